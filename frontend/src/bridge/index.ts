@@ -1,0 +1,14 @@
+// The one table of native commands and events. Each area declares its own in a file beside this one;
+// no other folder spells a command or an event name.
+import { appCommands, appEvents } from './app';
+
+export * from './app';
+export { shell, type BridgeEvent, type Unlisten } from './shell';
+
+export const native = {
+  ...appCommands,
+};
+
+export const events = {
+  ...appEvents,
+};

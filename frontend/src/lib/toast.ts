@@ -1,0 +1,19 @@
+// The one toast of a window: a newer text replaces the shown one.
+import { errorText } from './errors';
+import { createStore } from './store';
+
+const SHOWN_MS = 3500;
+
+export const toastStore = createStore<string | null>(null);
+let timer: ReturnType<typeof setTimeout> | undefined;
+
+export function showToast(text: string) {
+  toastStore.set(text);
+  clearTimeout(timer);
+  timer = setTimeout(() => toastStore.set(null), SHOWN_MS);
+}
+
+/** For `.catch(toastError)`. */
+export function toastError(error: unknown) {
+  showToast(errorText(error));
+}

@@ -1,0 +1,14 @@
+import { defineConfig } from 'vite';
+import { productDefines } from './product.ts';
+
+export default defineConfig({
+  root: import.meta.dirname,
+  define: productDefines(),
+  build: {
+    target: 'es2023',
+    emptyOutDir: true,
+    modulePreload: { polyfill: false },
+    reportCompressedSize: false,
+    chunkSizeWarningLimit: 1500,
+  },
+});

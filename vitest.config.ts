@@ -1,0 +1,23 @@
+import { defineConfig } from 'vitest/config';
+import { productDefines } from './frontend/product.ts';
+
+export default defineConfig({
+  define: productDefines(),
+  test: {
+    maxWorkers: Number(process.env.ZELVIK_JOBS ?? 4),
+    projects: [
+      // A test that needs a document says so in its first line: `// @vitest-environment jsdom`.
+      { extends: true, test: { name: 'unit', include: ['{frontend,resources}/**/*.test.{ts,tsx}'] } },
+      {
+        extends: true,
+        test: {
+          name: 'e2e',
+          include: ['tests/{e2e,windows}/*.test.ts'],
+          testTimeout: 180_000,
+          hookTimeout: 180_000,
+          expect: { poll: { timeout: 30_000, interval: 50 } },
+        },
+      },
+    ],
+  },
+});
