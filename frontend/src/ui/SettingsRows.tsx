@@ -1,0 +1,83 @@
+import type { ReactNode } from 'react';
+import styles from './SettingsRows.module.css';
+
+/** An optional title, then a card of rows, then an optional note. */
+export function SettingsGroup({
+  title,
+  note,
+  children,
+}: {
+  title?: ReactNode;
+  note?: ReactNode;
+  children: ReactNode;
+}) {
+  return (
+    <section className={styles.group}>
+      {title && <h3>{title}</h3>}
+      <div className={styles.card}>{children}</div>
+      {note && <p className={styles.note}>{note}</p>}
+    </section>
+  );
+}
+
+interface RowProps {
+  title: ReactNode;
+  description?: ReactNode;
+  /** Before the title: a status mark, an icon or an avatar. */
+  leading?: ReactNode;
+  danger?: boolean;
+  /** The control on the right. */
+  children?: ReactNode;
+}
+
+function RowContent({ title, description, leading, danger, children }: RowProps) {
+  return (
+    <>
+      {leading}
+      <span className={styles.text}>
+        <span className={danger ? styles.danger : undefined}>{title}</span>
+        {description && <span className={styles.description}>{description}</span>}
+      </span>
+      {children && <span className={styles.control}>{children}</span>}
+    </>
+  );
+}
+
+export function SettingsRow(props: RowProps) {
+  return (
+    <div className={styles.row}>
+      <RowContent {...props} />
+    </div>
+  );
+}
+
+/** A row that is one button. */
+export function SettingsActionRow({
+  onClick,
+  disabled,
+  ...content
+}: RowProps & { onClick: () => void; disabled?: boolean }) {
+  return (
+    <button type="button" className={styles.row} onClick={onClick} disabled={disabled}>
+      <RowContent {...content} />
+      <span aria-hidden className={styles.arrow}>
+        ›
+      </span>
+    </button>
+  );
+}
+
+/** A row of free content, such as a form, whose children are stacked. */
+export function SettingsBlock({ children }: { children: ReactNode }) {
+  return <div className={styles.block}>{children}</div>;
+}
+
+const MARKS = { ok: '✓', warning: '!', failure: '✕' };
+
+export function StatusMark({ status }: { status: keyof typeof MARKS }) {
+  return (
+    <span className={styles.mark} data-status={status}>
+      {MARKS[status]}
+    </span>
+  );
+}
