@@ -1,7 +1,22 @@
-import { statusStore } from '../lib/status';
-import { useStore } from '../lib/store';
+import { useState } from 'react';
+import { ChatHeader } from '../chat/ChatHeader';
+import { ErrorBoundary } from '../ui/ErrorBoundary';
+import styles from './Workspace.module.css';
+import { WorkspaceSidebar } from './WorkspaceSidebar';
 
+/** The signed-in screen: banners above a row of columns (sidebar, chat, artifacts). */
 export function Workspace() {
-  const version = useStore(statusStore, (status) => status.app_version);
-  return <main>Zelvik {version}</main>;
+  const [sidebarShown, setSidebarShown] = useState(true);
+  return (
+    <div className={styles.workspace}>
+      <div className={styles.columns}>
+        <WorkspaceSidebar hidden={!sidebarShown} />
+        <main className={styles.chat}>
+          <ErrorBoundary>
+            <ChatHeader sidebarShown={sidebarShown} onToggleSidebar={() => setSidebarShown(!sidebarShown)} />
+          </ErrorBoundary>
+        </main>
+      </div>
+    </div>
+  );
 }

@@ -1,0 +1,19 @@
+import { AppIcon } from '../ui/AppIcon';
+import styles from './Workspace.module.css';
+
+/** Stays mounted while hidden, so that its lists keep what the user folded and scrolled. */
+export function WorkspaceSidebar({ hidden }: { hidden: boolean }) {
+  return (
+    <aside aria-label="侧栏" className={styles.sidebar} hidden={hidden}>
+      <header className={styles.brand}>
+        <AppIcon size={32} />
+        <div className={styles.brandText}>
+          <strong>Zelvik</strong>
+          <span>你的全能 AI 搭档</span>
+        </div>
+      </header>
+      <nav className={styles.lists}></nav>
+      <footer className={styles.foot}></footer>
+    </aside>
+  );
+}
