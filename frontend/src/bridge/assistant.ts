@@ -1,0 +1,139 @@
+// The agent process, the assistant's settings and engine, attachments, dialogs and scheduled tasks.
+import type { AssistantConfig, AppRef, ComputerConfig } from './app';
+import { event, invoke } from './shell';
+
+export interface AssistantStatus {
+  running: boolean;
+  binary_version: string | null;
+  binary_error: string | null;
+  node_path: string | null;
+  mcp_playwright: boolean;
+  mcp_computer_use: boolean;
+  mcp_imagegen: boolean;
+  computer: ComputerConfig;
+  instructions: string;
+  codex_home: string;
+  default_cwd: string;
+  base_url: string;
+  model: string;
+  cwd: string;
+  has_key: boolean;
+  managed: boolean;
+  managed_available: boolean;
+  projects: string[];
+}
+
+/** What the user may change; the native side decides `managed` and `opt_out` itself. */
+export type AssistantConfigChange = Omit<AssistantConfig, 'managed' | 'opt_out'>;
+
+export interface EngineFile {
+  name: string;
+  url: string;
+  sha256: string;
+  size: number;
+  compression: string | null;
+  download_sha256: string | null;
+  download_size: number | null;
+}
+
+export interface EngineStatus {
+  installed: boolean;
+  complete: boolean;
+  platform: string;
+  available: { platform: string; version: string; files: EngineFile[] } | null;
+  error: string | null;
+  download_bytes: number;
+  /** File names, such as "node.exe". */
+  missing: string[];
+}
+
+export interface ComponentProgress {
+  name: string;
+  /** Counted from 0. */
+  index: number;
+  total: number;
+  done_bytes: number;
+  total_bytes: number;
+}
+
+export interface PathEntry {
+  path: string;
+  kind: 'folder' | 'file' | 'image' | 'denied' | 'missing';
+  size: number;
+}
+
+/** Written by a tool server, so any member may be absent. */
+export interface LiveFramePayload {
+  type?: 'frame' | 'qr' | 'qr-done';
+  thread?: string;
+  item?: string | null;
+  kind?: 'browser' | 'desktop';
+  path?: string | null;
+  url?: string | null;
+  title?: string | null;
+  closed?: boolean;
+  ask?: string;
+  message?: string | null;
+}
+
+export type PrivacyPane = 'screen' | 'accessibility' | 'automation' | 'input';
+
+export interface WakeAnswer {
+  ok: boolean;
+  how: string;
+  reason: string | null;
+}
+
+export const assistantCommands = {
+  assistantStart: () => invoke('assistant_start'),
+  assistantSend: (line: string) => invoke('assistant_send', { line }),
+  assistantStop: () => invoke('assistant_stop'),
+  assistantRestart: () => invoke('assistant_restart'),
+
+  assistantStatus: () => invoke<AssistantStatus>('assistant_status'),
+  /** Answers true when the running agent must restart for the change. */
+  assistantSetConfig: (config: AssistantConfigChange) => invoke<boolean>('assistant_set_config', { config }),
+  assistantUseManaged: () => invoke('assistant_use_managed'),
+  assistantSetComputer: (config: ComputerConfig) =>
+    invoke<AssistantStatus>('assistant_set_computer', { config }),
+  assistantListApps: () => invoke<AppRef[]>('assistant_list_apps'),
+  /** The tool server's own report, unchecked. */
+  assistantCheckComputerUse: () => invoke<unknown>('assistant_check_computer_use'),
+  assistantOpenPrivacy: (pane: PrivacyPane) => invoke('assistant_open_privacy', { pane }),
+
+  assistantEngineStatus: () => invoke<EngineStatus>('assistant_engine_status'),
+  assistantEngineInstall: () => invoke('assistant_engine_install'),
+
+  assistantTitle: (text: string) => invoke<string>('assistant_title', { text }),
+  assistantListModels: () => invoke<string[]>('assistant_list_models'),
+
+  assistantPathKinds: (paths: string[]) => invoke<PathEntry[]>('assistant_path_kinds', { paths }),
+  assistantSaveImage: (data: string, ext: string) => invoke<string>('assistant_save_image', { data, ext }),
+  assistantSaveFile: (data: string, name: string) => invoke<string>('assistant_save_file', { data, name }),
+  assistantPickFolder: (start: string | null) => invoke<string | null>('assistant_pick_folder', { start }),
+  assistantPickImages: (start: string | null) => invoke<string[]>('assistant_pick_images', { start }),
+  assistantExportImage: (path: string) => invoke<string>('assistant_export_image', { path }),
+  assistantSaveDownload: (data: string, name: string) =>
+    invoke<string>('assistant_save_download', { data, name }),
+
+  assistantKeepAwake: (on: boolean) => invoke('assistant_keep_awake', { on }),
+  assistantNotify: (title: string, body: string) => invoke('assistant_notify', { title, body }),
+
+  /** The task file as stored, unchecked, with a `warning` when a broken one was moved aside. */
+  assistantTasksLoad: () => invoke<Record<string, unknown>>('assistant_tasks_load'),
+  assistantTasksSave: (data: object) => invoke('assistant_tasks_save', { data }),
+  assistantTasksActive: (on: boolean) => invoke('assistant_tasks_active', { on }),
+  /** `at` is in Unix seconds; null cancels. */
+  assistantWakeAt: (at: number | null) => invoke<WakeAnswer>('assistant_wake_at', { at }),
+  assistantWakeInstall: () => invoke('assistant_wake_install'),
+};
+
+export const assistantEvents = {
+  /** One line of the agent's output. */
+  assistantMessage: event<string>('assistant://message'),
+  assistantExit: event<number | null>('assistant://exit'),
+  assistantConfig: event('assistant://config'),
+  assistantTick: event('assistant://tick'),
+  assistantEngineProgress: event<ComponentProgress>('assistant://engine-progress'),
+  assistantLiveFrame: event<LiveFramePayload>('assistant-live-frame'),
+};

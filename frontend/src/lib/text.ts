@@ -1,0 +1,11 @@
+// Cutting text by characters, so that an emoji or a rare Han character is never split.
+
+export const firstCharacters = (text: string, count: number) =>
+  // No character is longer than two code units.
+  [...text.slice(0, 2 * count)].slice(0, count).join('');
+
+/** The first `count` characters, followed by "…" when there were more. */
+export function clip(text: string, count: number): string {
+  const kept = firstCharacters(text, count);
+  return kept === text ? text : `${kept}…`;
+}
