@@ -1,14 +1,27 @@
 import { useEffect } from 'react';
-import { pollStatus } from '../lib/status';
+import { welcomeDue } from '../account/signIn';
+import { SignInScreen } from '../account/SignInScreen';
+import { WelcomeScreen } from '../account/WelcomeScreen';
+import { initialStatus, pollStatus, statusStore } from '../lib/status';
+import { useStore } from '../lib/store';
 import { Toast } from '../ui/Toast';
 import { Workspace } from './Workspace';
+
+function Screen() {
+  const known = useStore(statusStore, (status) => status !== initialStatus);
+  const signedIn = useStore(statusStore, (status) => status.has_profile);
+  const welcome = useStore(welcomeDue);
+  if (!known) return null; // A signed-in user must not see the sign-in screen flash by.
+  if (welcome) return <WelcomeScreen />;
+  return signedIn ? <Workspace /> : <SignInScreen />;
+}
 
 /** The root of the main window: polls the status and chooses the screen. */
 export function MainWindow() {
   useEffect(pollStatus, []);
   return (
     <>
-      <Workspace />
+      <Screen />
       <Toast />
     </>
   );

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { ChatHeader } from '../chat/ChatHeader';
+import { SettingsHost } from '../settings/SettingsHost';
 import { ErrorBoundary } from '../ui/ErrorBoundary';
 import styles from './Workspace.module.css';
 import { WorkspaceSidebar } from './WorkspaceSidebar';
@@ -17,6 +18,7 @@ export function Workspace() {
           </ErrorBoundary>
         </main>
       </div>
+      <SettingsHost />
     </div>
   );
 }

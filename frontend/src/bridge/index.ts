@@ -1,14 +1,17 @@
 // The one table of native commands and events. Each area declares its own in a file beside this one;
 // no other folder spells a command or an event name.
+import { accountCommands } from './account';
 import { appCommands, appEvents } from './app';
 import { assistantCommands, assistantEvents } from './assistant';
 
+export * from './account';
 export * from './app';
 export * from './assistant';
 export * from './skills';
 export { shell, type BridgeEvent, type Unlisten } from './shell';
 
 export const native = {
+  ...accountCommands,
   ...appCommands,
   ...assistantCommands,
 };

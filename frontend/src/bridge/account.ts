@@ -1,0 +1,69 @@
+// Signing in, invites, the account and its profile, and updates of the application.
+import type { ProfileMeta, UpdateStatus } from './app';
+import { invoke } from './shell';
+
+export interface CodeSent {
+  resend_after: number;
+  expires_in: number;
+  /** It is not known whether the mail went out. */
+  unconfirmed: boolean;
+}
+
+export type InviteSource = 'manual' | 'paste';
+
+export interface InviteEntry {
+  code: string;
+  source: InviteSource;
+}
+
+export interface SignInResult {
+  user_id: string;
+  created: boolean;
+  invite: { ok: boolean; message: string | null; reward?: string[] } | null;
+}
+
+export interface InviteInfo {
+  code: string;
+  link: string;
+  invited: number;
+  bound: { at: string } | null;
+  can_bind: boolean;
+  bind_deadline?: string | null;
+}
+
+export interface AccountOverview {
+  email?: string | null;
+}
+
+/** The payload of a component's progress event; `index` counts the files of `total` from 0. */
+export interface DownloadProgress {
+  name: string;
+  index: number;
+  total: number;
+  done_bytes: number;
+  total_bytes: number;
+}
+
+export const accountCommands = {
+  importCode: (code: string) => invoke<ProfileMeta>('import_code', { code }),
+  emailLoginStart: (email: string) => invoke<CodeSent>('email_login_start', { email }),
+  emailLoginVerify: (email: string, code: string, invite?: InviteEntry | null) =>
+    invoke<SignInResult>('email_login_verify', {
+      email,
+      code,
+      invite: invite?.code ?? null,
+      inviteSource: invite?.source ?? null,
+    }),
+  inviteCheck: (code: string) => invoke<boolean>('invite_check', { code }),
+  inviteInfo: () => invoke<InviteInfo>('invite_info'),
+  inviteBind: (code: string, source: InviteSource) =>
+    invoke<InviteInfo & { reward?: string[] }>('invite_bind', { code, source }),
+  accountEmailStart: (email: string) => invoke<CodeSent>('account_email_start', { email }),
+  accountEmailVerify: (email: string, code: string) =>
+    invoke<{ email: string; account?: AccountOverview }>('account_email_verify', { email, code }),
+  getAccount: () => invoke<AccountOverview>('get_account'),
+  syncNow: () => invoke<{ meta: ProfileMeta; changed: boolean }>('sync_now'),
+  logout: () => invoke('logout'),
+  checkUpdate: () => invoke<UpdateStatus>('check_update'),
+  installUpdate: () => invoke('install_update'),
+};
