@@ -2,17 +2,20 @@
 // no other folder spells a command or an event name.
 import { accountCommands } from './account';
 import { appCommands, appEvents } from './app';
+import { fileCommands } from './files';
 import { assistantCommands, assistantEvents } from './assistant';
 
 export * from './account';
 export * from './app';
 export * from './assistant';
 export * from './skills';
+export * from './files';
 export { shell, type BridgeEvent, type Unlisten } from './shell';
 
 export const native = {
   ...accountCommands,
   ...appCommands,
+  ...fileCommands,
   ...assistantCommands,
 };
 

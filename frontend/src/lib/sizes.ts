@@ -1,0 +1,16 @@
+// Numbers of bytes as the user reads them.
+
+const KIB = 1024;
+const MIB = 1024 * KIB;
+const GIB = 1024 * MIB;
+
+/** "512 B", "37 KB" or "2.4 MB". */
+export function fileSize(bytes: number): string {
+  if (bytes < KIB) return `${bytes} B`;
+  return bytes < MIB ? `${Math.round(bytes / KIB)} KB` : `${(bytes / MIB).toFixed(1)} MB`;
+}
+
+/** "312 MB" or "1.2 GB". */
+export function downloadSize(bytes: number): string {
+  return bytes < GIB ? `${Math.round(bytes / MIB)} MB` : `${(bytes / GIB).toFixed(1)} GB`;
+}

@@ -1,0 +1,56 @@
+// Times as the user reads them, in the local zone. Every argument is in milliseconds.
+
+const SECOND = 1000;
+const MINUTE = 60 * SECOND;
+const HOUR = 60 * MINUTE;
+const DAY = 24 * HOUR;
+
+export const twoDigits = (value: number) => String(value).padStart(2, '0');
+
+/** "14:02". */
+export function clockTime(at: number): string {
+  const date = new Date(at);
+  return `${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}`;
+}
+
+/** Calendar days from `now` to `at`: 0 for today, -1 for yesterday. */
+export function daysAway(at: number, now = Date.now()): number {
+  const midnight = (time: number) => new Date(time).setHours(0, 0, 0, 0);
+  return Math.round((midnight(at) - midnight(now)) / DAY);
+}
+
+/** "11月3日 14:02". */
+export function dateAndTime(at: number): string {
+  const date = new Date(at);
+  return `${date.getMonth() + 1}月${date.getDate()}日 ${clockTime(at)}`;
+}
+
+/** "今天 14:02", "昨天 14:02" or "11月3日 14:02". */
+export function pastTime(at: number, now = Date.now()): string {
+  const day = ['今天', '昨天'][-daysAway(at, now)];
+  return day ? `${day} ${clockTime(at)}` : dateAndTime(at);
+}
+
+/** "不到 1 秒", "4.2 秒", "42 秒" or "3 分 07 秒". */
+export function durationText(duration: number): string {
+  if (duration < SECOND) return '不到 1 秒';
+  if (duration < 10 * SECOND) return `${(Math.floor(duration / 100) / 10).toFixed(1)} 秒`;
+  const seconds = Math.floor(duration / SECOND);
+  return seconds < 60 ? `${seconds} 秒` : `${Math.floor(seconds / 60)} 分 ${twoDigits(seconds % 60)} 秒`;
+}
+
+const AGE_UNITS = [
+  { below: HOUR, length: MINUTE, name: '分钟' },
+  { below: DAY, length: HOUR, name: '小时' },
+  { below: 7 * DAY, length: DAY, name: '天' },
+  { below: 35 * DAY, length: 7 * DAY, name: '周' },
+];
+
+/** For a narrow list: "刚刚", "5分钟", "3小时", "2天", "4周", or the date as "11/3". */
+export function shortAge(at: number, now: number): string {
+  const age = now - at;
+  if (age < MINUTE) return '刚刚';
+  const unit = AGE_UNITS.find(({ below }) => age < below);
+  const date = new Date(at);
+  return unit ? `${Math.floor(age / unit.length)}${unit.name}` : `${date.getMonth() + 1}/${date.getDate()}`;
+}
