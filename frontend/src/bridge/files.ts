@@ -1,4 +1,4 @@
-// Files that the assistant made or mentioned: their facts, their content, and opening them.
+// Files that the assistant made or mentioned: their facts, content and history; and the search of its logs.
 import { invoke } from './shell';
 
 export interface FileFacts {
@@ -15,9 +15,50 @@ export interface FileFacts {
   images?: string[];
 }
 
+/** One stored copy of a file. Times are in Unix milliseconds. */
+export interface FileVersion {
+  id: string;
+  at: number;
+  size: number;
+  mtime: number;
+  label: string;
+}
+
+export interface SnapshotResult {
+  path: string;
+  result: 'saved' | 'unchanged' | 'missing' | 'too_big' | `error: ${string}`;
+}
+
+/** A conversation whose messages hold the query. `start` and `len` count code points of `snippet`. */
+export interface SearchHit {
+  thread_id: string;
+  role: 'user' | 'assistant';
+  snippet: string;
+  start: number;
+  len: number;
+  hits: number;
+}
+
 export const fileCommands = {
   assistantFileInfo: (paths: string[]) => invoke<FileFacts[]>('assistant_file_info', { paths }),
   /** Answers a data URL. */
   assistantReadImage: (path: string) => invoke<string>('assistant_read_image', { path }),
+  /** Answers the file in base64. */
+  assistantReadPdf: (path: string) => invoke<string>('assistant_read_pdf', { path }),
+  /** Answers the path of a picture, where the system keeps thumbnails. */
+  assistantThumbnail: (path: string) => invoke<string>('assistant_thumbnail', { path }),
   assistantOpenPath: (path: string, reveal = false) => invoke('assistant_open_path', { path, reveal }),
+
+  artifactSnapshot: (paths: string[], label: string) =>
+    invoke<SnapshotResult[]>('artifact_snapshot', { paths, label }),
+  /** Newest first; a file without a history has no key. */
+  artifactVersions: (paths: string[]) =>
+    invoke<Record<string, FileVersion[]>>('artifact_versions', { paths }),
+  artifactOpenVersion: (path: string, id: string) => invoke('artifact_open_version', { path, id }),
+  /** Answers the path of a temporary copy of the version. */
+  artifactVersionPath: (path: string, id: string) => invoke<string>('artifact_version_path', { path, id }),
+  artifactRestore: (path: string, id: string) => invoke('artifact_restore', { path, id }),
+
+  assistantSearchContent: (query: string, limit: number) =>
+    invoke<SearchHit[]>('assistant_search_content', { query, limit }),
 };

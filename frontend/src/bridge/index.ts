@@ -4,22 +4,26 @@ import { accountCommands } from './account';
 import { appCommands, appEvents } from './app';
 import { fileCommands } from './files';
 import { assistantCommands, assistantEvents } from './assistant';
+import { siteCommands, siteEvents } from './sites';
 
 export * from './account';
 export * from './app';
 export * from './assistant';
 export * from './skills';
 export * from './files';
+export * from './sites';
 export { shell, type BridgeEvent, type Unlisten } from './shell';
 
 export const native = {
   ...accountCommands,
   ...appCommands,
   ...fileCommands,
+  ...siteCommands,
   ...assistantCommands,
 };
 
 export const events = {
   ...appEvents,
   ...assistantEvents,
+  ...siteEvents,
 };
