@@ -4,6 +4,7 @@ import { SignInScreen } from '../account/SignInScreen';
 import { WelcomeScreen } from '../account/WelcomeScreen';
 import { initialStatus, pollStatus, statusStore } from '../lib/status';
 import { useStore } from '../lib/store';
+import { watchReach } from '../network/reach';
 import { Toast } from '../ui/Toast';
 import { Workspace } from './Workspace';
 
@@ -19,6 +20,7 @@ function Screen() {
 /** The root of the main window: polls the status and chooses the screen. */
 export function MainWindow() {
   useEffect(pollStatus, []);
+  useEffect(watchReach, []);
   return (
     <>
       <Screen />

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { ChatHeader } from '../chat/ChatHeader';
+import { UpdateBanner } from '../network/UpdateBanner';
 import { SettingsHost } from '../settings/SettingsHost';
 import { ErrorBoundary } from '../ui/ErrorBoundary';
 import styles from './Workspace.module.css';
@@ -10,6 +11,7 @@ export function Workspace() {
   const [sidebarShown, setSidebarShown] = useState(true);
   return (
     <div className={styles.workspace}>
+      <UpdateBanner />
       <div className={styles.columns}>
         <WorkspaceSidebar hidden={!sidebarShown} />
         <main className={styles.chat}>

@@ -1,3 +1,4 @@
+import { ConnectionPill } from '../network/ConnectionPill';
 import { AppIcon } from '../ui/AppIcon';
 import styles from './Workspace.module.css';
 
@@ -13,7 +14,9 @@ export function WorkspaceSidebar({ hidden }: { hidden: boolean }) {
         </div>
       </header>
       <nav className={styles.lists}></nav>
-      <footer className={styles.foot}></footer>
+      <footer className={styles.foot}>
+        <ConnectionPill />
+      </footer>
     </aside>
   );
 }

@@ -4,6 +4,7 @@ import { accountCommands } from './account';
 import { appCommands, appEvents } from './app';
 import { fileCommands } from './files';
 import { assistantCommands, assistantEvents } from './assistant';
+import { networkCommands } from './network';
 import { siteCommands, siteEvents } from './sites';
 
 export * from './account';
@@ -11,6 +12,7 @@ export * from './app';
 export * from './assistant';
 export * from './skills';
 export * from './files';
+export * from './network';
 export * from './sites';
 export { shell, type BridgeEvent, type Unlisten } from './shell';
 
@@ -18,6 +20,7 @@ export const native = {
   ...accountCommands,
   ...appCommands,
   ...fileCommands,
+  ...networkCommands,
   ...siteCommands,
   ...assistantCommands,
 };

@@ -1,8 +1,8 @@
 // Numbers of bytes as the user reads them.
 
-const KIB = 1024;
-const MIB = 1024 * KIB;
-const GIB = 1024 * MIB;
+export const KIB = 1024;
+export const MIB = 1024 * KIB;
+export const GIB = 1024 * MIB;
 
 /** "512 B", "37 KB" or "2.4 MB". */
 export function fileSize(bytes: number): string {

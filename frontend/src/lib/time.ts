@@ -3,7 +3,7 @@
 const SECOND = 1000;
 const MINUTE = 60 * SECOND;
 const HOUR = 60 * MINUTE;
-const DAY = 24 * HOUR;
+export const DAY = 24 * HOUR;
 
 export const twoDigits = (value: number) => String(value).padStart(2, '0');
 
@@ -53,4 +53,18 @@ export function shortAge(at: number, now: number): string {
   const unit = AGE_UNITS.find(({ below }) => age < below);
   const date = new Date(at);
   return unit ? `${Math.floor(age / unit.length)}${unit.name}` : `${date.getMonth() + 1}/${date.getDate()}`;
+}
+
+/** "刚刚", "5 分钟前", "3 小时前" or "40 天前". */
+export function ageText(at: number, now: number): string {
+  const age = now - at;
+  if (age < MINUTE) return '刚刚';
+  if (age < HOUR) return `${Math.floor(age / MINUTE)} 分钟前`;
+  return age < DAY ? `${Math.floor(age / HOUR)} 小时前` : `${Math.floor(age / DAY)} 天前`;
+}
+
+/** "2026-11-03". */
+export function isoDate(at: number): string {
+  const date = new Date(at);
+  return `${date.getFullYear()}-${twoDigits(date.getMonth() + 1)}-${twoDigits(date.getDate())}`;
 }

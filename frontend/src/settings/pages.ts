@@ -106,6 +106,7 @@ export const SETTINGS_PAGES: SettingsPage[] = [
     label: '线路',
     icon: Globe,
     keywords: 'tun 端口 激活码 代理 退出 退出登录 登出',
+    Page: lazyNamed(() => import('../network/NetworkPage'), 'NetworkPage'),
   },
   {
     id: 'diagnose',
@@ -113,6 +114,7 @@ export const SETTINGS_PAGES: SettingsPage[] = [
     label: '网络体检',
     icon: Stethoscope,
     keywords: '检查 延迟 分流',
+    Page: lazyNamed(() => import('../network/HealthPage'), 'HealthPage'),
   },
   {
     id: 'logs',
@@ -120,6 +122,7 @@ export const SETTINGS_PAGES: SettingsPage[] = [
     label: '运行日志',
     icon: ScrollText,
     keywords: '日志 错误',
+    Page: lazyNamed(() => import('../network/LogPage'), 'LogPage'),
   },
 ];
 

@@ -1,0 +1,56 @@
+// The proxy connection, its privileged service, and the two checks of the network.
+import type { NodeDelay, RoutingMode, ServiceStatus } from './app';
+import { invoke } from './shell';
+
+export interface ReachItem {
+  id: string;
+  ok: boolean;
+  ms: number | null;
+  error: string | null;
+}
+
+export interface ReachReport {
+  via: 'line' | 'direct';
+  /** Unix seconds. */
+  at: number;
+  items: ReachItem[];
+}
+
+export type HealthLevel = 'ok' | 'warn' | 'fail';
+
+export interface HealthItem {
+  group: string;
+  label: string;
+  level: HealthLevel;
+  detail: string;
+  hint: string;
+}
+
+export interface RouteCheck {
+  host: string;
+  expect: string;
+  actual: string;
+  rule: string;
+  ok: boolean;
+}
+
+export interface HealthReport {
+  overall: HealthLevel;
+  summary: string;
+  items: HealthItem[];
+  nodes: NodeDelay[];
+  routes: RouteCheck[];
+  duration_ms: number;
+}
+
+export const networkCommands = {
+  connect: () => invoke('connect'),
+  disconnect: () => invoke('disconnect'),
+  setMode: (mode: RoutingMode) => invoke('set_mode', { mode }),
+  selectNode: (name: string) => invoke('select_node', { name }),
+  testLatency: () => invoke<Record<string, number>>('test_latency'),
+  installService: () => invoke<ServiceStatus>('install_service'),
+  uninstallService: () => invoke('uninstall_service'),
+  probeReach: () => invoke<ReachReport>('probe_reach'),
+  runDiagnostics: () => invoke<HealthReport>('run_diagnostics'),
+};

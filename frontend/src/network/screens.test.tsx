@@ -1,0 +1,67 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, expect, test } from 'vitest';
+import type { StatusSnapshot } from '../bridge';
+import { fakeShell } from '../bridge/testing';
+import { initialStatus, statusStore } from '../lib/status';
+import { toastStore } from '../lib/toast';
+import { ConnectionPill } from './ConnectionPill';
+import { NetworkPage } from './NetworkPage';
+import { signedIn } from './testing';
+import { UpdateBanner } from './UpdateBanner';
+
+afterEach(cleanup);
+
+function show(element: JSX.Element, status: StatusSnapshot, commands = {}) {
+  const settings = { tun: false, mixed_port: 17890 };
+  statusStore.set(status);
+  fakeShell({
+    get_status: statusStore.get,
+    get_settings: () => ({ ...settings }),
+    set_settings: (args) => void Object.assign(settings, args.settings),
+    ...commands,
+  });
+  render(element);
+  return settings;
+}
+
+test.each([
+  ['稍候…', signedIn({ phase: 'connecting' })],
+  ['连接', signedIn({}, { blocked_reason: 'expired' })],
+])('the button "%s" cannot be pressed', (label, status) => {
+  show(<ConnectionPill />, status);
+  expect(screen.getByText<HTMLButtonElement>(label).disabled).toBe(true);
+});
+
+test('declining the elevation prompt leaves TUN off', async () => {
+  const settings = show(<NetworkPage />, signedIn(), { install_service: () => Promise.reject('已取消授权') });
+  fireEvent.click(await screen.findByLabelText('TUN 模式'));
+  await waitFor(() => expect(toastStore.get()).toBe('已取消授权'));
+  expect(settings.tun).toBe(false);
+});
+
+test('the port is stored when the box is left, unless it holds none', async () => {
+  const settings = show(<NetworkPage />, signedIn());
+  const box = await screen.findByLabelText<HTMLInputElement>('本地端口');
+  for (const value of ['', '70000', '18000']) {
+    expect(box.value).toBe('17890');
+    fireEvent.change(box, { target: { value } });
+    fireEvent.blur(box);
+  }
+  await waitFor(() => expect(settings.mixed_port).toBe(18000));
+});
+
+test('a dismissed update comes back with another version', () => {
+  const offering = (version: string) => ({ update: { ...initialStatus.update, available: true, version } });
+  show(<UpdateBanner />, signedIn(offering('1.2.0')));
+  fireEvent.click(screen.getByTitle('稍后再说'));
+  expect(screen.queryByRole('status')).toBeNull();
+  act(() => statusStore.patch(offering('1.3.0')));
+  screen.getByText('新版本 1.3.0 可用');
+});
+
+test('an outdated program says so when the version it needs is not out yet', async () => {
+  show(<UpdateBanner />, signedIn({ outdated: true }), { check_update: () => initialStatus.update });
+  fireEvent.click(screen.getByText('检查更新'));
+  await waitFor(() => expect(toastStore.get()).toBe('服务端要求的版本还没有发布，请联系管理员'));
+});

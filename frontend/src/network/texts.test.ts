@@ -1,0 +1,63 @@
+import { expect, test } from 'vitest';
+import { DAY } from '../lib/time';
+import { reportText } from './healthText';
+import { pillDetail, pillLabel } from './pill';
+import { summarize } from './reach';
+import { reachReport, signedIn } from './testing';
+import { speedText, totalText } from './traffic';
+
+const inDays = (days: number) => ({ expires_at: new Date(Date.now() + days * DAY).toISOString() });
+const walled = reachReport('direct', { baidu: 5 });
+const connected = { phase: 'connected', node: 'AUTO', down_speed: 1_258_291 } as const;
+
+test.each([
+  [signedIn(), null, '未连接', '点击展开设置'],
+  [signedIn({ ...connected, auto_now: '东京 01' }), walled, '已连接', '↓ 1.2 MB/s · 东京 01'],
+  [signedIn({ ...connected, tun_active: true }, inDays(8)), null, '已连接 · TUN', '↓ 1.2 MB/s · 自动'],
+  [signedIn(connected, inDays(2.5)), null, '已连接', '线路 3 天后到期'],
+  [signedIn({ phase: 'error' }, inDays(-1)), null, '连接失败', '点击展开设置'],
+  [signedIn(), walled, '外网打不开', '点「连接」就能打开'],
+  [signedIn({}, { blocked_reason: 'no_nodes' }), walled, '外网打不开', '暂无可用线路'],
+  [signedIn({}, { blocked_reason: 'disabled' }), reachReport('direct', {}), '网络不通', '检查这台电脑的网络'],
+])('the pill, case %#', (status, report, label, detail) => {
+  const reach = summarize(report, status.phase);
+  expect([pillLabel(status, reach), pillDetail(status, reach, false)]).toEqual([label, detail]);
+});
+
+test('speeds and totals change their unit at 1024', () => {
+  expect([1023, 1024, 2 ** 20].map(speedText)).toEqual(['1023 B/s', '1.0 KB/s', '1.00 MB/s']);
+  expect([1023, 1536, 2 ** 20, 2 ** 30].map(totalText)).toEqual(['1023 B', '1.5 KB', '1.0 MB', '1.00 GB']);
+});
+
+test('the copied health report groups its items and names what is off', () => {
+  const text = reportText({
+    overall: 'fail',
+    summary: '有 1 项问题会影响使用',
+    duration_ms: 1840,
+    items: [
+      { group: '基础', label: '账号', level: 'ok', detail: '好', hint: '' },
+      { group: 'DNS', label: 'a.example', level: 'fail', detail: '解析超时', hint: '重连' },
+      { group: '基础', label: '内核', level: 'warn', detail: '旧', hint: '' },
+    ],
+    routes: [{ host: 'a.example', expect: '走代理', actual: '直连', rule: 'final', ok: false }],
+    nodes: [
+      { name: '东京', delay: 80 },
+      { name: '香港', delay: null },
+    ],
+  });
+  expect(text).toBe(`【TarvoZelvik 网络体检】有 1 项问题会影响使用
+3 项检查 · 用时 1.8 秒
+
+— 基础 —
+✓ 账号：好
+! 内核：旧
+— DNS —
+✕ a.example：解析超时（重连）
+
+— 分流抽样 —
+! a.example → 直连（预期走代理） [final]
+
+— 线路延迟 —
+东京：80 ms
+香港：超时`);
+});
