@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { ChatHeader } from '../chat/ChatHeader';
 import { UpdateBanner } from '../network/UpdateBanner';
+import { PairingHost } from '../phone/PairingHost';
 import { SettingsHost } from '../settings/SettingsHost';
 import { ErrorBoundary } from '../ui/ErrorBoundary';
 import styles from './Workspace.module.css';
@@ -21,6 +22,7 @@ export function Workspace() {
         </main>
       </div>
       <SettingsHost />
+      <PairingHost />
     </div>
   );
 }

@@ -1,4 +1,5 @@
 import { ConnectionPill } from '../network/ConnectionPill';
+import { PhoneButton } from '../phone/PhoneButton';
 import { AppIcon } from '../ui/AppIcon';
 import styles from './Workspace.module.css';
 
@@ -12,6 +13,7 @@ export function WorkspaceSidebar({ hidden }: { hidden: boolean }) {
           <strong>Zelvik</strong>
           <span>你的全能 AI 搭档</span>
         </div>
+        <PhoneButton />
       </header>
       <nav className={styles.lists}></nav>
       <footer className={styles.foot}>

@@ -5,6 +5,7 @@ import { appCommands, appEvents } from './app';
 import { fileCommands } from './files';
 import { assistantCommands, assistantEvents } from './assistant';
 import { networkCommands } from './network';
+import { remoteCommands, remoteEvents } from './remote';
 import { siteCommands, siteEvents } from './sites';
 
 export * from './account';
@@ -13,6 +14,7 @@ export * from './assistant';
 export * from './skills';
 export * from './files';
 export * from './network';
+export * from './remote';
 export * from './sites';
 export { shell, type BridgeEvent, type Unlisten } from './shell';
 
@@ -21,6 +23,7 @@ export const native = {
   ...appCommands,
   ...fileCommands,
   ...networkCommands,
+  ...remoteCommands,
   ...siteCommands,
   ...assistantCommands,
 };
@@ -28,5 +31,6 @@ export const native = {
 export const events = {
   ...appEvents,
   ...assistantEvents,
+  ...remoteEvents,
   ...siteEvents,
 };

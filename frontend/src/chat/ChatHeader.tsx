@@ -1,5 +1,6 @@
 import { PanelLeft, Settings } from 'lucide-react';
 import { openSettings } from '../lib/navigation';
+import { PhonePill } from '../phone/PhonePill';
 import { IconButton } from '../ui/Button';
 import { ColumnHeader } from '../ui/ColumnHeader';
 
@@ -20,6 +21,7 @@ export function ChatHeader({ sidebarShown, onToggleSidebar }: ChatHeaderProps) {
       }
       title="新聊天"
     >
+      {!sidebarShown && <PhonePill />}
       <IconButton icon={Settings} label="设置" onClick={() => openSettings()} />
     </ColumnHeader>
   );

@@ -92,6 +92,7 @@ export const SETTINGS_PAGES: SettingsPage[] = [
     label: '手机远程',
     icon: Smartphone,
     keywords: '手机 iphone ios 远程 扫码 配对 二维码 遥控 不在电脑前',
+    Page: lazyNamed(() => import('../phone/PhonePage'), 'PhonePage'),
   },
   {
     id: 'computer',

@@ -35,6 +35,8 @@ export function Menu({ children, ...popover }: PopoverProps) {
 interface MenuItemProps {
   onSelect: () => void;
   icon?: LucideIcon;
+  /** In place of an icon. */
+  leading?: ReactNode;
   /** A second line. */
   hint?: ReactNode;
   /** Side text on the right, such as a shortcut. */
@@ -50,7 +52,18 @@ interface MenuItemProps {
 }
 
 export function MenuItem(props: MenuItemProps) {
-  const { onSelect, icon: Icon, hint, trailing, checked, danger, keepOpen, children, ...rest } = props;
+  const {
+    onSelect,
+    icon: Icon,
+    leading,
+    hint,
+    trailing,
+    checked,
+    danger,
+    keepOpen,
+    children,
+    ...rest
+  } = props;
   const close = useContext(CloseMenu);
   return (
     <button
@@ -65,7 +78,7 @@ export function MenuItem(props: MenuItemProps) {
       }}
       {...rest}
     >
-      {Icon && <Icon />}
+      {Icon ? <Icon /> : leading}
       <span className={styles.text}>
         <span className={styles.label}>{children}</span>
         {hint && <span className={styles.side}>{hint}</span>}

@@ -7,6 +7,7 @@ import { downloadRoutes } from './downloads.ts';
 import { emailRoutes } from './email.ts';
 import { inviteRoutes } from './invites.ts';
 import { profileRoutes } from './profile.ts';
+import { relayRoutes } from './relay.ts';
 import type { User } from './user.ts';
 
 const FIRST_INVITE_CODE = 482913;
@@ -23,6 +24,7 @@ export class AccountServer extends StandIn {
   readonly mail = emailRoutes(this);
   readonly downloads = downloadRoutes(this);
   readonly components = componentRoutes(this);
+  readonly relay = relayRoutes(this);
 
   addUser(fields: Partial<User> = {}): User {
     const number = this.users.length + 1;
