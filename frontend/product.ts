@@ -12,6 +12,7 @@ export function productSetting(name: string): string {
 export function productDefines() {
   return {
     PRODUCT: JSON.stringify({
+      version: productSetting('ZELVIK_VERSION'),
       modelApi: productSetting('ZELVIK_MODEL_API'),
       sitesDomain: productSetting('ZELVIK_SITES_DOMAIN'),
       url: productSetting('ZELVIK_PRODUCT_URL'),

@@ -2,6 +2,7 @@ import { useEffect } from 'react';
 import { welcomeDue } from '../account/signIn';
 import { SignInScreen } from '../account/SignInScreen';
 import { WelcomeScreen } from '../account/WelcomeScreen';
+import { AssistantProvider } from '../assistant/AssistantProvider';
 import { initialStatus, pollStatus, statusStore } from '../lib/status';
 import { useStore } from '../lib/store';
 import { watchReach } from '../network/reach';
@@ -14,7 +15,12 @@ function Screen() {
   const welcome = useStore(welcomeDue);
   if (!known) return null; // A signed-in user must not see the sign-in screen flash by.
   if (welcome) return <WelcomeScreen />;
-  return signedIn ? <Workspace /> : <SignInScreen />;
+  if (!signedIn) return <SignInScreen />;
+  return (
+    <AssistantProvider>
+      <Workspace />
+    </AssistantProvider>
+  );
 }
 
 /** The root of the main window: polls the status and chooses the screen. */

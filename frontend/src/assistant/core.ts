@@ -1,20 +1,22 @@
 // What the store's modules, and features in other folders, see of one another. A module is a
-// function of `Core` that answers its operations; while being made it may only call `on`.
+// function of `Core` that answers its operations; while being made it may only listen.
+import type { Unlisten } from '../bridge';
 import type { Store } from '../lib/store';
 import type { Emitter } from '../lib/emitter';
 import type { InputItem, Item, NoteKind } from './items';
 import type { ApprovalMode } from './modes';
 import type { Notifications, RequestId, Requests, ServerRequestParams, Turn } from './protocol';
-import type { AssistantState, Question, ThreadState } from './state';
+import type { AskPicture, AssistantState, Question, ThreadState } from './state';
 import type { AssistantStore, SendRequest } from './store';
 import type { Streams } from './streams';
 
 export interface AssistantEvents {
   /** The workspace opened. */
   opened: [];
-  /** The workspace closes: the user signed out. */
+  /** The workspace closes: the user signed out. The agent can still be spoken to. */
   closing: [];
-  /** The agent is ready, and the threads and models have been listed. */
+  closed: [];
+  /** The agent is ready, and the threads have been listed. */
   connected: [];
   /** The agent's turns and questions are gone, because it ended by itself or was stopped. */
   disconnected: [cause: 'exited' | 'stopped'];
@@ -45,6 +47,8 @@ export interface CoreBase extends Store<AssistantState>, Emitter<AssistantEvents
   streams: Streams;
   /** The agent's notifications, for the store's own modules. */
   agent: Emitter<{ [Method in keyof Notifications]: [Notifications[Method]] }>;
+  /** Ends a subscription when the workspace closes. */
+  untilClosing(unlisten: Unlisten | Promise<Unlisten>): void;
   thread(id: string): ThreadState;
   patchThread(id: string, fields: Partial<ThreadState>): void;
 }
@@ -55,7 +59,6 @@ export interface ConnectionInternals {
     method: Method,
     params: Requests[Method][0],
   ): Promise<Requests[Method][1]>;
-  stop(): Promise<void>;
   /** Restarts the agent now, or once it has nothing in hand. */
   restartForSettings(): Promise<void>;
 }
@@ -75,11 +78,14 @@ export interface ThreadInternals {
   /** Has this agent process take the thread up, which it must before a turn can start there. */
   makeLive(id: string): Promise<void>;
   startThread(thread: NewThread): Promise<string>;
+  /** Rejects on failure. */
+  nameThread(id: string, name: string): Promise<void>;
   /** Whether the user has the thread before their eyes, in any window. */
   isLookingAt(id: string): boolean;
 }
 
 export interface TranscriptInternals {
+  findItem(threadId: string, itemId: string): Item | undefined;
   /** Adds the item, or merges it into the one with its id. */
   putItem(threadId: string, item: Item): void;
   note(threadId: string, kind: NoteKind, message: string, id?: string): void;
@@ -105,8 +111,8 @@ export interface TurnInternals {
 }
 
 export interface CompactionInternals {
-  /** Settles when the thread's compaction ends; null when none runs. */
-  awaitCompaction(threadId: string): Promise<void> | null;
+  /** Settles when the thread's compaction ends; at once when none runs. */
+  awaitCompaction(threadId: string): Promise<void>;
   isCompacting(threadId: string): boolean;
   /** Takes a completed turn: ends or starts a compaction. True when the thread needs no other note. */
   compactAfter(threadId: string, turn: Turn): boolean;
@@ -118,11 +124,18 @@ export interface QuestionInternals {
   onServerRequest(method: string, params: ServerRequestParams, requestId: RequestId): Promise<object>;
   /** Answers the question with an error. */
   refuse(question: Question, text: string): void;
+  showAskPicture(threadId: string, ask: string, picture: AskPicture): void;
+  /** The tool server saw the QR code scanned or the step done, so its question is moot. */
+  finishAsk(threadId: string, ask: string): void;
 }
 
-export interface SettingsInternals {
+export interface ProjectInternals {
   /** Reads the status into the snapshot. */
   loadStatus(): Promise<void>;
+  mergeProjects(): void;
+}
+
+export interface ModelInternals {
   loadModels(): Promise<void>;
 }
 
@@ -136,4 +149,5 @@ export interface Core
     TurnInternals,
     CompactionInternals,
     QuestionInternals,
-    SettingsInternals {}
+    ProjectInternals,
+    ModelInternals {}

@@ -23,7 +23,10 @@ export const defaultFolder = (state: AssistantState) => folderForm(state.status?
 
 /** The folder that a thread works in; for null, the one that a new chat will use. */
 export function folderOf(state: AssistantState, threadId: string | null): string {
-  const folder = threadId === null ? state.draftCwd : (threadSummary(state, threadId)?.cwd ?? '');
+  const folder =
+    threadId === null
+      ? state.draftCwd
+      : (threadSummary(state, threadId)?.cwd ?? threadState(state, threadId).cwd ?? '');
   return isValidFolder(folder) ? folderForm(folder) : defaultFolder(state);
 }
 

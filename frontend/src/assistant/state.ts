@@ -47,6 +47,8 @@ export interface ThreadState {
   busy: boolean;
   turnId: string | null;
   loaded: boolean;
+  /** Known once loaded, even for a thread that is too old to be listed. */
+  cwd: string | null;
   /** Unix seconds of the first turn. */
   startedAt: number | null;
   /** How many command approvals the user has answered. */
@@ -68,6 +70,7 @@ export const EMPTY_THREAD: ThreadState = {
   busy: false,
   turnId: null,
   loaded: false,
+  cwd: null,
   startedAt: null,
   approvals: 0,
   turnUsage: null,

@@ -41,3 +41,21 @@ export function useStore<State, Slice = State>(
 ): Slice {
   return useSyncExternalStore(store.subscribe, () => select(store.get()));
 }
+
+/** Settles as soon as the condition holds, with true; or with false when `timeoutMs` pass first. */
+export function until<State>(
+  store: ReadableStore<State>,
+  condition: (state: State) => boolean,
+  timeoutMs?: number,
+): Promise<boolean> {
+  if (condition(store.get())) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    const settle = (held: boolean) => {
+      unsubscribe();
+      clearTimeout(timer);
+      resolve(held);
+    };
+    const unsubscribe = store.subscribe(() => condition(store.get()) && settle(true));
+    const timer = timeoutMs === undefined ? undefined : setTimeout(settle, timeoutMs, false);
+  });
+}

@@ -2,6 +2,8 @@
 import type { Core } from '../core';
 import type { ToolSpec } from '../protocol';
 
+export const TOOL_CALL = 'item/tool/call';
+
 export interface ToolResult {
   contentItems: [{ type: 'inputText'; text: string }];
   success: boolean;

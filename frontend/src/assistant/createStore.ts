@@ -1,0 +1,91 @@
+// Puts the main window's store together from its modules.
+import type { Unlisten } from '../bridge';
+import { createEmitter } from '../lib/emitter';
+import { writeStored } from '../lib/storage';
+import { createStore } from '../lib/store';
+import { createAttachments } from './attachments';
+import { createCompaction } from './compaction';
+import { createComposer, type Choices } from './composer';
+import { createConnection } from './connection';
+import type { AssistantEvents, Core, CoreBase } from './core';
+import { createDesktopStop } from './desktopStop';
+import { followLiveView } from './liveView';
+import { createModels } from './models';
+import { markPhoneMessages } from './phoneMarks';
+import { STORAGE } from './preferences';
+import { createProjects } from './projects';
+import { createQuestions } from './questions/queue';
+import { threadState } from './selectors';
+import { initialState } from './state';
+import type { ViewOperations } from './store';
+import { createStreams } from './streams';
+import { createThreads } from './threads';
+import { createTranscript } from './transcript';
+import { createTurns } from './turns';
+
+function createBase(): CoreBase {
+  const store = createStore(initialState());
+  const events = createEmitter<AssistantEvents>();
+  const thread = (id: string) => threadState(store.get(), id);
+  const subscriptions: (Unlisten | Promise<Unlisten>)[] = [];
+  events.on('closing', () => subscriptions.splice(0).forEach(async (unlisten) => (await unlisten)()));
+  return {
+    ...store,
+    ...events,
+    agent: createEmitter(),
+    streams: createStreams(),
+    untilClosing: (unlisten) => void subscriptions.push(unlisten),
+    thread,
+    patchThread: (id, fields) =>
+      store.patch({ threadStates: { ...store.get().threadStates, [id]: { ...thread(id), ...fields } } }),
+  };
+}
+
+const createView = (core: Core): ViewOperations => ({
+  setDebug(debug) {
+    core.patch({ debug });
+    writeStored(STORAGE.debug, debug ? '1' : '0');
+  },
+  openPalette: () => core.patch({ paletteOpen: true }),
+  closePalette: () => core.patch({ paletteOpen: false }),
+});
+
+/** The model is not kept: each run begins with the one that the settings name. */
+function rememberChoices({ effort, mode }: Choices) {
+  writeStored(STORAGE.effort, effort);
+  writeStored(STORAGE.mode, mode);
+}
+
+export function createAssistantStore(): Core {
+  const base = createBase();
+  // The modules call one another through this object, which is whole by the time any of them runs.
+  const core = base as Core;
+  Object.assign(core, {
+    ...base,
+    ...createConnection(core),
+    ...createProjects(core),
+    ...createModels(core),
+    ...createThreads(core),
+    ...createTranscript(core),
+    ...createTurns(core),
+    ...createCompaction(core),
+    ...createQuestions(core),
+    ...createDesktopStop(core),
+    ...createComposer(core, rememberChoices),
+    ...createAttachments(core),
+    ...createView(core),
+  } satisfies Core);
+
+  followLiveView(core);
+  markPhoneMessages(core);
+  return core;
+}
+
+/** Starts the assistant and its features, until the answered function is called. */
+export function openWorkspace(core: Core): () => void {
+  core.emit('opened');
+  return () => {
+    core.emit('closing');
+    core.emit('closed');
+  };
+}
