@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { Chat } from '../chat/Chat';
 import { ChatHeader } from '../chat/ChatHeader';
 import { UpdateBanner } from '../network/UpdateBanner';
 import { PairingHost } from '../phone/PairingHost';
@@ -18,6 +19,7 @@ export function Workspace() {
         <main className={styles.chat}>
           <ErrorBoundary>
             <ChatHeader sidebarShown={sidebarShown} onToggleSidebar={() => setSidebarShown(!sidebarShown)} />
+            <Chat />
           </ErrorBoundary>
         </main>
       </div>

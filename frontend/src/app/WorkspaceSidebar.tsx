@@ -1,3 +1,5 @@
+import { NewChatButton } from '../chat/sidebar/NewChatButton';
+import { Projects } from '../chat/sidebar/Projects';
 import { ConnectionPill } from '../network/ConnectionPill';
 import { PhoneButton } from '../phone/PhoneButton';
 import { AppIcon } from '../ui/AppIcon';
@@ -15,7 +17,10 @@ export function WorkspaceSidebar({ hidden }: { hidden: boolean }) {
         </div>
         <PhoneButton />
       </header>
-      <nav className={styles.lists}></nav>
+      <NewChatButton />
+      <nav className={styles.lists}>
+        <Projects />
+      </nav>
       <footer className={styles.foot}>
         <ConnectionPill />
       </footer>

@@ -47,6 +47,8 @@ export interface ThreadState {
   busy: boolean;
   turnId: string | null;
   loaded: boolean;
+  /** Why the last attempt to open the thread failed. */
+  loadError: string | null;
   /** Known once loaded, even for a thread that is too old to be listed. */
   cwd: string | null;
   /** Unix seconds of the first turn. */
@@ -70,6 +72,7 @@ export const EMPTY_THREAD: ThreadState = {
   busy: false,
   turnId: null,
   loaded: false,
+  loadError: null,
   cwd: null,
   startedAt: null,
   approvals: 0,

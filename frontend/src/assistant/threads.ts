@@ -125,11 +125,14 @@ export function createThreads(core: Core): ThreadOperations & ThreadInternals {
 
   async function openThread(id: string) {
     core.patch({ activeId: id, attachments: [], skillHint: null });
+    core.patchThread(id, { loadError: null });
     markRead(id);
     try {
       await loadThread(id);
     } catch (error) {
-      return showToast(`打开会话失败：${errorText(error)}`);
+      const loadError = `打开会话失败：${errorText(error)}`;
+      core.patchThread(id, { loadError });
+      return showToast(loadError);
     }
     const cwd = threadSummary(core.get(), id)?.cwd ?? '';
     if (core.get().activeId === id && isValidFolder(cwd)) core.patch({ draftCwd: folderForm(cwd) });

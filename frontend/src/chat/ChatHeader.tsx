@@ -1,15 +1,33 @@
 import { PanelLeft, Settings } from 'lucide-react';
+import { useAssistant } from '../assistant/context';
+import { defaultFolder, folderOf, threadSummary, threadTitle } from '../assistant/selectors';
 import { openSettings } from '../lib/navigation';
+import { baseName } from '../lib/paths';
 import { PhonePill } from '../phone/PhonePill';
 import { IconButton } from '../ui/Button';
 import { ColumnHeader } from '../ui/ColumnHeader';
+import { AssistantCondition } from './AssistantCondition';
+import styles from './ChatHeader.module.css';
 
 interface ChatHeaderProps {
   sidebarShown: boolean;
   onToggleSidebar: () => void;
 }
 
+function FolderName() {
+  const folder = useAssistant((state) => folderOf(state, state.activeId));
+  const isDefault = useAssistant((state) => folder === defaultFolder(state));
+  return (
+    !isDefault && (
+      <span className={styles.folder} title={folder}>
+        {baseName(folder)}
+      </span>
+    )
+  );
+}
+
 export function ChatHeader({ sidebarShown, onToggleSidebar }: ChatHeaderProps) {
+  const title = useAssistant((state) => threadTitle(threadSummary(state, state.activeId)));
   return (
     <ColumnHeader
       leading={
@@ -19,7 +37,13 @@ export function ChatHeader({ sidebarShown, onToggleSidebar }: ChatHeaderProps) {
           onClick={onToggleSidebar}
         />
       }
-      title="新聊天"
+      title={title}
+      details={
+        <>
+          <FolderName />
+          <AssistantCondition />
+        </>
+      }
     >
       {!sidebarShown && <PhonePill />}
       <IconButton icon={Settings} label="设置" onClick={() => openSettings()} />

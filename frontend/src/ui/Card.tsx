@@ -43,3 +43,20 @@ export function Card({
     </section>
   );
 }
+
+/** A paragraph of explanation in a card or a dialog; `danger` is for what went wrong. */
+export function CardText({
+  danger,
+  title,
+  children,
+}: {
+  danger?: boolean;
+  title?: string;
+  children: ReactNode;
+}) {
+  return (
+    <p role={danger ? 'alert' : undefined} className={styles.text} title={title}>
+      {children}
+    </p>
+  );
+}

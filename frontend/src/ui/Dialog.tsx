@@ -49,7 +49,7 @@ export function Modal({ label, onClose, align = 'center', className, children }:
 interface DialogProps {
   title: string;
   onClose: () => void;
-  size?: 'small' | 'normal' | 'large';
+  size?: 'small' | 'normal' | 'large' | 'wide';
   /** The buttons of the footer, the primary one last. */
   actions?: ReactNode;
   /** For the body, which stacks its children and scrolls. */

@@ -4,6 +4,7 @@ import styles from './Disclosure.module.css';
 
 interface DisclosureProps {
   summary: ReactNode;
+  title?: string;
   /** With `onToggle`, for a caller that keeps the state itself. */
   open?: boolean;
   onToggle?: (open: boolean) => void;
@@ -12,7 +13,7 @@ interface DisclosureProps {
   children: ReactNode;
 }
 
-export function Disclosure({ summary, open, onToggle, className, children }: DisclosureProps) {
+export function Disclosure({ summary, title, open, onToggle, className, children }: DisclosureProps) {
   const [ownOpen, setOwnOpen] = useState(false);
   const isOpen = open ?? ownOpen;
   return (
@@ -20,6 +21,7 @@ export function Disclosure({ summary, open, onToggle, className, children }: Dis
       <button
         type="button"
         aria-expanded={isOpen}
+        title={title}
         className={styles.summary}
         onClick={() => (onToggle ?? setOwnOpen)(!isOpen)}
       >

@@ -6,7 +6,8 @@ import { Popover, type PopoverProps } from './Popover';
 
 const CloseMenu = createContext(() => {});
 
-function moveFocus(event: KeyboardEvent<HTMLElement>) {
+/** Arrow keys, Home and End for a list of `MenuItem`s. */
+export function moveMenuFocus(event: KeyboardEvent<HTMLElement>) {
   const items = focusableIn(event.currentTarget);
   const at = items.indexOf(document.activeElement as HTMLElement);
   const targets: Record<string, number> = {
@@ -24,7 +25,7 @@ function moveFocus(event: KeyboardEvent<HTMLElement>) {
 /** A popover of `MenuItem`s; open it with `usePopover`. */
 export function Menu({ children, ...popover }: PopoverProps) {
   return (
-    <Popover role="menu" onKeyDown={moveFocus} {...popover}>
+    <Popover role="menu" onKeyDown={moveMenuFocus} {...popover}>
       <CloseMenu.Provider value={popover.onClose}>
         <div className={styles.items}>{children}</div>
       </CloseMenu.Provider>

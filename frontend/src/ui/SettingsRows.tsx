@@ -81,3 +81,8 @@ export function StatusMark({ status }: { status: keyof typeof MARKS }) {
     </span>
   );
 }
+
+/** Text in a row's place for a control. */
+export function SettingsValue({ children }: { children: ReactNode }) {
+  return <span className={styles.value}>{children}</span>;
+}

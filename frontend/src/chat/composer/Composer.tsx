@@ -1,0 +1,135 @@
+import { ArrowUp, Plus, Square } from 'lucide-react';
+import { useEffect, useRef, type KeyboardEvent } from 'react';
+import { useAssistant, useAssistantStore, useThread } from '../../assistant/context';
+import type { AssistantState } from '../../assistant/state';
+import { events } from '../../bridge';
+import { useEvent } from '../../bridge/useEvent';
+import { isComposing } from '../../lib/keyboard';
+import { IconButton } from '../../ui/Button';
+import { EngineGate } from '../setup/EngineGate';
+import { Attachments } from './Attachments';
+import styles from './Composer.module.css';
+import { DesktopStoppedNotice } from './DesktopStoppedNotice';
+import { FolderMenu } from './FolderMenu';
+import { ModelPicker } from './ModelPicker';
+import { ModeMenu } from './ModeMenu';
+import { attachPasted } from './paste';
+
+/** Why nothing can be typed; null when the assistant is ready. */
+function notReadyText({ phase, error, status }: AssistantState): string | null {
+  switch (phase) {
+    case 'ready':
+      return null;
+    case 'starting':
+      return '助手启动中…';
+    case 'stopped':
+      return error ? `助手未运行：${error}` : '助手未运行';
+    case 'setup':
+      return status?.binary_version
+        ? '助手还没配好：导入激活码后会自动配置；也可以到「设置 → 助手」填自己的 API Key'
+        : '助手引擎还没下载，点上方的「下载引擎」';
+    case 'loading':
+      return '助手未就绪';
+  }
+}
+
+interface PartProps {
+  threadId: string | null;
+  onSend: () => void;
+}
+
+/** Apart from the composer, so that a keystroke redraws nothing else. */
+function MessageBox({ threadId, onSend }: PartProps) {
+  const store = useAssistantStore();
+  const draft = useAssistant((state) => state.draft);
+  const notReady = useAssistant(notReadyText);
+  const busy = useThread(threadId, (thread) => thread.busy);
+  const box = useRef<HTMLTextAreaElement>(null);
+
+  const ready = notReady === null;
+  useEffect(() => {
+    const userIsElsewhere = document.activeElement?.closest('input, textarea, [role=dialog]');
+    if (ready && !userIsElsewhere) box.current?.focus();
+  }, [ready, threadId]);
+
+  const sendOnEnter = (event: KeyboardEvent) => {
+    if (event.key !== 'Enter' || event.shiftKey || isComposing(event)) return;
+    event.preventDefault();
+    onSend();
+  };
+  const invitation = busy
+    ? '正在工作中——可以直接补充要求，它会接着往下调整'
+    : '想让助手做什么？文件、图片可以直接拖进来';
+  const placeholder = notReady ?? invitation;
+  return (
+    <div className={styles.text} data-text={draft || placeholder}>
+      <textarea
+        ref={box}
+        aria-label="消息"
+        spellCheck={false}
+        disabled={!ready}
+        placeholder={placeholder}
+        value={draft}
+        onChange={(event) => store.setDraft(event.target.value)}
+        onKeyDown={sendOnEnter}
+        onPaste={(event) => attachPasted(event, store)}
+      />
+    </div>
+  );
+}
+
+function SendButtons({ threadId, onSend }: PartProps) {
+  const store = useAssistantStore();
+  const busy = useThread(threadId, (thread) => thread.busy);
+  const canSend = useAssistant(
+    ({ phase, draft, attachments }) => phase === 'ready' && (draft.trim() !== '' || attachments.length > 0),
+  );
+  return (
+    <>
+      {busy && (
+        <IconButton icon={Square} label="停止" className={styles.stop} onClick={() => store.interrupt()} />
+      )}
+      {(!busy || canSend) && (
+        <IconButton
+          icon={ArrowUp}
+          label={busy ? '补充一句（插入当前这一轮）' : '发送（Enter）；Shift+Enter 换行'}
+          className={styles.send}
+          disabled={!canSend}
+          onClick={onSend}
+        />
+      )}
+    </>
+  );
+}
+
+export function Composer({ threadId }: { threadId: string | null }) {
+  const store = useAssistantStore();
+  const fullAccess = useAssistant((state) => state.mode === 'full');
+  useEvent(events.fileDrop, (paths) => store.addAttachments(paths));
+  const send = () => void store.send(store.get().draft);
+  return (
+    <div className={styles.composer}>
+      <div className={styles.notices}>
+        <EngineGate />
+        {threadId && <DesktopStoppedNotice key={threadId} threadId={threadId} />}
+      </div>
+      <div className={styles.box}>
+        <Attachments />
+        <MessageBox threadId={threadId} onSend={send} />
+        <div className={styles.bar}>
+          <IconButton
+            icon={Plus}
+            label="添加文件或图片（也可以直接拖进来、粘贴截图）"
+            onClick={() => store.pickImages()}
+          />
+          <FolderMenu threadId={threadId} />
+          <ModeMenu />
+          <span className={styles.gap} />
+          <ModelPicker />
+          <SendButtons threadId={threadId} onSend={send} />
+        </div>
+      </div>
+      {fullAccess && <p className={styles.warning}>完全访问：不设沙箱、不询问，命令会直接执行。</p>}
+    </div>
+  );
+}

@@ -1,0 +1,106 @@
+import { PenLine } from 'lucide-react';
+import { useState } from 'react';
+import { useAssistantStore } from '../../assistant/context';
+import {
+  formAnswer,
+  formFields,
+  formFooter,
+  initialValues,
+  missingFields,
+  type FormField,
+} from '../../assistant/questions/form';
+import { errorText } from '../../lib/errors';
+import { useAction } from '../../lib/useAction';
+import { Button } from '../../ui/Button';
+import { CardText } from '../../ui/Card';
+import { Form } from '../../ui/Form';
+import { Checkbox, Field, Select, TextInput } from '../../ui/Input';
+import { QuestionFrame, type QuestionProps } from './QuestionFrame';
+import styles from './questions.module.css';
+
+interface FieldInputProps {
+  field: FormField;
+  value: string;
+  autoFocus: boolean;
+  onChange: (value: string) => void;
+}
+
+function FieldInput({
+  field: { type, label, hint, options, secret },
+  value,
+  autoFocus,
+  onChange,
+}: FieldInputProps) {
+  const [revealed, setRevealed] = useState(false);
+  if (type === 'boolean')
+    return (
+      <Checkbox
+        autoFocus={autoFocus}
+        title={hint}
+        checked={value === 'true'}
+        onChange={(event) => onChange(String(event.target.checked))}
+      >
+        {label}
+      </Checkbox>
+    );
+
+  const control = {
+    value,
+    autoFocus,
+    onChange: (event: { target: { value: string } }) => onChange(event.target.value),
+  };
+  const textType = secret && !revealed ? 'password' : 'text';
+  return (
+    <Field label={label} hint={hint}>
+      {type === 'enum' ? (
+        <Select {...control}>
+          {options.map((option) => (
+            <option key={option.value} value={option.value}>
+              {option.label}
+            </option>
+          ))}
+        </Select>
+      ) : (
+        <span className={styles.withButton}>
+          <TextInput aria-label={label} type={type === 'string' ? textType : 'number'} {...control} />
+          {secret && <Button onClick={() => setRevealed(!revealed)}>{revealed ? '隐藏' : '显示'}</Button>}
+        </span>
+      )}
+    </Field>
+  );
+}
+
+export function FormCard({ question, view }: QuestionProps) {
+  const store = useAssistantStore();
+  const fields = formFields(question.params);
+  const [values, setValues] = useState(() => initialValues(fields));
+  const [error, setError] = useState('');
+  const [takesFocus] = useState(() => !document.activeElement?.matches('input, textarea, select'));
+  const [submit, submitting] = useAction(
+    async () => store.answer(question, await formAnswer(question.params, values)),
+    (failure) => setError(errorText(failure)),
+  );
+  const footer = formFooter(question.params);
+  return (
+    <Form onSubmit={submit}>
+      <QuestionFrame
+        question={question}
+        view={view}
+        icon={PenLine}
+        canSubmit={!submitting && missingFields(fields, values).length === 0}
+      >
+        {fields.map((field, index) => (
+          <FieldInput
+            key={field.key}
+            field={field}
+            value={values[field.key] ?? ''}
+            autoFocus={takesFocus && index === 0}
+            onChange={(value) => setValues({ ...values, [field.key]: value })}
+          />
+        ))}
+        {error && <CardText danger>{error}</CardText>}
+        {footer && <CardText>{footer}</CardText>}
+      </QuestionFrame>
+    </Form>
+  );
+}

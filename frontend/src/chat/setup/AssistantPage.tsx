@@ -1,0 +1,90 @@
+import type { ReactNode } from 'react';
+import { useAssistant, useAssistantStore } from '../../assistant/context';
+import { useStore } from '../../lib/store';
+import { showToast } from '../../lib/toast';
+import { Button } from '../../ui/Button';
+import { LoadingState } from '../../ui/ListState';
+import { SettingsGroup, SettingsRow, SettingsValue, StatusMark } from '../../ui/SettingsRows';
+import { downloadButtonText, engineStore, installEngine } from './engine';
+import { ModelService } from './ModelService';
+
+interface ComponentRowProps {
+  title: string;
+  /** What to say when the component is there; otherwise false or null. */
+  present: string | false | null;
+  missing?: string | null;
+  children?: ReactNode;
+}
+
+function ComponentRow({ title, present, missing, children }: ComponentRowProps) {
+  return (
+    <SettingsRow
+      leading={<StatusMark status={present ? 'ok' : 'failure'} />}
+      title={title}
+      description={present || missing || '组件缺失'}
+    >
+      {children}
+    </SettingsRow>
+  );
+}
+
+function DownloadNodeButton() {
+  const store = useAssistantStore();
+  const engine = useStore(engineStore);
+  const download = async () => {
+    await installEngine();
+    await store.init();
+    showToast(engineStore.get().error ?? (store.get().status?.node_path ? 'Node.js 已就绪' : '组件缺失'));
+  };
+  return (
+    <Button disabled={engine.installing} onClick={download}>
+      {downloadButtonText(engine)}
+    </Button>
+  );
+}
+
+export function AssistantPage() {
+  const status = useAssistant((state) => state.status);
+  if (!status) return <LoadingState />;
+  const { base_url, model, cwd, has_key, managed, projects } = status;
+  return (
+    <>
+      {/* The key refills the form when what is stored changes, and only then. */}
+      <ModelService
+        key={JSON.stringify([base_url, model, cwd, has_key, managed, projects])}
+        status={status}
+      />
+      <SettingsGroup title="组件">
+        <ComponentRow
+          title="Codex 引擎"
+          present={status.binary_version && `v${status.binary_version}`}
+          missing={status.binary_error}
+        />
+        <ComponentRow
+          title="Node.js"
+          present={status.node_path}
+          missing="未找到。浏览器操控、桌面操控、生成图片都要用它"
+        >
+          {!status.node_path && <DownloadNodeButton />}
+        </ComponentRow>
+        <ComponentRow title="浏览器操控" present={status.mcp_playwright && 'Playwright，独立的浏览器窗口'} />
+        <ComponentRow
+          title="桌面操控"
+          present={status.mcp_computer_use && '在「电脑操控」里设置可操作的应用'}
+        />
+        <ComponentRow
+          title="生成图片"
+          present={status.mcp_imagegen && '通过接口生成（gpt-image-2），保存到「图片 / Zelvik」'}
+        />
+      </SettingsGroup>
+      <SettingsGroup title="存放位置">
+        <SettingsRow title="默认工作区" description="没有指定项目时，助手在这个文件夹里读写">
+          <SettingsValue>{status.default_cwd}</SettingsValue>
+        </SettingsRow>
+        <SettingsRow title="会话与配置">
+          <SettingsValue>{status.codex_home}</SettingsValue>
+        </SettingsRow>
+      </SettingsGroup>
+    </>
+  );
+}

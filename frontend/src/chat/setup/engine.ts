@@ -1,0 +1,57 @@
+// The download of the assistant's engine. The gate and the settings page show the same one.
+import { events, native, type ComponentProgress, type EngineStatus } from '../../bridge';
+import { errorText } from '../../lib/errors';
+import { singleFlight } from '../../lib/singleFlight';
+import { createStore } from '../../lib/store';
+
+export interface EngineState {
+  /** Null until the first answer. */
+  status: Pick<
+    EngineStatus,
+    'installed' | 'complete' | 'available' | 'missing' | 'download_bytes' | 'error'
+  > | null;
+  installing: boolean;
+  progress: ComponentProgress | null;
+  /** Why the last download failed. */
+  error: string | null;
+}
+
+export const engineStore = createStore<EngineState>({
+  status: null,
+  installing: false,
+  progress: null,
+  error: null,
+});
+
+export const checkEngine = singleFlight(async () => {
+  const status = await native.assistantEngineStatus().catch((error) => ({
+    installed: false,
+    complete: false,
+    available: null,
+    missing: [],
+    download_bytes: 0,
+    error: errorText(error),
+  }));
+  engineStore.patch({ status });
+});
+
+/** Downloads what is missing, and says whether that worked. */
+export const installEngine = singleFlight(async () => {
+  engineStore.patch({ installing: true, error: null });
+  const unlisten = await events.assistantEngineProgress.listen((progress) => engineStore.patch({ progress }));
+  const error = await native.assistantEngineInstall().then(() => null, errorText);
+  unlisten();
+  await checkEngine();
+  engineStore.patch({ installing: false, progress: null, error });
+  return error === null;
+});
+
+/** Of the file in hand, from 0 to 1; null while its size is unknown. */
+export const downloadedShare = (progress: ComponentProgress | null) =>
+  progress?.total_bytes ? Math.min(1, progress.done_bytes / progress.total_bytes) : null;
+
+export function downloadButtonText({ installing, progress, error }: EngineState): string {
+  if (!installing) return error ? '重试' : '下载';
+  const share = downloadedShare(progress);
+  return share === null ? '下载中' : `${Math.floor(share * 100)}%`;
+}

@@ -1,0 +1,15 @@
+// The cards of the model's tools, by tool name.
+import type { ComponentType } from 'react';
+import type { DynamicToolCall } from '../../assistant/items';
+import type { Question } from '../../assistant/state';
+import { ChoiceCard, ChoiceResult } from '../questions/ChoiceCard';
+
+/** Shown while a call waits for the user. */
+export const TOOL_QUESTION_CARDS: Record<string, ComponentType<{ question: Question }>> = {
+  ask_user: ChoiceCard,
+};
+
+/** Shown in the call's place in the transcript, from its start on. */
+export const TOOL_RESULT_CARDS: Record<string, ComponentType<{ threadId: string; call: DynamicToolCall }>> = {
+  ask_user: ChoiceResult,
+};
