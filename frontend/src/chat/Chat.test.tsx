@@ -1,0 +1,174 @@
+// @vitest-environment jsdom
+import { fireEvent, screen } from '@testing-library/react';
+import { expect, test, vi } from 'vitest';
+import type { Item } from '../assistant/items';
+import type { ServerRequestParams } from '../assistant/protocol';
+import { Chat } from './Chat';
+import { button, doing, press, showWithAssistant, typeInto } from './testing';
+import { showItem } from './transcript/jump';
+
+const ELICITATION = 'mcpServer/elicitation/request';
+const threadId = 't1';
+
+/** A thread in its first turn. */
+async function busyThread(commands = {}) {
+  const assistant = await showWithAssistant(<Chat />, commands);
+  await doing(() => assistant.store.send('开始'));
+  const complete = (item: object) =>
+    doing(() => assistant.agent.notify('item/completed', { threadId, item: item as Item }));
+  /** Shows the question; `result` is filled in once it is answered. */
+  const ask = async (method: string, params: ServerRequestParams) => {
+    const answer: { result?: unknown } = {};
+    await doing(() =>
+      assistant.agent.ask(method, { threadId, ...params }).then((line) => Object.assign(answer, line)),
+    );
+    return answer;
+  };
+  return { ...assistant, complete, ask };
+}
+
+test('Enter sends, but not with Shift or while an input method composes', async () => {
+  const { agent } = await showWithAssistant(<Chat />);
+  await typeInto('消息', '你好');
+  for (const [key, sent] of [
+    [{ shiftKey: true }, 0],
+    [{ keyCode: 229 }, 0],
+    [{}, 1],
+  ] as const) {
+    await doing(() => fireEvent.keyDown(screen.getByLabelText('消息'), { key: 'Enter', ...key }));
+    expect(agent.sent('turn/start')).toHaveLength(sent);
+  }
+});
+
+test('a form waits for its required fields and stays open when a secret cannot be sent', async () => {
+  const { ask } = await busyThread();
+  const answer = await ask(ELICITATION, {
+    serverName: 'playwright',
+    _meta: { 'zelvik/kind': 'form', 'zelvik/ask': 'a', 'zelvik/key': 'AAAA' },
+    requestedSchema: {
+      required: ['user'],
+      properties: {
+        user: { title: '账号' },
+        word: { title: '密码' },
+        age: { type: 'integer' },
+        keep: { type: 'boolean', title: '记住' },
+      },
+    },
+  });
+  expect(button('填进去').disabled).toBe(true);
+  await typeInto('账号', 'li');
+  await typeInto('密码', 'x'.repeat(191));
+  expect(document.querySelectorAll('[type=password]')).toHaveLength(1);
+  await press('填进去');
+  expect(screen.getByRole('alert').textContent).toContain('最多 190 个字节');
+
+  await typeInto('密码', '');
+  fireEvent.click(screen.getByLabelText('记住'));
+  await press('填进去');
+  expect(answer.result).toEqual({ action: 'accept', content: { user: 'li', keep: true }, _meta: null });
+});
+
+test("the agent's own questions are answered by an option or a text", async () => {
+  const { ask } = await busyThread();
+  const options = [{ label: '红' }, { label: '蓝' }];
+  const answer = await ask('item/tool/requestUserInput', {
+    questions: [
+      { id: 'a', header: '', question: '颜色？', options },
+      { id: 'b', header: '', question: '名字？' },
+    ],
+  });
+  fireEvent.click(screen.getByLabelText('蓝'));
+  await typeInto('名字？', '小周');
+  await press('回答');
+  expect(answer.result).toEqual({ answers: { a: { answers: ['蓝'] }, b: { answers: ['小周'] } } });
+});
+
+test('the live picture shows while the assistant works, a QR code takes its place, and the last one stays', async () => {
+  const { agent, shell, ask, complete } = await busyThread({
+    assistant_read_image: ({ path }: { path: string }) => `data:${path}`,
+  });
+  const pictures = () => screen.queryAllByRole('img').map((picture) => picture.getAttribute('src'));
+  const frame = (payload: object) =>
+    doing(() => shell.deliver('assistant-live-frame', { thread: threadId, ...payload }));
+  await complete({
+    type: 'mcpToolCall',
+    id: 'call',
+    server: 'playwright',
+    tool: 'browser_click',
+    status: 'completed',
+  });
+  await frame({ type: 'frame', item: 'call', path: '/page', title: '首页', url: 'https://www.a.example/x' });
+  expect(screen.getByAltText('首页 · a.example').getAttribute('src')).toBe('data:/page');
+
+  await ask(ELICITATION, { _meta: { 'zelvik/kind': 'qr', 'zelvik/ask': 'q', 'zelvik/qr': '/first' } });
+  expect(pictures()).toEqual(['data:/first']);
+  await frame({ type: 'qr', ask: 'q', path: '/second' });
+  expect(pictures()).toEqual(['data:/second']);
+  await frame({ type: 'qr-done', ask: 'q' });
+
+  await press('收起画面');
+  expect(pictures()).toEqual([]);
+  await doing(() => agent.completeTurn(threadId));
+  await press('放大看');
+  expect(screen.getByRole('dialog').textContent).toContain('这是做完时的样子');
+});
+
+test('restoring desktop control warns first when it would interrupt other threads', async () => {
+  const { agent, called, complete } = await busyThread();
+  agent.notify('turn/started', { threadId: 'other', turn: { id: 'x' } });
+  await complete({
+    type: 'mcpToolCall',
+    id: 'c',
+    server: 'computer',
+    tool: 'click',
+    status: 'failed',
+    error: { message: 'stopped_by_user' },
+  });
+  await press('恢复桌面操控');
+  screen.getByText(/另外 1 个会话正在做事/);
+  expect(called('assistant_start')).toHaveLength(1);
+  await press('仍然恢复');
+  expect(called('assistant_start')).toHaveLength(2);
+});
+
+test('the debug view shows commands with the end of their output; a malformed item spoils only its row', async () => {
+  window.addEventListener('error', (expected) => expected.preventDefault());
+  const { store, complete } = await busyThread();
+  await complete({
+    type: 'commandExecution',
+    id: 'c',
+    command: 'make',
+    status: 'failed',
+    exitCode: 2,
+    aggregatedOutput: `开头${'x'.repeat(4000)}`,
+  });
+  expect(screen.queryByText('make')).toBeNull();
+  await doing(() => store.setDebug(true));
+  await complete({ type: 'agentMessage', id: 'broken', text: null });
+  screen.getByRole('alert');
+  screen.getByText('退出码 2');
+  screen.getByText(`…${'x'.repeat(4000)}`);
+});
+
+test('a long thread draws only its end, reaches back for a jump, and offers a retry when it cannot be read', async () => {
+  Element.prototype.scrollIntoView = vi.fn();
+  const { agent, store } = await showWithAssistant(
+    <Chat />,
+    {},
+    { 'thread/resume': () => Promise.reject('坏了') },
+  );
+  await doing(() => store.openThread('long'));
+  expect(screen.getByRole('alert').textContent).toContain('打开会话失败：坏了');
+
+  const items = Array.from({ length: 100 }, (_, index) => ({
+    type: 'agentMessage',
+    id: `m${index}`,
+    text: `第${index}条`,
+  }));
+  agent.replies['thread/resume'] = () => ({ thread: { turns: [{ id: 'a', items }] } });
+  await press('重试');
+  screen.getByText('第99条');
+  expect(screen.queryByText('第50条')).toBeNull();
+  await doing(() => expect([showItem('m50'), showItem('none')]).toEqual([true, false]));
+  expect(document.querySelector('[data-flash] p')?.textContent).toBe('第50条');
+});
