@@ -13,7 +13,7 @@ export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-
 export ZELVIK_JOBS=${ZELVIK_JOBS:-$(nproc)}
 mkdir -p "$ZELVIK_CACHE"
 
-readonly node_version=24.24.0 npm_version=11.19.1
+readonly node_version=24.24.0 npm_version=11.19.1 agent_version=0.169.0
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
@@ -67,6 +67,13 @@ need_node() {
     npm ci --silent --ignore-scripts --no-audit --no-fund >&2
     cp package-lock.json $stamp
   fi
+}
+
+# Prints the folder of the real agent's programs, for the tests and for scripts/run.
+agent_folder() {
+  local package
+  package=$(npm_package "@openai/codex@$agent_version-linux-x64") || return
+  echo "$package/vendor/x86_64-unknown-linux-musl/bin"
 }
 
 # Configures a CMake preset when needed and builds the given targets, or all of them.

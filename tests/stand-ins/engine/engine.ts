@@ -1,0 +1,70 @@
+// The engine component for tests and for trying the program out: the real agent and Node.js, each behind
+// a two-line launcher that fits it to this machine.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import type { ComponentFile } from '../account/components.ts';
+import type { AccountServer } from '../account/server.ts';
+import { CHROMIUM_ENVIRONMENT } from './browser.ts';
+import type { AgentScript } from './scripted-agent.ts';
+
+export const AGENT_VERSION = '0.169.0';
+
+/** The folder of the real agent's programs. The scripts fetch it when it is not in their cache. */
+function agentFolder(): string {
+  const common = join(import.meta.dirname, '../../../scripts/lib/common.sh');
+  const command = ['-c', 'source "$0" && agent_folder', common];
+  return execFileSync('bash', command, { encoding: 'utf8' }).trim();
+}
+
+const launcher = (name: string, command: string) => ({
+  name,
+  content: Buffer.from(`#!/bin/sh\n${command} "$@"\n`),
+});
+
+function nodeFiles(): ComponentFile[] {
+  // The agent passes its tool servers next to nothing of its own environment.
+  const variables = Object.entries(CHROMIUM_ENVIRONMENT).map((entry) => entry.join('='));
+  return [
+    launcher('node', `${variables.join(' ')} exec "$0-program"`),
+    { name: 'node-program', content: { path: process.execPath } },
+  ];
+}
+
+function realEngine(): ComponentFile[] {
+  const folder = agentFolder();
+  return [
+    launcher('codex', 'exec "$0-program" --disable plugins'), // Or it looks for outside hosts.
+    { name: 'codex-program', content: { path: join(folder, 'codex') } },
+    { name: 'codex-code-mode-host', content: { path: join(folder, 'codex-code-mode-host') } },
+    ...nodeFiles(),
+  ];
+}
+
+function place(dataDir: string, files: ComponentFile[]) {
+  mkdirSync(join(dataDir, 'engine'), { recursive: true });
+  for (const { name, content } of files) {
+    const path = join(dataDir, 'engine', name);
+    if ('path' in content) symlinkSync(content.path, path);
+    else writeFileSync(path, content, { mode: 0o755 });
+  }
+}
+
+/** Offers the real engine for download. */
+export const publishEngine = (server: AccountServer) =>
+  server.components.publish('engine', AGENT_VERSION, realEngine());
+
+/** Puts the real engine in place, as if it had been downloaded. */
+export const linkEngine = (dataDir: string) => place(dataDir, realEngine());
+
+/** Puts the scripted agent in the engine's place. */
+export function linkScriptedAgent(dataDir: string, script: AgentScript) {
+  const agent = join(import.meta.dirname, 'scripted-agent.ts');
+  const programs = [
+    launcher('codex', `exec "${process.execPath}" "${agent}"`),
+    launcher('codex-code-mode-host', 'false'),
+  ];
+  place(dataDir, [...programs, ...nodeFiles()]);
+  mkdirSync(join(dataDir, 'codex'), { recursive: true });
+  writeFileSync(join(dataDir, 'codex/script.json'), JSON.stringify(script));
+}
