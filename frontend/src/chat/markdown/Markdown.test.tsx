@@ -50,7 +50,7 @@ test('draws GitHub Markdown with single line breaks, aligned tables and bold bes
     '第一行<br>第二行 <strong>注意：</strong>正文 &amp; <code>a &amp;amp; b</code>',
   );
   expect(screen.getByText('61').style.textAlign).toBe('right');
-  expect(page.querySelector('pre')?.textContent).toBe('a = 1\n\n# 不是标题');
+  expect(page.querySelector('pre')?.textContent).toBe('a = 1\n\n# 不是标题\n');
   expect(screen.getByRole('link').getAttribute('href')).toBe('https://a.example/x');
   expect(page.querySelector('input')?.checked).toBe(true);
 });

@@ -5,8 +5,14 @@ import styles from './Markdown.module.css';
 import { MarkdownImage } from './MarkdownImage';
 import { addressOf } from './parse';
 
-/** Blocks are drawn in runs of this many, so that a long answer's finished runs are skipped whole. */
 const RUN_LENGTH = 64;
+
+/** Blocks, and lines of code, are drawn in runs: those that are finished are never laid out again. */
+function inRuns<Part>(parts: Part[]): Part[][] {
+  return Array.from({ length: Math.ceil(parts.length / RUN_LENGTH) }, (_, run) =>
+    parts.slice(run * RUN_LENGTH, (run + 1) * RUN_LENGTH),
+  );
+}
 
 function decodeEntities(text: string): string {
   return text.replace(
@@ -63,7 +69,13 @@ function draw(token: MarkedToken): ReactNode {
     case 'hr':
       return createElement(token.type);
     case 'code':
-      return <pre>{token.text}</pre>;
+      return (
+        <pre>
+          {inRuns(token.text.split('\n')).map((lines, run) => (
+            <div key={run}>{lines.join('\n') + '\n'}</div>
+          ))}
+        </pre>
+      );
     case 'codespan':
       return <code>{token.text}</code>;
     case 'list':
@@ -111,8 +123,8 @@ const Run = memo(
 export const Markdown = memo(function Markdown({ blocks }: { blocks: Token[] }) {
   return (
     <div className={styles.markdown}>
-      {Array.from({ length: Math.ceil(blocks.length / RUN_LENGTH) }, (_, run) => (
-        <Run key={run} blocks={blocks.slice(run * RUN_LENGTH, (run + 1) * RUN_LENGTH)} />
+      {inRuns(blocks).map((run, index) => (
+        <Run key={index} blocks={run} />
       ))}
     </div>
   );

@@ -1,5 +1,5 @@
 import { PenLine } from 'lucide-react';
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useAssistantStore } from '../../assistant/context';
 import {
   formAnswer,
@@ -15,27 +15,21 @@ import { Button } from '../../ui/Button';
 import { CardText } from '../../ui/Card';
 import { Form } from '../../ui/Form';
 import { Checkbox, Field, Select, TextInput } from '../../ui/Input';
+import { focusableIn } from '../../ui/layers';
 import { QuestionFrame, type QuestionProps } from './QuestionFrame';
 import styles from './questions.module.css';
 
 interface FieldInputProps {
   field: FormField;
   value: string;
-  autoFocus: boolean;
   onChange: (value: string) => void;
 }
 
-function FieldInput({
-  field: { type, label, hint, options, secret },
-  value,
-  autoFocus,
-  onChange,
-}: FieldInputProps) {
+function FieldInput({ field: { type, label, hint, options, secret }, value, onChange }: FieldInputProps) {
   const [revealed, setRevealed] = useState(false);
   if (type === 'boolean')
     return (
       <Checkbox
-        autoFocus={autoFocus}
         title={hint}
         checked={value === 'true'}
         onChange={(event) => onChange(String(event.target.checked))}
@@ -46,7 +40,6 @@ function FieldInput({
 
   const control = {
     value,
-    autoFocus,
     onChange: (event: { target: { value: string } }) => onChange(event.target.value),
   };
   const textType = secret && !revealed ? 'password' : 'text';
@@ -75,11 +68,15 @@ export function FormCard({ question, view }: QuestionProps) {
   const fields = formFields(question.params);
   const [values, setValues] = useState(() => initialValues(fields));
   const [error, setError] = useState('');
-  const [takesFocus] = useState(() => !document.activeElement?.matches('input, textarea, select'));
   const [submit, submitting] = useAction(
     async () => store.answer(question, await formAnswer(question.params, values)),
     (failure) => setError(errorText(failure)),
   );
+  const inputs = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (document.activeElement?.matches('input, textarea, select')) return;
+    focusableIn(inputs.current!)[0]?.focus({ preventScroll: true });
+  }, []);
   const footer = formFooter(question.params);
   return (
     <Form onSubmit={submit}>
@@ -89,15 +86,16 @@ export function FormCard({ question, view }: QuestionProps) {
         icon={PenLine}
         canSubmit={!submitting && missingFields(fields, values).length === 0}
       >
-        {fields.map((field, index) => (
-          <FieldInput
-            key={field.key}
-            field={field}
-            value={values[field.key] ?? ''}
-            autoFocus={takesFocus && index === 0}
-            onChange={(value) => setValues({ ...values, [field.key]: value })}
-          />
-        ))}
+        <div ref={inputs} className={styles.fields}>
+          {fields.map((field) => (
+            <FieldInput
+              key={field.key}
+              field={field}
+              value={values[field.key] ?? ''}
+              onChange={(value) => setValues({ ...values, [field.key]: value })}
+            />
+          ))}
+        </div>
         {error && <CardText danger>{error}</CardText>}
         {footer && <CardText>{footer}</CardText>}
       </QuestionFrame>
