@@ -1,9 +1,11 @@
 import { defineConfig } from 'vite';
+import { pdfAssets } from './pdfAssets.ts';
 import { productDefines } from './product.ts';
 
 export default defineConfig({
   root: import.meta.dirname,
   define: productDefines(),
+  plugins: [pdfAssets()],
   build: {
     target: 'es2023',
     emptyOutDir: true,

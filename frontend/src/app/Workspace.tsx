@@ -1,7 +1,9 @@
 import { useState } from 'react';
+import { ArtifactsColumn } from '../artifacts/ArtifactsColumn';
 import { Chat } from '../chat/Chat';
 import { ChatHeader } from '../chat/ChatHeader';
 import { UpdateBanner } from '../network/UpdateBanner';
+import { PaletteHost } from '../palette/PaletteHost';
 import { PairingHost } from '../phone/PairingHost';
 import { SettingsHost } from '../settings/SettingsHost';
 import { ErrorBoundary } from '../ui/ErrorBoundary';
@@ -22,7 +24,9 @@ export function Workspace() {
             <Chat />
           </ErrorBoundary>
         </main>
+        <ArtifactsColumn />
       </div>
+      <PaletteHost />
       <SettingsHost />
       <PairingHost />
     </div>

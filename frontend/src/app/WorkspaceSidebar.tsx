@@ -1,6 +1,7 @@
 import { NewChatButton } from '../chat/sidebar/NewChatButton';
 import { Projects } from '../chat/sidebar/Projects';
 import { ConnectionPill } from '../network/ConnectionPill';
+import { SearchButton } from '../palette/PaletteHost';
 import { PhoneButton } from '../phone/PhoneButton';
 import { AppIcon } from '../ui/AppIcon';
 import styles from './Workspace.module.css';
@@ -15,6 +16,7 @@ export function WorkspaceSidebar({ hidden }: { hidden: boolean }) {
           <strong>Zelvik</strong>
           <span>你的全能 AI 搭档</span>
         </div>
+        <SearchButton />
         <PhoneButton />
       </header>
       <NewChatButton />

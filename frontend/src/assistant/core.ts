@@ -1,5 +1,6 @@
 // What the store's modules, and features in other folders, see of one another. A module is a
 // function of `Core` that answers its operations; while being made it may only listen.
+import type { ArtifactInternals } from '../artifacts/operations';
 import type { Unlisten } from '../bridge';
 import type { Store } from '../lib/store';
 import type { Emitter } from '../lib/emitter';
@@ -150,4 +151,5 @@ export interface Core
     CompactionInternals,
     QuestionInternals,
     ProjectInternals,
+    ArtifactInternals,
     ModelInternals {}

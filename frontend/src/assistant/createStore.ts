@@ -1,8 +1,11 @@
 // Puts the main window's store together from its modules.
+import { createArtifacts } from '../artifacts/operations';
 import type { Unlisten } from '../bridge';
+import { createExpertPicking } from '../experts/picking';
 import { createEmitter } from '../lib/emitter';
 import { writeStored } from '../lib/storage';
 import { createStore } from '../lib/store';
+import { createSites } from '../sites/operations';
 import { createAttachments } from './attachments';
 import { createCompaction } from './compaction';
 import { createComposer, type Choices } from './composer';
@@ -73,6 +76,9 @@ export function createAssistantStore(): Core {
     ...createDesktopStop(core),
     ...createComposer(core, rememberChoices),
     ...createAttachments(core),
+    ...createArtifacts(core),
+    ...createSites(core),
+    ...createExpertPicking(core),
     ...createView(core),
   } satisfies Core);
 

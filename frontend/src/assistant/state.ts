@@ -1,7 +1,9 @@
 // The assistant's snapshot. It is replaced as a whole on every change, except for streamed text
 // (see streams.ts); what did not change keeps its identity.
+import { storedArtifactState, type ArtifactState } from '../artifacts/state';
 import type { AssistantStatus } from '../bridge';
 import { initialExpertState, type ExpertState } from '../experts/state';
+import { initialSiteState, type SiteState } from '../sites/state';
 import type { Item, LiveFrame } from './items';
 import type { ApprovalMode } from './modes';
 import { storedPreferences } from './preferences';
@@ -85,7 +87,7 @@ export const EMPTY_THREAD: ThreadState = {
 };
 
 /** A feature adds its share by a name in this list and a line in `initialState`. */
-export interface AssistantState extends ExpertState {
+export interface AssistantState extends ExpertState, ArtifactState, SiteState {
   phase: AssistantPhase;
   error: string | null;
   status: AssistantStatus | null;
@@ -140,4 +142,6 @@ export const initialState = (): AssistantState => ({
   paletteOpen: false,
   ...storedPreferences(),
   ...initialExpertState,
+  ...storedArtifactState(),
+  ...initialSiteState,
 });

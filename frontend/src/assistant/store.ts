@@ -1,7 +1,10 @@
 // What screens may ask of the assistant. The main window's store and a session window's replica
 // both offer it. An operation that is not said to reject shows its own failure.
+import type { ArtifactOperations } from '../artifacts/operations';
 import type { AssistantConfigChange, ComputerConfig, Skill } from '../bridge';
+import type { ExpertPickOperations } from '../experts/picking';
 import type { ReadableStore } from '../lib/store';
+import type { SiteOperations } from '../sites/operations';
 import type { ApprovalMode } from './modes';
 import type { AssistantState, Attachment, Question } from './state';
 import type { Streams } from './streams';
@@ -105,6 +108,9 @@ export interface AssistantStore
     ProjectOperations,
     QuestionOperations,
     DesktopOperations,
+    ArtifactOperations,
+    SiteOperations,
+    ExpertPickOperations,
     ViewOperations {
   streams: Pick<Streams, 'latest' | 'watch'>;
 }

@@ -1,8 +1,10 @@
 import { PanelLeft, Settings } from 'lucide-react';
+import { ArtifactsToggle } from '../artifacts/ArtifactsToggle';
 import { useAssistant } from '../assistant/context';
 import { defaultFolder, folderOf, threadSummary, threadTitle } from '../assistant/selectors';
 import { openSettings } from '../lib/navigation';
 import { baseName } from '../lib/paths';
+import { SearchButton } from '../palette/PaletteHost';
 import { PhonePill } from '../phone/PhonePill';
 import { IconButton } from '../ui/Button';
 import { ColumnHeader } from '../ui/ColumnHeader';
@@ -46,6 +48,8 @@ export function ChatHeader({ sidebarShown, onToggleSidebar }: ChatHeaderProps) {
       }
     >
       {!sidebarShown && <PhonePill />}
+      {!sidebarShown && <SearchButton />}
+      <ArtifactsToggle />
       <IconButton icon={Settings} label="设置" onClick={() => openSettings()} />
     </ColumnHeader>
   );

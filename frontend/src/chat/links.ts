@@ -1,5 +1,6 @@
 // Where the addresses in an answer lead. They come from the model, so from any web page it has read.
 import { native } from '../bridge';
+import { percentDecoded } from '../lib/text';
 import { showToast, toastError } from '../lib/toast';
 
 const NETWORK_PATH_REFUSED = '这是网络共享上的路径，为了安全不直接打开。需要的话请自己在文件管理器里打开';
@@ -14,14 +15,6 @@ export const isLocalAddress = (address: string) =>
 export const isNetworkPath = (path: string) => /^[\\/]{2}(?![?.][\\/][a-z]:([\\/]|$))/i.test(path);
 
 export const isAbsolutePath = (path: string) => /^(\/|~\/|[a-z]:[\\/]|\\\\)/i.test(path);
-
-function percentDecoded(text: string): string {
-  try {
-    return decodeURIComponent(text);
-  } catch {
-    return text;
-  }
-}
 
 function pathOfAddress(address: string): string {
   const rest = /^file:\/\/(?:localhost(?=\/))?(.*)/is.exec(address)?.[1];

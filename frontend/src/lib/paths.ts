@@ -2,3 +2,6 @@
 
 /** The last segment; the path itself when it has none. */
 export const baseName = (path: string) => path.split(/[\\/]/).findLast(Boolean) ?? path;
+
+/** Without its dot and in lower case; empty when there is none. */
+export const extensionOf = (name: string) => /.\.([^./\\]+)$/.exec(name)?.[1]?.toLowerCase() ?? '';

@@ -1,4 +1,4 @@
-// Cutting text by characters, so that an emoji or a rare Han character is never split.
+// Text helpers. Text is cut by characters, so that an emoji or a rare Han character is never split.
 
 export const firstCharacters = (text: string, count: number) =>
   // No character is longer than two code units.
@@ -8,4 +8,13 @@ export const firstCharacters = (text: string, count: number) =>
 export function clip(text: string, count: number): string {
   const kept = firstCharacters(text, count);
   return kept === text ? text : `${kept}…`;
+}
+
+/** A text whose escapes are not valid stays as it is. */
+export function percentDecoded(text: string): string {
+  try {
+    return decodeURIComponent(text);
+  } catch {
+    return text;
+  }
 }

@@ -19,11 +19,14 @@ export function daysAway(at: number, now = Date.now()): number {
   return Math.round((midnight(at) - midnight(now)) / DAY);
 }
 
-/** "11月3日 14:02". */
-export function dateAndTime(at: number): string {
+/** "11月3日". */
+export function monthAndDay(at: number): string {
   const date = new Date(at);
-  return `${date.getMonth() + 1}月${date.getDate()}日 ${clockTime(at)}`;
+  return `${date.getMonth() + 1}月${date.getDate()}日`;
 }
+
+/** "11月3日 14:02". */
+export const dateAndTime = (at: number) => `${monthAndDay(at)} ${clockTime(at)}`;
 
 /** "今天 14:02", "昨天 14:02" or "11月3日 14:02". */
 export function pastTime(at: number, now = Date.now()): string {

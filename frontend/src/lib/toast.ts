@@ -17,3 +17,6 @@ export function showToast(text: string) {
 export function toastError(error: unknown) {
   showToast(errorText(error));
 }
+
+/** For `.catch(toastFailure('没删除成功'))`: the error's text after those words. */
+export const toastFailure = (words: string) => (error: unknown) => showToast(`${words}：${errorText(error)}`);

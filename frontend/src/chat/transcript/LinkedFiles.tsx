@@ -1,8 +1,9 @@
-import { File, Folder, FolderOpen } from 'lucide-react';
+import { FolderOpen } from 'lucide-react';
 import type { Token } from 'marked';
 import { memo, useContext, useEffect, useState } from 'react';
+import { Thumbnail } from '../../artifacts/Thumbnail';
 import { native, type FileFacts } from '../../bridge';
-import { baseName } from '../../lib/paths';
+import { baseName, extensionOf } from '../../lib/paths';
 import { fileSize } from '../../lib/sizes';
 import { IconButton } from '../../ui/Button';
 import { openPath, resolveLink } from '../links';
@@ -35,20 +36,21 @@ async function findLinkedFiles(blocks: Token[], folder: string): Promise<LinkedF
     });
 }
 
-function subtitle({ kind, name, items, more, size = 0 }: FileFacts): string {
+function subtitle({ kind, name, items, more, size = 0 }: FileFacts, pages: number | undefined): string {
   if (kind === 'folder') return `文件夹 · ${items}${more ? '+' : ''} 项`;
-  const extension = /.\.(\w+)$/.exec(name)?.[1]?.toUpperCase() ?? '文件';
-  return `${kind === 'image' ? '图片' : kind === 'pdf' ? 'PDF' : extension} · ${fileSize(size)}`;
+  const type = kind === 'image' ? '图片' : kind === 'pdf' ? 'PDF' : extensionOf(name).toUpperCase() || '文件';
+  return [type, pages && `${pages} 页`, fileSize(size)].filter(Boolean).join(' · ');
 }
 
 function FileCard({ facts, title }: LinkedFile) {
+  const [pages, setPages] = useState<number>();
   return (
     <div className={styles.card}>
       <button type="button" className={styles.open} title={facts.path} onClick={() => openPath(facts.path)}>
-        {facts.kind === 'folder' ? <Folder /> : <File />}
+        <Thumbnail facts={facts} onPages={setPages} />
         <span className={styles.text}>
           <span>{title}</span>
-          <small>{subtitle(facts)}</small>
+          <small>{subtitle(facts, pages)}</small>
         </span>
       </button>
       <IconButton icon={FolderOpen} label="在文件夹中显示" onClick={() => openPath(facts.path, true)} />
