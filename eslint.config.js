@@ -2,7 +2,7 @@ import hooks from 'eslint-plugin-react-hooks';
 import typescript from 'typescript-eslint';
 
 export default [
-  { ignores: ['build/'] },
+  { ignores: ['build/', 'webshell/bridge.js'] },
   ...typescript.configs.recommended,
   { rules: { '@typescript-eslint/no-unused-vars': 'off' } }, // The compiler reports these.
   {

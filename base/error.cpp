@@ -1,0 +1,15 @@
+#include "base/error.h"
+
+namespace zelvik {
+
+Error::Error(std::string text) : text_{std::move(text)}, chain_{text_} {}
+
+Error::Error(std::string text, const std::exception& cause)
+    : text_{std::move(text)}, chain_{text_ + ": " + chain_of(cause)} {}
+
+std::string chain_of(const std::exception& error) {
+  const auto* ours = dynamic_cast<const Error*>(&error);
+  return ours ? ours->chain() : error.what();
+}
+
+}  // namespace zelvik

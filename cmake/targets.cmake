@@ -1,0 +1,47 @@
+# How a folder becomes a library with its unit tests.
+
+add_custom_target(unit-tests)
+
+# zelvik_library(<name> [FOLDERS <subfolder>...] LINKS <target>... [TEST_LINKS <target>...])
+#
+# Makes the static library zelvik-<name> from every .cpp file of the current folder, or of the given
+# folders, and the program <name>-test from the *_test.cpp files among them.
+function(zelvik_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS;TEST_LINKS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS .)
+  endif()
+  list(TRANSFORM ARG_FOLDERS APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${patterns})
+  set(tests ${sources})
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+
+  add_library(zelvik-${name} STATIC ${sources})
+  target_link_libraries(zelvik-${name} PUBLIC ${ARG_LINKS})
+
+  if(tests)
+    zelvik_test_program(${name}-test ${tests})
+    target_link_libraries(${name}-test PRIVATE zelvik-${name} ${ARG_TEST_LINKS} lib::gtest)
+    add_test(NAME ${name} COMMAND ${name}-test --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    add_dependencies(unit-tests ${name}-test)
+  endif()
+endfunction()
+
+# A program that only tests use. It is built on demand and never lands in bin/.
+function(zelvik_test_program name)
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZELVIK_TEST_OUTPUT})
+  target_compile_options(${name} PRIVATE -O0)
+endfunction()
+
+# Links a file's bytes into a target. The code declares them where it needs them, as
+# `namespace zelvik::embedded { std::string_view <name>(); }`.
+function(zelvik_embed target name file)
+  cmake_path(ABSOLUTE_PATH file)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/embedded_${name}.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/embedded.cpp.in ${source} @ONLY)
+  set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS ${file})
+  target_sources(${target} PRIVATE ${source})
+endfunction()

@@ -1,0 +1,60 @@
+#include "desktop/app/application.h"
+
+#include <algorithm>
+
+#include "desktop/commands/commands.h"
+#include "desktop/shell/main_window.h"
+#include "desktop/shell/session_id.h"
+#include "desktop/shell/settings_commands.h"
+#include "desktop/shell/tray.h"
+#include "desktop/state/event_names.h"
+
+namespace zelvik {
+
+namespace embedded {
+std::string_view frontend_pack();
+}
+
+Application::Application(const fs::path& data_dir, RecentLog& recent_log,
+                         std::unique_ptr<platform::SingleInstance> instance)
+    : shell_{data_dir / "webview", webshell::Assets{embedded::frontend_pack()}, std::move(instance)},
+      state_{data_dir, recent_log} {}
+
+void Application::setup_app(const std::vector<std::string>& arguments) {
+  register_commands();
+  shell_.set_window_handlers({
+      .on_close_request = [this](const std::string& label) { return shell::on_close_request(shell_, label); },
+      .on_destroyed = [this](const std::string& label) { on_window_destroyed(label); },
+  });
+  // First, so that the web view's processes start while the rest is set up.
+  shell::create_main_window(shell_);
+
+  shell::create_tray(shell_, state_, connection_, tasks_);
+  show_first_window(arguments);
+  start_background_tasks();
+}
+
+void Application::register_commands() {
+  webshell::CommandTable& table = shell_.commands();
+  table.provide(state_);
+  table.provide<ConnectionControl>(connection_);
+  commands::register_commands(table);
+}
+
+void Application::show_first_window(const std::vector<std::string>& arguments) {
+  if (std::ranges::count(arguments, shell::minimized_flag) == 0) shell::show_main_window(shell_);
+}
+
+void Application::start_background_tasks() {}
+
+void Application::on_second_instance(const std::vector<std::string>&) { shell::show_main_window(shell_); }
+
+void Application::on_window_destroyed(const std::string& label) {
+  if (shell::is_session_label(label)) {
+    shell_.events().emit_to(webshell::main_window_label, event_name::session_closed, label);
+  }
+}
+
+void Application::on_app_exit() { connection_.stop_connection(); }
+
+}  // namespace zelvik

@@ -1,0 +1,45 @@
+// The one place that owns the subsystems and wires them together.
+#pragma once
+
+#include "base/tasks.h"
+#include "desktop/state/app_state.h"
+#include "desktop/state/connection_control.h"
+#include "webshell/shell.h"
+
+namespace zelvik {
+
+/// Lives on the UI thread from start-up until the process ends.
+class Application {
+ public:
+  Application(const fs::path& data_dir, RecentLog& recent_log,
+              std::unique_ptr<platform::SingleInstance> instance);
+
+  void setup_app(const std::vector<std::string>& arguments);
+  void on_second_instance(const std::vector<std::string>& arguments);
+  /// The exit sequence. It blocks the UI thread until the connection is down.
+  void on_app_exit();
+  void end_process() { shell_.exit_now(); }
+
+ private:
+  void register_commands();
+  void show_first_window(const std::vector<std::string>& arguments);
+  void start_background_tasks();
+  void on_window_destroyed(const std::string& label);
+
+  struct NoConnection final : ConnectionControl {
+    void start_connection() override { fail("请先导入激活码"); }
+    void stop_connection() override {}
+    void reconnect_on_profile_change() override {}
+    void apply_mode(RoutingMode) override {}
+    void set_core_mode(const CoreApiEndpoint&, RoutingMode) override {}
+    bool service_installed() const override { return false; }
+  };
+
+  webshell::Shell shell_;
+  AppState state_;
+  NoConnection connection_;
+
+  Tasks tasks_;
+};
+
+}  // namespace zelvik

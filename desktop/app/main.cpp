@@ -1,0 +1,68 @@
+// The entry of zelvik-desktop.
+
+#include <cstdio>
+
+#include "base/log.h"
+#include "desktop/app/application.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/ui/event_loop.h"
+
+namespace zelvik {
+namespace {
+
+constexpr int fatal_exit_code = 101;
+
+/// Neither we nor our children follow a proxy that the program did not choose.
+void remove_proxy_variables() {
+  for (const char* name :
+       {"HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "http_proxy", "https_proxy", "all_proxy"}) {
+    platform::set_env(name, std::nullopt);
+  }
+}
+
+fs::path create_data_dir() {
+  const auto parent = platform::user_folder(platform::UserFolder::application_data);
+  if (!parent) fail("the system has no application data folder");
+  const fs::path data_dir = *parent / product::identifier;
+  with_context(fmt::format("create {}", data_dir), [&] { platform::create_folder(data_dir); });
+  return data_dir;
+}
+
+/// Returns only when another instance is running and has been given the arguments.
+void run(const std::vector<std::string>& arguments) {
+  remove_proxy_variables();
+
+  // Neither is ever destroyed: tasks use them until the process ends.
+  static RecentLog recent_log;
+  static std::optional<Application> app;
+
+  auto instance = platform::SingleInstance::claim(product::identifier, arguments, [](auto second_arguments) {
+    webshell::post([second_arguments] { app->on_second_instance(second_arguments); });
+  });
+  if (!instance) return;
+
+  with_context("Failed to build the application", platform::init_ui);
+  with_context("Failed to setup app", [&] {
+    const fs::path data_dir = create_data_dir();
+    install_file_logger(data_dir, recent_log);
+    log::info("Zelvik {} starting, data dir {}", product::version, data_dir);
+    app.emplace(data_dir, recent_log, std::move(instance)).setup_app(arguments);
+  });
+  platform::run_event_loop([] { app->on_app_exit(); });
+  app->end_process();
+}
+
+}  // namespace
+}  // namespace zelvik
+
+int main() {
+  using namespace zelvik;
+  try {
+    run(platform::program_arguments());
+    platform::exit_process(0);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", chain_of(error).c_str());
+    platform::exit_process(fatal_exit_code);
+  }
+}

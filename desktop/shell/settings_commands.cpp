@@ -1,0 +1,53 @@
+#include "desktop/shell/settings_commands.h"
+
+#include "base/log.h"
+#include "platform/login_item.h"
+
+namespace zelvik::shell {
+namespace {
+
+constexpr std::uint16_t lowest_mixed_port = 1024;
+
+void set_login_item(bool on) {
+  try {
+    on ? platform::add_login_item({minimized_flag}) : platform::remove_login_item();
+  } catch (const std::exception& error) {
+    fail("设置开机启动失败：{}", error.what());
+  }
+}
+
+void apply_to_connection(const AppState& state, ConnectionControl& connection, const Settings& old,
+                         const Settings& stored) {
+  if (stored.mode != old.mode) {
+    CoreApiEndpoint endpoint;
+    if (attempt([&] { endpoint = core_api_endpoint(state); }))
+      connection.set_core_mode(endpoint, stored.mode);
+  }
+  if (stored.tun != old.tun && connection_phase(state) == ConnectionPhase::connected) {
+    log::info("tun setting changed while connected, reconnecting");
+    connection.reconnect_on_profile_change();
+  }
+}
+
+}  // namespace
+
+Settings get_settings(const AppState& state) {
+  Settings settings = state.settings.snapshot();
+  settings.assistant.api_key.clear();
+  return settings;
+}
+
+void set_settings(AppState& state, ConnectionControl& connection, Settings wanted) {
+  Settings old;
+  state.settings.update([&](Settings& settings) {
+    old = settings;
+    if (wanted.assistant.api_key.empty()) wanted.assistant.api_key = old.assistant.api_key;
+    if (wanted.autostart != old.autostart) set_login_item(wanted.autostart);
+    if (wanted.mixed_port < lowest_mixed_port) wanted.mixed_port = old.mixed_port;
+    if (wanted.tun && !old.tun && !connection.service_installed()) fail("TUN 模式需要先安装系统服务");
+    settings = wanted;
+  });
+  apply_to_connection(state, connection, old, wanted);
+}
+
+}  // namespace zelvik::shell

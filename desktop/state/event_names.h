@@ -1,0 +1,30 @@
+// The events that the native side sends to the front end.
+#pragma once
+
+namespace zelvik::event_name {
+
+inline constexpr char assistant_message[] = "assistant://message";
+inline constexpr char assistant_exit[] = "assistant://exit";
+inline constexpr char assistant_tick[] = "assistant://tick";
+inline constexpr char assistant_config[] = "assistant://config";
+inline constexpr char assistant_engine_progress[] = "assistant://engine-progress";
+inline constexpr char assistant_live_frame[] = "assistant-live-frame";
+inline constexpr char assistant_distill_progress[] = "assistant-distill-progress";
+
+inline constexpr char site_progress[] = "site://progress";
+
+inline constexpr char voice_text[] = "voice://text";
+inline constexpr char voice_level[] = "voice://level";
+inline constexpr char voice_ended[] = "voice://ended";
+inline constexpr char voice_mic_error[] = "voice://mic-error";
+inline constexpr char voice_progress[] = "voice://progress";
+
+inline constexpr char remote_status[] = "remote://status";
+inline constexpr char remote_session[] = "remote://session";
+inline constexpr char remote_message[] = "remote://message";
+inline constexpr char remote_tick[] = "remote://tick";
+inline constexpr char remote_pair_request[] = "remote://pair-request";
+
+inline constexpr char session_closed[] = "session://closed";
+
+}  // namespace zelvik::event_name

@@ -1,0 +1,17 @@
+#include "platform/environment.h"
+
+#include "base/text.h"
+
+namespace zelvik::platform {
+
+fs::path expand_home(std::string_view text) {
+  auto home = get_env("HOME");
+  if (!home) home = get_env("USERPROFILE");
+  if (!home || !text.starts_with("~/")) return path_from_utf8(text);
+
+  // Joined as text: appending a rooted path, a drive or a share to a path would replace the home.
+  const std::string_view rest = text.substr(std::min(text.find_first_not_of("/\\", 1), text.size()));
+  return path_from_utf8(fmt::format("{}/{}", trim_end(*home, "/\\"), rest)).make_preferred();
+}
+
+}  // namespace zelvik::platform

@@ -1,0 +1,57 @@
+#include "platform/files.h"
+
+#include "base/error.h"
+
+namespace zelvik::platform {
+
+std::string read_file(const fs::path& path) {
+  constexpr std::size_t growth = 64 * 1024;
+  File file{path, File::Mode::read};
+  std::string bytes(file.size() + 1, '\0');
+  std::size_t filled = file.read(bytes);
+  while (filled == bytes.size()) {  // The file is longer than it said.
+    bytes.resize(filled + growth);
+    filled += file.read(std::span{bytes}.subspan(filled));
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::optional<std::string> try_read_file(const fs::path& path) {
+  std::optional<std::string> bytes;
+  attempt([&] { bytes = read_file(path); });
+  return bytes;
+}
+
+void write_file(const fs::path& path, std::string_view bytes, Access access) {
+  // An existing file would keep its wider rights.
+  if (access == Access::owner_only) remove_file(path);
+  File file{path, access == Access::owner_only ? File::Mode::create_new : File::Mode::write, access};
+  file.write(bytes);
+  file.flush();
+}
+
+void write_atomic(const fs::path& path, std::string_view bytes, Access access) {
+  const fs::path temporary = fs::path{path}.replace_extension("tmp");
+  with_context(fmt::format("write {}", temporary), [&] { write_file(temporary, bytes, access); });
+  with_context(fmt::format("rename to {}", path), [&] { replace_file(temporary, path); });
+}
+
+void create_folder(const fs::path& path) {
+  std::error_code error;
+  fs::create_directories(path, error);
+  if (error) throw Error{error.message()};
+}
+
+bool path_exists(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(path, ignored);
+}
+
+bool remove_file(const fs::path& path) {
+  std::error_code error;
+  fs::remove(path, error);
+  return !error;
+}
+
+}  // namespace zelvik::platform

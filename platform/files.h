@@ -1,0 +1,28 @@
+// Whole files: reading, and writing so that nobody ever finds half of one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/file.h"
+
+namespace zelvik::platform {
+
+std::string read_file(const fs::path& path);
+/// Nothing when the file is missing or cannot be read.
+std::optional<std::string> try_read_file(const fs::path& path);
+
+void write_file(const fs::path& path, std::string_view bytes, Access access = Access::inherited);
+
+/// Replaces a file through a flushed temporary file beside it (its extension replaced by "tmp").
+/// Fails with "write <temporary>" or "rename to <path>". Writers of one file must take turns.
+void write_atomic(const fs::path& path, std::string_view bytes, Access access = Access::inherited);
+
+/// Creates a folder and its missing parents.
+void create_folder(const fs::path& path);
+/// False also when the system will not say.
+bool path_exists(const fs::path& path);
+/// Deletes a file, and says whether it is gone; one that never existed is.
+bool remove_file(const fs::path& path);
+
+}  // namespace zelvik::platform

@@ -1,0 +1,194 @@
+#include "platform/ui/web_window.h"
+
+#include "base/crypto.h"
+#include "platform/linux/ui/gtk.h"
+#include "platform/linux/ui/web_host.h"
+
+namespace zelvik::platform {
+namespace {
+
+// Every frame can reach the message handler, and WebKit does not say which one posted. So a message
+// must begin with a token that only the top frame of our origin is given.
+constexpr char transport_script[] = R"js(
+window.__zelvikTransport = {{ post: (text) => void webkit.messageHandlers.zelvik.postMessage('{}' + text) }};
+)js";
+
+class GtkWebWindow final : public WebWindow {
+ public:
+  GtkWebWindow(const WindowOptions& options, WindowCallbacks callbacks) : callbacks_{std::move(callbacks)} {
+    gtk_window_set_title(window(), options.title.c_str());
+    gtk_window_set_default_size(window(), options.size.width, options.size.height);
+    set_min_size(options.min_size);
+    if (options.position) {
+      gtk_window_move(window(), options.position->x, options.position->y);
+    } else {
+      gtk_window_set_position(window(), GTK_WIN_POS_CENTER);
+    }
+    gtk_container_add(GTK_CONTAINER(window()), GTK_WIDGET(view_));
+    gtk_widget_show(GTK_WIDGET(view_));
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+
+    install_bridge(options.start_script);
+    watch_window();
+    watch_navigation();
+    watch_file_drops();
+    webkit_web_view_load_uri(view_, page_.c_str());
+  }
+
+  ~GtkWebWindow() override {
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+  }
+
+  void post_message(const std::string& json) override {
+    const std::string script = "void window.__zelvikTransport?.receive(" + json + ")";
+    webkit_web_view_evaluate_javascript(view_, script.data(), script.size(), nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+  }
+
+  void present() override {
+    gtk_window_deiconify(window());
+    gtk_window_present(window());
+  }
+
+  void hide() override { gtk_widget_hide(widget_.get()); }
+  void request_attention() override { gtk_window_set_urgency_hint(window(), true); }
+  void set_title(const std::string& title) override { gtk_window_set_title(window(), title.c_str()); }
+  void set_icon(std::string_view png) override { gtk_window_set_icon(window(), decode_picture(png).get()); }
+
+  void set_layout(Size size, Size min_size, bool resizable) override {
+    set_min_size(min_size);
+    gtk_window_set_default_size(window(), size.width, size.height);
+    gtk_window_resize(window(), size.width, size.height);
+    gtk_window_set_resizable(window(), resizable);
+    if (const auto screen = primary_screen()) {
+      gtk_window_move(window(), screen->origin.x + (screen->size.width - size.width) / 2,
+                      screen->origin.y + (screen->size.height - size.height) / 2);
+    }
+  }
+
+  void* native_handle() const override { return window(); }
+
+ private:
+  GtkWindow* window() const { return GTK_WINDOW(widget_.get()); }
+
+  void set_min_size(Size size) { gtk_widget_set_size_request(GTK_WIDGET(view_), size.width, size.height); }
+
+  void install_bridge(const std::string& start_script) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+    const std::string source = fmt::format(transport_script, token_) + start_script;
+    const std::string pattern = fmt::format("{}*", app_origin);
+    const char* allowed[] = {pattern.c_str(), nullptr};
+    const std::unique_ptr<WebKitUserScript, FreeWith<webkit_user_script_unref>> script{
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr)};
+    webkit_user_content_manager_add_script(content, script.get());
+    webkit_user_content_manager_register_script_message_handler(content, "zelvik");
+    on_signal(
+        content, "script-message-received::zelvik",
+        [](WebKitUserContentManager*, WebKitJavascriptResult* result, GtkWebWindow* self) {
+          self->receive(take_text(jsc_value_to_string(webkit_javascript_result_get_js_value(result))));
+        },
+        this);
+  }
+
+  void receive(std::string_view text) {
+    if (!equals_in_constant_time(text.substr(0, token_.size()), token_)) return;
+    callbacks_.on_message(text.substr(token_.size()));
+  }
+
+  void watch_window() {
+    on_signal(
+        window(), "delete-event",
+        [](GtkWidget*, GdkEvent*, GtkWebWindow* self) -> gboolean {
+          self->callbacks_.on_close_request();
+          return true;
+        },
+        this);
+    on_signal(
+        window(), "focus-in-event",
+        [](GtkWindow* window, GdkEvent*, gpointer) -> gboolean {
+          gtk_window_set_urgency_hint(window, false);
+          return false;
+        },
+        nullptr);
+    on_signal(
+        view_, "web-process-terminated",
+        [](WebKitWebView* view, WebKitWebProcessTerminationReason, GtkWebWindow* self) {
+          webkit_web_view_load_uri(view, self->page_.c_str());
+        },
+        this);
+  }
+
+  void watch_navigation() {
+    on_signal(
+        view_, "decide-policy",
+        [](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+           GtkWebWindow* self) -> gboolean {
+          if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
+          WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+              WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+          const std::string url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+          if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && url.starts_with(app_origin))
+            return false;
+          webkit_policy_decision_ignore(decision);
+          self->callbacks_.on_refused_navigation(url);
+          return true;
+        },
+        this);
+  }
+
+  // WebKit asks for the dragged data as soon as it enters the view, so the paths are there by the drop.
+  void watch_file_drops() {
+    on_signal(
+        view_, "drag-data-received",
+        [](GtkWidget*, GdkDragContext* drag, int, int, GtkSelectionData* data, guint, guint,
+           GtkWebWindow* self) { self->remember_dragged(drag, data); },
+        this);
+    on_signal(
+        view_, "drag-drop",
+        [](GtkWidget*, GdkDragContext* drag, int, int, guint time, GtkWebWindow* self) -> gboolean {
+          if (drag != self->drag_ || self->dragged_.empty()) return false;
+          gtk_drag_finish(drag, true, false, time);
+          self->callbacks_.on_file_drop(std::exchange(self->dragged_, {}));
+          return true;
+        },
+        this);
+  }
+
+  void remember_dragged(GdkDragContext* drag, GtkSelectionData* data) {
+    const std::unique_ptr<char*, FreeWith<g_strfreev>> uris{gtk_selection_data_get_uris(data)};
+    if (uris || drag != drag_) dragged_.clear();
+    drag_ = drag;
+    for (char** uri = uris.get(); uri && *uri; ++uri) {
+      const std::string path = take_text(g_filename_from_uri(*uri, nullptr, nullptr));
+      if (!path.empty()) dragged_.emplace_back(path);
+    }
+  }
+
+  WindowCallbacks callbacks_;
+  const std::string token_ = unique_name(2);
+  const std::string page_ = fmt::format("{}index.html", app_origin);
+  std::unique_ptr<GtkWidget, FreeWith<gtk_widget_destroy>> widget_{gtk_window_new(GTK_WINDOW_TOPLEVEL)};
+  WebKitWebView* view_ = create_web_view();
+  GdkDragContext* drag_ = nullptr;
+  std::vector<fs::path> dragged_;
+};
+
+}  // namespace
+
+std::optional<Screen> primary_screen() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return std::nullopt;
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  return Screen{{area.x, area.y}, {area.width, area.height}};
+}
+
+std::unique_ptr<WebWindow> WebWindow::create(const WindowOptions& options, WindowCallbacks callbacks) {
+  return std::make_unique<GtkWebWindow>(options, std::move(callbacks));
+}
+
+}  // namespace zelvik::platform

@@ -1,0 +1,30 @@
+// The child of the process tests. Its first argument says what it does.
+
+#include <cstdio>
+#include <thread>
+
+#include "platform/environment.h"
+#include "platform/process.h"
+
+int main() {
+  using namespace zelvik;
+  const auto arguments = platform::program_arguments();
+  const std::string& role = arguments.at(0);
+  const auto print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+
+  if (role == "report") {
+    for (const std::string& argument : arguments) print(argument);
+    print(platform::get_env("ZELVIK_ADDED").value_or("unset"));
+    print(platform::get_env("ZELVIK_REMOVED").value_or("unset"));
+    print(to_utf8(fs::current_path().filename()));
+    std::fputs("complaint", stderr);
+    return 7;
+  }
+  if (role == "copy") {
+    for (int byte = 0; (byte = std::getchar()) != EOF;) std::putchar(byte);
+    return 0;
+  }
+  print("ready");
+  std::fflush(stdout);
+  std::this_thread::sleep_for(5min);
+}

@@ -1,0 +1,135 @@
+#include "webshell/bridge.h"
+
+#include "base/text.h"
+
+namespace zelvik::embedded {
+std::string_view bridge_script();
+}
+
+namespace zelvik::webshell {
+namespace {
+
+struct Call {
+  std::uint64_t id;
+  std::string name;
+  std::string arguments;
+};
+
+std::optional<Call> parse_call(std::string_view text) {
+  const std::size_t id_end = text.find('\n');
+  const std::size_t name_end = text.find('\n', id_end + 1);
+  const auto id = parse_integer<std::uint64_t>(text.substr(0, id_end));
+  if (!id || name_end == text.npos) return std::nullopt;
+  return Call{*id, std::string{text.substr(id_end + 1, name_end - id_end - 1)},
+              std::string{text.substr(name_end + 1)}};
+}
+
+std::string quote(std::string_view text) { return compact(OrderedJson(text)); }
+
+OrderedJson parse_arguments(const Call& call) {
+  try {
+    return parse_ordered_json(call.arguments);
+  } catch (const Error& error) {
+    fail("invalid args for command `{}`: {}", call.name, error.what());
+  }
+}
+
+/// Runs the call and answers the item that settles its promise.
+std::string answer(const Command* command, const Call& call, const Caller& caller) {
+  try {
+    if (!command) fail("Command {} not found", call.name);
+    return fmt::format(R"(["resolve",{},{}])", call.id,
+                       compact(command->body(parse_arguments(call), caller)));
+  } catch (const std::exception& error) {
+    const bool whole_chain = command && command->reports_causes;
+    return fmt::format(R"(["reject",{},{}])", call.id, quote(whole_chain ? chain_of(error) : error.what()));
+  }
+}
+
+}  // namespace
+
+Bridge::Bridge(CommandTable& commands, Transport transport)
+    : commands_{commands}, transport_{std::move(transport)} {
+  commands.provide(*this);
+  commands.sync("shell:listen", &Bridge::listen, "event");
+  commands.sync("shell:emit", &Bridge::forward, "target", "event", "payload");
+}
+
+std::string Bridge::start_script(const std::string& window) {
+  return fmt::format("{}({});\n", embedded::bridge_script(), quote(window));
+}
+
+void Bridge::add_window(const std::string& window) { pages_.lock()->try_emplace(window); }
+
+void Bridge::remove_window(const std::string& window) { pages_.lock()->erase(window); }
+
+std::vector<std::string> Bridge::windows() const {
+  const auto pages = pages_.lock();
+  std::vector<std::string> labels;
+  for (const auto& [label, page] : *pages) labels.push_back(label);
+  return labels;
+}
+
+void Bridge::receive(const std::string& window, std::string_view text) {
+  auto call = parse_call(text);
+  if (!call) return;  // Without an id there is nobody to answer.
+
+  const Command* command = commands_.find(call->name);
+  if (command && command->asynchronous) {
+    tasks_.spawn("command", [this, command, window, call = std::move(*call)] {
+      if (enqueue(window, answer(command, call, {window}))) flush_soon(window);
+    });
+  } else {
+    enqueue(window, answer(command, *call, {window}));
+    flush(window);
+  }
+}
+
+void Bridge::listen(const Caller& caller, std::string event) {
+  pages_.lock()->at(caller.window).heard_events.insert(std::move(event));
+}
+
+void Bridge::forward(const std::optional<std::string>& window, const std::string& event,
+                     const OrderedJson& payload) {
+  deliver(window, event, payload);
+}
+
+void Bridge::deliver(std::optional<std::string_view> window, std::string_view event,
+                     const OrderedJson& payload) {
+  std::vector<std::string> listeners;
+  pages_.with([&](const auto& pages) {
+    for (const auto& [label, page] : pages) {
+      if ((!window || label == *window) && page.heard_events.contains(event)) listeners.push_back(label);
+    }
+  });
+  if (listeners.empty()) return;
+
+  const std::string item = fmt::format(R"(["event",{},{}])", quote(event), compact(payload));
+  for (const std::string& listener : listeners) {
+    if (enqueue(listener, item)) flush_soon(listener);
+  }
+}
+
+bool Bridge::enqueue(const std::string& window, std::string_view item) {
+  const auto pages = pages_.lock();
+  const auto page = pages->find(window);
+  if (page == pages->end()) return false;
+  std::string& outbox = page->second.outbox;
+  const bool first = outbox.empty();
+  outbox.append(first ? "[" : ",").append(item);
+  return first;
+}
+
+void Bridge::flush_soon(const std::string& window) {
+  transport_.post([this, window] { flush(window); });
+}
+
+void Bridge::flush(const std::string& window) {
+  std::string batch = pages_.with([&](auto& pages) {
+    const auto page = pages.find(window);
+    return page == pages.end() ? std::string{} : std::exchange(page->second.outbox, {});
+  });
+  if (!batch.empty()) transport_.send(window, batch.append("]"));
+}
+
+}  // namespace zelvik::webshell

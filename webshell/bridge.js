@@ -1,0 +1,57 @@
+// The page's half of the bridge (bridge.h has the wire format). It is called with the window's label
+// before the page's own scripts run.
+(function (label) {
+  const transport = window.__zelvikTransport;
+  const pending = new Map();
+  const listeners = new Map();
+  // A late answer to the page before a reload must not match a call of this one.
+  let lastId = Math.floor(Math.random() * 2 ** 40);
+
+  // Half of a surrogate pair, as cutting a text may leave, has no UTF-8 form.
+  const wellFormed = (json) =>
+    json.includes('\\ud') ? json.replace(/\\\\|\\ud[89a-f]../g, (found) => (found === '\\\\' ? found : '\ufffd')) : json;
+
+  function invoke(command, args) {
+    return new Promise((resolve, reject) => {
+      const json = wellFormed(JSON.stringify(args ?? {}));
+      pending.set(++lastId, { resolve, reject });
+      transport.post(`${lastId}\n${command}\n${json}`);
+    });
+  }
+
+  async function listen(event, handler) {
+    const entry = { handler };
+    listeners.set(event, (listeners.get(event) ?? new Set()).add(entry));
+    await invoke('shell:listen', { event });
+    return () => void listeners.get(event).delete(entry);
+  }
+
+  function deliver(event, payload) {
+    for (const { handler } of [...(listeners.get(event) ?? [])]) {
+      try {
+        handler(payload);
+      } catch (error) {
+        reportError(error);
+      }
+    }
+  }
+
+  transport.receive = (batch) => {
+    for (const [kind, key, value] of batch) {
+      if (kind === 'event') deliver(key, value);
+      else {
+        pending.get(key)?.[kind](value);
+        pending.delete(key);
+      }
+    }
+  };
+
+  window.__ZELVIK__ = Object.freeze({
+    invoke,
+    listen,
+    emit: (event, payload = null) => invoke('shell:emit', { event, payload }),
+    emitTo: (target, event, payload = null) => invoke('shell:emit', { target, event, payload }),
+    window: { label, requestAttention: () => invoke('shell:request_attention') },
+    path: { homeDir: () => invoke('shell:home_dir') },
+  });
+})
