@@ -1,6 +1,8 @@
 # How a folder becomes a library with its unit tests.
 
 add_custom_target(unit-tests)
+# The native programs that play outside parts in the end-to-end tests.
+add_custom_target(stand-ins)
 
 # zelvik_library(<name> [FOLDERS <subfolder>...] LINKS <target>... [TEST_LINKS <target>...])
 #

@@ -1,0 +1,22 @@
+# Building for, and running, the tests that drive the real program. Sourced after common.sh.
+# shellcheck shell=bash
+
+export ZELVIK_PRESET=${ZELVIK_PRESET:-linux}
+
+# Builds the Linux host and its stand-ins, and fetches the outside programs that it drives.
+need_running_program() {
+  need_group build
+  need_group run
+  need_node
+  build_preset "$ZELVIK_PRESET" all stand-ins
+}
+
+# Runs each test file on a desktop of its own, a few at a time, and prints its output in one piece.
+run_isolated() {
+  # shellcheck disable=SC2016 # The inner shell expands these.
+  printf '%s\0' "$@" | xargs -0 -n 1 -P $(((ZELVIK_JOBS + 1) / 2)) bash -c '
+    report=$(tests/harness/isolated vitest run --project e2e --reporter verbose ${ZELVIK_TEST_NAME:+-t "$ZELVIK_TEST_NAME"} "$0" 2>&1)
+    status=$?
+    printf "%s\n" "$report"
+    exit $((status > 0))'
+}

@@ -1,0 +1,84 @@
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { expect, test } from 'vitest';
+import type { Settings, StatusSnapshot } from '../../frontend/src/bridge/app.ts';
+import { App } from '../harness/app.ts';
+import { Home } from '../harness/home.ts';
+
+const shownCount = async (app: App) => (await app.shownWindows()).size;
+
+test('settings survive a restart, with the key protected and the login item in step', async () => {
+  const home = new Home();
+  home.writeData('settings.json', '{"mode": "glo');
+  const first = await App.launch(home);
+  expect(first.log()).toMatch(/WARN {2}ignoring corrupt .*settings\.json: .* at line 1 column \d+/);
+
+  const settings = await first.page.invoke<Settings>('get_settings');
+  const wanted = { ...settings, autostart: true, mode: 'global', mixed_port: 2080 };
+  const assistant = { ...settings.assistant, api_key: 'sk-secret' };
+  await first.page.invoke('set_settings', { settings: { ...wanted, assistant } });
+  expect(home.readData('settings.json')).not.toContain('sk-secret');
+  const loginItem = join(home.path, '.config/autostart/com.zelvik.desktop.desktop');
+  expect(readFileSync(loginItem, 'utf8')).toContain(`Exec="${home.program}" "--minimized"`);
+
+  await first.tray.click('退出');
+  expect(await first.exited).toBe(0);
+
+  const second = await App.launch(home);
+  expect(await second.page.invoke('get_settings')).toEqual(wanted);
+  expect(await second.page.invoke<StatusSnapshot>('get_status')).toMatchObject({ phase: 'idle', mixed_port: 2080 });
+  expect(await second.tray.entries()).toContainEqual({ text: '全局代理', enabled: true, checked: true });
+  await second.page.invoke('set_settings', { settings: { ...wanted, autostart: false } });
+  expect(existsSync(loginItem)).toBe(false);
+});
+
+test('the program lives in the tray, and a second start brings its window back', async () => {
+  const app = await App.launch(new Home(), ['--minimized']);
+  expect(await shownCount(app)).toBe(0);
+
+  await app.tray.click('打开 TarvoZelvik');
+  await app.closeWindow();
+  await expect.poll(() => shownCount(app)).toBe(0);
+  await app.page.invoke('get_status');
+
+  expect(await app.startAgain('--minimized')).toBe(0);
+  await expect.poll(() => shownCount(app)).toBe(1);
+  expect(app.log().match(/starting/g)).toHaveLength(1);
+});
+
+test('the page cannot leave, run foreign script or lend the bridge to a frame', async () => {
+  const home = new Home();
+  const opened = home.recordOpened();
+  const { page } = await App.launch(home);
+
+  await page.evaluate(() => {
+    // What a frame or another origin could do: reach the message handler, without the token.
+    const call = '1\nopen_url\n{"url": "https://forged.example/"}';
+    Reflect.get(window, 'webkit').messageHandlers.zelvik.postMessage(call);
+    const frame = document.createElement('iframe');
+    frame.srcdoc = '<script>parent.__ZELVIK__.invoke("open_url", {url: "https://frame.example/"})</script>';
+    const script = document.createElement('script');
+    script.text = '__ZELVIK__.invoke("open_url", {url: "https://inline.example/"})';
+    document.body.append(frame, script);
+    window.open('https://popup.example/');
+    location.href = 'http://127.0.0.1:9/';
+  });
+  await page.evaluate(() => void (location.href = 'mailto:help@zelvik.example'));
+  await expect.poll(opened).toHaveLength(1);
+  await page.invoke('open_url', { url: 'https://allowed.example/' });
+
+  await expect.poll(opened).toEqual(['mailto:help@zelvik.example', 'https://allowed.example/']);
+  expect(await page.evaluate(() => location.href)).toBe('zelvik://localhost/index.html');
+});
+
+test('any text crosses the bridge, and events keep their order', async () => {
+  const { page } = await App.launch();
+  const heard = await page.record<string>('test://text');
+  await page.evaluate(async () => {
+    const texts = ['"\\\n\u2028\0😀', 'cut \ud83d', '\\ud83d', ...Array.from({ length: 200 }, (_, n) => `${n}`)];
+    await Promise.all(texts.map((text) => window.__ZELVIK__.emit('test://text', text)));
+  });
+  const numbers = Array.from({ length: 200 }, (_, n) => `${n}`);
+  expect(await heard()).toEqual(['"\\\n\u2028\0😀', 'cut \ufffd', '\\ud83d', ...numbers]);
+  await expect(page.invoke('get_status ')).rejects.toThrow('Command get_status  not found');
+});

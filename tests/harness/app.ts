@@ -1,0 +1,118 @@
+// The real zelvik-desktop, started in a throw-away home and driven through its windows.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { onCleanup } from './cleanup.ts';
+import { Home } from './home.ts';
+import { Page } from './page.ts';
+import { freePort, output } from './system.ts';
+import { Tray } from './tray.ts';
+import { waitUntil } from './wait.ts';
+import { WebDriver } from './webdriver.ts';
+
+/** Every program that has not been cleaned up yet, so that a failed test can keep their traces. */
+export const launched = new Set<App>();
+
+export class App {
+  readonly home: Home;
+  readonly pid: number;
+  readonly tray: Tray;
+  /** The exit code, or null when a signal ended it. */
+  readonly exited: Promise<number | null>;
+  /** The main window. */
+  page!: Page;
+
+  #process: ChildProcess;
+  #driver?: WebDriver;
+  #console = '';
+
+  private constructor(home: Home, process: ChildProcess) {
+    this.home = home;
+    this.pid = process.pid!;
+    this.tray = new Tray(this.pid);
+    this.exited = once(process, 'exit').then(([code]) => code as number | null);
+    this.#process = process;
+    for (const stream of [process.stdout, process.stderr]) stream!.on('data', (text) => (this.#console += text));
+  }
+
+  /** Resolves when the main window's page has drawn. The program is ended at the clean-up. */
+  static async launch(home = new Home(), args: string[] = []): Promise<App> {
+    const inspector = `127.0.0.1:${await freePort()}`;
+    const env = { ...home.env, ZELVIK_AUTOMATION: '1', WEBKIT_INSPECTOR_SERVER: inspector };
+    const app = new App(home, spawn(home.program, args, { env, cwd: home.path }));
+    launched.add(app);
+    onCleanup(() => app.quit().finally(() => launched.delete(app)));
+
+    // The tray is the last thing that the start sets up; a session made sooner would find no window.
+    await waitUntil('the tray menu', async () => (await app.tray.entries()).length);
+    app.#driver = await WebDriver.attach(inspector);
+    app.page = await app.window('main');
+    return app;
+  }
+
+  /** Waits for the window with that label, such as "session-abc". */
+  window(label: string): Promise<Page> {
+    const drawnLabel = () => document.querySelector('#root > *') && window.__ZELVIK__.window.label;
+    return waitUntil(`the window ${label}`, async () => {
+      for (const handle of await this.#driver!.windows()) {
+        const page = new Page(this.#driver!, handle);
+        if ((await page.evaluate(drawnLabel)) === label) return page;
+      }
+    });
+  }
+
+  /** The titles of the windows and dialogs that are on screen, by X window id. */
+  async shownWindows(): Promise<Map<string, string>> {
+    const search = ['search', '--all', '--onlyvisible', '--pid', String(this.pid), '--name', '.'];
+    const ids = (await output('xdotool', search).catch(() => '')).split('\n').filter(Boolean);
+    const titled = async (id: string) => [id, await output('xdotool', ['getwindowname', id])] as const;
+    return new Map(await Promise.all(ids.map(titled)));
+  }
+
+  /** Gives the focus to the window or native dialog with that title, then runs xdotool's `keys`. */
+  async pressInWindow(title: string, ...keys: string[]) {
+    const [id] = await waitUntil(`the window ${title}`, async () =>
+      [...(await this.shownWindows())].findLast(([, shown]) => shown === title),
+    );
+    await output('xdotool', ['windowactivate', '--sync', id, ...keys]);
+  }
+
+  /** As the window's close button does. */
+  async closeWindow(title = 'Zelvik') {
+    await this.pressInWindow(title, 'key', 'alt+F4');
+  }
+
+  /** Starts the program again, as a shortcut would, and answers that process's exit code. */
+  async startAgain(...args: string[]): Promise<number | null> {
+    const [code] = await once(spawn(this.home.program, args, { env: this.home.env, stdio: 'ignore' }), 'exit');
+    return code as number | null;
+  }
+
+  log(): string {
+    return this.home.readData('app.log');
+  }
+
+  /** Ends the program as the end of the user's session does: the exit sequence runs. */
+  quit(): Promise<number | null> {
+    return this.#end('SIGTERM');
+  }
+
+  kill(): Promise<number | null> {
+    return this.#end('SIGKILL');
+  }
+
+  async saveTraces(folder: string) {
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, 'app.log'), this.log());
+    writeFileSync(join(folder, 'console.txt'), this.#console);
+    await this.page?.screenshot(join(folder, 'main.png')).catch(() => {});
+  }
+
+  async #end(signal: NodeJS.Signals): Promise<number | null> {
+    this.#process.kill(signal);
+    const code = await this.exited;
+    this.#driver?.close();
+    return code;
+  }
+}
