@@ -3,6 +3,7 @@
 add_custom_target(unit-tests)
 # The native programs that play outside parts in the end-to-end tests.
 add_custom_target(stand-ins)
+add_custom_target(benchmarks)
 
 # zelvik_library(<name> [FOLDERS <subfolder>...] LINKS <target>... [TEST_LINKS <target>...])
 #
@@ -36,6 +37,13 @@ function(zelvik_test_program name)
   add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZELVIK_TEST_OUTPUT})
   target_compile_options(${name} PRIVATE -O0)
+endfunction()
+
+# A program that a benchmark runs. Unlike a test program it is optimised as the product is.
+function(zelvik_benchmark_program name)
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZELVIK_TEST_OUTPUT})
+  add_dependencies(benchmarks ${name})
 endfunction()
 
 # Links a file's bytes into a target. The code declares them where it needs them, as

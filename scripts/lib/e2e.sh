@@ -15,7 +15,7 @@ need_running_program() {
 run_isolated() {
   # shellcheck disable=SC2016 # The inner shell expands these.
   printf '%s\0' "$@" | xargs -0 -n 1 -P $(((ZELVIK_JOBS + 1) / 2)) bash -c '
-    report=$(tests/harness/isolated vitest run --project e2e --reporter verbose ${ZELVIK_TEST_NAME:+-t "$ZELVIK_TEST_NAME"} "$0" 2>&1)
+    report=$(NO_COLOR=1 tests/harness/isolated vitest run --project e2e --reporter verbose ${ZELVIK_TEST_NAME:+-t "$ZELVIK_TEST_NAME"} "$0" 2>&1)
     status=$?
     printf "%s\n" "$report"
     exit $((status > 0))'

@@ -26,7 +26,10 @@ test('settings survive a restart, with the key protected and the login item in s
 
   const second = await App.launch(home);
   expect(await second.page.invoke('get_settings')).toEqual(wanted);
-  expect(await second.page.invoke<StatusSnapshot>('get_status')).toMatchObject({ phase: 'idle', mixed_port: 2080 });
+  expect(await second.page.invoke<StatusSnapshot>('get_status')).toMatchObject({
+    phase: 'idle',
+    mixed_port: 2080,
+  });
   expect(await second.tray.entries()).toContainEqual({ text: '全局代理', enabled: true, checked: true });
   await second.page.invoke('set_settings', { settings: { ...wanted, autostart: false } });
   expect(existsSync(loginItem)).toBe(false);
@@ -75,7 +78,12 @@ test('any text crosses the bridge, and events keep their order', async () => {
   const { page } = await App.launch();
   const heard = await page.record<string>('test://text');
   await page.evaluate(async () => {
-    const texts = ['"\\\n\u2028\0😀', 'cut \ud83d', '\\ud83d', ...Array.from({ length: 200 }, (_, n) => `${n}`)];
+    const texts = [
+      '"\\\n\u2028\0😀',
+      'cut \ud83d',
+      '\\ud83d',
+      ...Array.from({ length: 200 }, (_, n) => `${n}`),
+    ];
     await Promise.all(texts.map((text) => window.__ZELVIK__.emit('test://text', text)));
   });
   const numbers = Array.from({ length: 200 }, (_, n) => `${n}`);

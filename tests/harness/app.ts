@@ -33,7 +33,8 @@ export class App {
     this.tray = new Tray(this.pid);
     this.exited = once(process, 'exit').then(([code]) => code as number | null);
     this.#process = process;
-    for (const stream of [process.stdout, process.stderr]) stream!.on('data', (text) => (this.#console += text));
+    for (const stream of [process.stdout, process.stderr])
+      stream!.on('data', (text) => (this.#console += text));
   }
 
   /** Resolves when the main window's page has drawn. The program is ended at the clean-up. */
@@ -85,7 +86,10 @@ export class App {
 
   /** Starts the program again, as a shortcut would, and answers that process's exit code. */
   async startAgain(...args: string[]): Promise<number | null> {
-    const [code] = await once(spawn(this.home.program, args, { env: this.home.env, stdio: 'ignore' }), 'exit');
+    const [code] = await once(
+      spawn(this.home.program, args, { env: this.home.env, stdio: 'ignore' }),
+      'exit',
+    );
     return code as number | null;
   }
 

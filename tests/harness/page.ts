@@ -39,7 +39,10 @@ export class Page {
     const script = `const done = [...arguments].at(-1);
       (async () => (${run})(...[...arguments].slice(0, -1)))()
         .then((value) => done({ value }), (error) => done({ error: String(error) }));`;
-    const outcome = await this.#send<{ value: Awaited<Result>; error?: string }>('execute/async', { script, args });
+    const outcome = await this.#send<{ value: Awaited<Result>; error?: string }>('execute/async', {
+      script,
+      args,
+    });
     if (outcome.error !== undefined) throw new Error(outcome.error);
     return outcome.value;
   }
@@ -151,7 +154,10 @@ export class Page {
   }
 
   /** Tries again when the element was redrawn or covered between finding it and acting on it. */
-  async #act<Result>(target: Target, action: (element: ElementReference) => Promise<Result>): Promise<Result> {
+  async #act<Result>(
+    target: Target,
+    action: (element: ElementReference) => Promise<Result>,
+  ): Promise<Result> {
     const { result } = await waitUntil(JSON.stringify(target), async () => {
       const element = await this.#find(target);
       return element && { result: await action(element) };

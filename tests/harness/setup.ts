@@ -11,7 +11,12 @@ beforeEach(({ task }) => {
   const cleanUp = cleanupScope();
   return async () => {
     if (task.result?.state === 'fail') {
-      const folder = join(projectRoot, 'build/failures', basename(task.file.name), task.name.replace(/\W+/g, '-'));
+      const folder = join(
+        projectRoot,
+        'build/failures',
+        basename(task.file.name),
+        task.name.replace(/\W+/g, '-'),
+      );
       for (const app of launched) await app.saveTraces(join(folder, String(app.pid)));
       console.error(`Logs and screenshots are in ${folder}`);
     }

@@ -39,7 +39,8 @@ export class Tray {
 
   async click(text: string) {
     await waitUntil(`the tray entry ${text}`, async () => {
-      const [id] = [...(await this.#layout())].find(([, entry]) => entry.text === text && entry.enabled) ?? [];
+      const [id] =
+        [...(await this.#layout())].find(([, entry]) => entry.text === text && entry.enabled) ?? [];
       return id && this.#callMenu('Event', id, 'clicked', '<0>', '0');
     });
   }

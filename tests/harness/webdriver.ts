@@ -43,7 +43,8 @@ export class WebDriver {
   /** Sends a command to one window; with a body it is a POST. */
   send<Value>(window: string, path: string, body?: object): Promise<Value> {
     return this.#inTurn(async () => {
-      if (this.#currentWindow !== window) await request('POST', `${this.#session}/window`, { handle: window });
+      if (this.#currentWindow !== window)
+        await request('POST', `${this.#session}/window`, { handle: window });
       this.#currentWindow = window;
       return request(body ? 'POST' : 'GET', `${this.#session}/${path}`, body);
     });

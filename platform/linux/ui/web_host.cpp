@@ -55,7 +55,7 @@ void allow_automation() {
 
 void init_web_host(WebHost given) {
   host = std::move(given);
-  gtk_window_set_default_icon(decode_picture(host.icon_png).get());
+  if (!host.icon_png.empty()) gtk_window_set_default_icon(decode_picture(host.icon_png).get());
 
   const fs::path cache_folder = host.data_folder / "cache";
   const GObjectPtr<WebKitWebsiteDataManager> data{
