@@ -6,6 +6,7 @@ import { UpdateBanner } from '../network/UpdateBanner';
 import { PaletteHost } from '../palette/PaletteHost';
 import { PairingHost } from '../phone/PairingHost';
 import { SettingsHost } from '../settings/SettingsHost';
+import { TaskDialogs } from '../tasks/screens/TaskDialogs';
 import { ErrorBoundary } from '../ui/ErrorBoundary';
 import styles from './Workspace.module.css';
 import { WorkspaceSidebar } from './WorkspaceSidebar';
@@ -28,6 +29,7 @@ export function Workspace() {
       </div>
       <PaletteHost />
       <SettingsHost />
+      <TaskDialogs />
       <PairingHost />
     </div>
   );

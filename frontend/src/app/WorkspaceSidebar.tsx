@@ -3,6 +3,7 @@ import { Projects } from '../chat/sidebar/Projects';
 import { ConnectionPill } from '../network/ConnectionPill';
 import { SearchButton } from '../palette/PaletteHost';
 import { PhoneButton } from '../phone/PhoneButton';
+import { TaskList } from '../tasks/screens/TaskList';
 import { AppIcon } from '../ui/AppIcon';
 import styles from './Workspace.module.css';
 
@@ -21,6 +22,7 @@ export function WorkspaceSidebar({ hidden }: { hidden: boolean }) {
       </header>
       <NewChatButton />
       <nav className={styles.lists}>
+        <TaskList />
         <Projects />
       </nav>
       <footer className={styles.foot}>

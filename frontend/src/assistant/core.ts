@@ -4,6 +4,7 @@ import type { ArtifactInternals } from '../artifacts/operations';
 import type { Unlisten } from '../bridge';
 import type { Store } from '../lib/store';
 import type { Emitter } from '../lib/emitter';
+import type { CardLogInternals } from '../tasks/state';
 import type { InputItem, Item, NoteKind } from './items';
 import type { ApprovalMode } from './modes';
 import type { Notifications, RequestId, Requests, ServerRequestParams, Turn } from './protocol';
@@ -78,6 +79,7 @@ export interface ThreadInternals {
   loadThread(id: string): Promise<void>;
   /** Has this agent process take the thread up, which it must before a turn can start there. */
   makeLive(id: string): Promise<void>;
+  markNotLive(id: string): void;
   startThread(thread: NewThread): Promise<string>;
   /** Rejects on failure. */
   nameThread(id: string, name: string): Promise<void>;
@@ -150,6 +152,7 @@ export interface Core
     TurnInternals,
     CompactionInternals,
     QuestionInternals,
+    CardLogInternals,
     ProjectInternals,
     ArtifactInternals,
     ModelInternals {}

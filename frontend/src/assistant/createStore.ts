@@ -6,6 +6,7 @@ import { createEmitter } from '../lib/emitter';
 import { writeStored } from '../lib/storage';
 import { createStore } from '../lib/store';
 import { createSites } from '../sites/operations';
+import { createTasks } from '../tasks/engine';
 import { createAttachments } from './attachments';
 import { createCompaction } from './compaction';
 import { createComposer, type Choices } from './composer';
@@ -80,6 +81,7 @@ export function createAssistantStore(): Core {
     ...createSites(core),
     ...createExpertPicking(core),
     ...createView(core),
+    ...createTasks(core),
   } satisfies Core);
 
   followLiveView(core);

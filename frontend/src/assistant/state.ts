@@ -4,6 +4,7 @@ import { storedArtifactState, type ArtifactState } from '../artifacts/state';
 import type { AssistantStatus } from '../bridge';
 import { initialExpertState, type ExpertState } from '../experts/state';
 import { initialSiteState, type SiteState } from '../sites/state';
+import { initialTaskState, type TaskState } from '../tasks/state';
 import type { Item, LiveFrame } from './items';
 import type { ApprovalMode } from './modes';
 import { storedPreferences } from './preferences';
@@ -87,7 +88,7 @@ export const EMPTY_THREAD: ThreadState = {
 };
 
 /** A feature adds its share by a name in this list and a line in `initialState`. */
-export interface AssistantState extends ExpertState, ArtifactState, SiteState {
+export interface AssistantState extends ExpertState, TaskState, ArtifactState, SiteState {
   phase: AssistantPhase;
   error: string | null;
   status: AssistantStatus | null;
@@ -142,6 +143,7 @@ export const initialState = (): AssistantState => ({
   paletteOpen: false,
   ...storedPreferences(),
   ...initialExpertState,
+  ...initialTaskState,
   ...storedArtifactState(),
   ...initialSiteState,
 });

@@ -5,6 +5,7 @@ import type { AssistantConfigChange, ComputerConfig, Skill } from '../bridge';
 import type { ExpertPickOperations } from '../experts/picking';
 import type { ReadableStore } from '../lib/store';
 import type { SiteOperations } from '../sites/operations';
+import type { TaskOperations } from '../tasks/state';
 import type { ApprovalMode } from './modes';
 import type { AssistantState, Attachment, Question } from './state';
 import type { Streams } from './streams';
@@ -108,6 +109,7 @@ export interface AssistantStore
     ProjectOperations,
     QuestionOperations,
     DesktopOperations,
+    TaskOperations,
     ArtifactOperations,
     SiteOperations,
     ExpertPickOperations,

@@ -129,6 +129,8 @@ export async function startAssistant(commands: Commands = {}, replies: Replies =
     assistant_set_config: () => false,
     assistant_tasks_load: () => ({}),
     assistant_tasks_save: () => null,
+    assistant_wake_at: () => ({ ok: true, how: 'timer', reason: null }),
+    assistant_notify: () => null,
     ...commands,
   });
   toastStore.set(null);

@@ -193,6 +193,7 @@ export function createThreads(core: Core): ThreadOperations & ThreadInternals {
       await loadThread(id);
       if (!live.has(id)) await resume(id);
     },
+    markNotLive: (id) => void live.delete(id),
     newChat: (folder = core.get().draftCwd) =>
       core.patch({ activeId: null, attachments: [], skillHint: null, draftCwd: folder }),
     rename: (id, name) => nameThread(id, name).catch((error) => showToast(`改名没成功：${errorText(error)}`)),

@@ -1,8 +1,8 @@
 // Times as the user reads them, in the local zone. Every argument is in milliseconds.
 
-const SECOND = 1000;
-const MINUTE = 60 * SECOND;
-const HOUR = 60 * MINUTE;
+export const SECOND = 1000;
+export const MINUTE = 60 * SECOND;
+export const HOUR = 60 * MINUTE;
 export const DAY = 24 * HOUR;
 
 export const twoDigits = (value: number) => String(value).padStart(2, '0');

@@ -86,6 +86,7 @@ export const SETTINGS_PAGES: SettingsPage[] = [
     label: '定时任务',
     icon: Clock,
     keywords: '定时 计划 每天 每周 自动 唤醒 睡眠 闹钟 cron 任务',
+    Page: lazyNamed(() => import('../tasks/screens/TasksPage'), 'TasksPage'),
   },
   {
     id: 'remote',

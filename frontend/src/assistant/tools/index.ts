@@ -3,13 +3,14 @@ import { errorText } from '../../lib/errors';
 import { asRecord } from '../../lib/json';
 import { dataTool } from '../../sites/dataTool';
 import { publishTool } from '../../sites/publishTool';
+import { scheduleTaskTool } from '../../tasks/tool';
 import type { Core } from '../core';
 import type { ServerRequestParams } from '../protocol';
 import { askUserTool } from './askUser';
 import { toolFailure, type ModelTool } from './tool';
 
 /** In the order that the model is given them. */
-export const MODEL_TOOLS: ModelTool[] = [askUserTool, publishTool, dataTool];
+export const MODEL_TOOLS: ModelTool[] = [scheduleTaskTool, askUserTool, publishTool, dataTool];
 
 export const modelTool = (name: string | undefined) => MODEL_TOOLS.find((tool) => tool.name === name);
 

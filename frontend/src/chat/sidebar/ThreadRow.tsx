@@ -1,10 +1,11 @@
-import { Archive, Ellipsis, Pencil, Trash2 } from 'lucide-react';
+import { Archive, Clock, Ellipsis, Pencil, Trash2 } from 'lucide-react';
 import { memo, useRef, useState, type KeyboardEvent } from 'react';
 import { useAssistant, useAssistantStore, useThread } from '../../assistant/context';
 import type { ThreadSummary } from '../../assistant/protocol';
 import { threadTitle } from '../../assistant/selectors';
 import { isComposing } from '../../lib/keyboard';
 import { shortAge } from '../../lib/time';
+import { draftFromThread } from '../../tasks/drafts';
 import { Badge, Dot } from '../../ui/Badge';
 import { IconButton } from '../../ui/Button';
 import { TextInput } from '../../ui/Input';
@@ -100,6 +101,13 @@ export const ThreadRow = memo(function ThreadRow({ thread, now }: ThreadRowProps
       <Menu label={title} {...menu.popover}>
         <MenuItem icon={Pencil} onSelect={() => setRenaming(true)}>
           重命名
+        </MenuItem>
+        <MenuItem
+          icon={Clock}
+          title="到点自动接着这个会话做一件事"
+          onSelect={() => store.openTaskEditor(draftFromThread(store.get(), thread.id))}
+        >
+          定时运行…
         </MenuItem>
         <MenuSeparator />
         <MenuItem icon={Archive} onSelect={() => store.archive(thread.id)}>

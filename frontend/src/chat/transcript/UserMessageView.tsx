@@ -1,8 +1,8 @@
-import { Clock, Smartphone } from 'lucide-react';
+import { Smartphone } from 'lucide-react';
 import { useAssistant } from '../../assistant/context';
 import type { InputItem, UserMessage } from '../../assistant/items';
 import { readScheduledPrompt } from '../../assistant/scheduledPrompt';
-import { Chip } from '../../ui/Badge';
+import { ScheduledChip } from '../../tasks/screens/ScheduledChip';
 import { isAbsolutePath } from '../links';
 import { PictureTile } from '../Picture';
 import styles from './items.module.css';
@@ -20,11 +20,7 @@ export function UserMessageView({ message: { id, content } }: { message: UserMes
   const pictures = content.filter((part) => part.type === 'localImage');
   return (
     <div className={styles.user}>
-      {scheduled && (
-        <Chip icon={Clock}>
-          定时任务「{scheduled.name}」· {scheduled.stamp}
-        </Chip>
-      )}
+      {scheduled && <ScheduledChip {...scheduled} />}
       {pictures.length > 0 && (
         <div className={styles.pictures}>
           {pictures.map(({ path }) => (

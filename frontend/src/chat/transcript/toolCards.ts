@@ -4,6 +4,7 @@ import type { DynamicToolCall } from '../../assistant/items';
 import type { Question } from '../../assistant/state';
 import { PublishCard } from '../../sites/PublishCard';
 import { PublishResult } from '../../sites/PublishResult';
+import { TaskCardView } from '../../tasks/screens/TaskCardView';
 import { ChoiceCard, ChoiceResult } from '../questions/ChoiceCard';
 
 /** Shown while a call waits for the user. */
@@ -14,6 +15,7 @@ export const TOOL_QUESTION_CARDS: Record<string, ComponentType<{ question: Quest
 
 /** Shown in the call's place in the transcript, from its start on. */
 export const TOOL_RESULT_CARDS: Record<string, ComponentType<{ threadId: string; call: DynamicToolCall }>> = {
+  schedule_task: TaskCardView,
   ask_user: ChoiceResult,
   publish_web: PublishResult,
 };
