@@ -1,0 +1,116 @@
+#include "tests/stand-ins/core/config.h"
+
+#include <algorithm>
+#include <set>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "platform/files.h"
+
+namespace zelvik::stand_in {
+namespace {
+
+using Names = std::set<std::string>;
+
+const Names sections{"dns", "endpoints", "experimental", "inbounds", "log",
+                     "ntp", "outbounds", "route",        "stand_in"};
+const Names outbound_types{"block", "direct", "http", "hysteria2", "selector", "shadowsocks",
+                           "socks", "trojan", "tuic", "urltest",   "vless",    "vmess"};
+const Names local_rule_set_keys{"format", "path", "tag", "type"};
+
+void refuse_unknown_keys(const Json& object, const Names& known) {
+  if (!object.is_object()) fail("json: cannot unmarshal {} into an object", object.type_name());
+  for (const auto& [key, value] : object.items()) {
+    if (!known.contains(key)) fail("{}: json: unknown field \"{}\"", key, key);
+  }
+}
+
+void read_inbounds(const Json& document, Config& config) {
+  for (const Json& inbound : elements_at(document, "inbounds")) {
+    const std::string type = text_at(inbound, "type").value_or("");
+    if (type == "mixed") {
+      config.mixed_port = inbound.at("listen_port").get<std::uint16_t>();
+    } else if (type == "tun") {
+      config.tun = true;
+    } else {
+      fail("unknown inbound type: {}", type);
+    }
+  }
+}
+
+void read_outbounds(const Json& document, Config& config) {
+  for (const Json& given : elements_at(document, "outbounds")) {
+    Outbound outbound{.tag = text_at(given, "tag").value_or(""),
+                      .type = text_at(given, "type").value_or(""),
+                      .members = given.value("outbounds", std::vector<std::string>{}),
+                      .default_member = text_at(given, "default"),
+                      .dead = text_at(given, "server").value_or("").starts_with("dead")};
+    if (!outbound_types.contains(outbound.type)) fail("unknown outbound type: {}", outbound.type);
+    if (config.find(outbound.tag)) fail("duplicate outbound tag: {}", outbound.tag);
+    config.outbounds.push_back(std::move(outbound));
+  }
+  if (config.outbounds.empty()) config.outbounds.push_back({.tag = "direct", .type = "direct"});
+}
+
+void check_rule_set(const Json& rule_set) {
+  if (text_at(rule_set, "type") != "local") return;
+  refuse_unknown_keys(rule_set, local_rule_set_keys);
+  const std::string path = text_at(rule_set, "path").value_or("");
+  const std::string bytes =
+      with_context("open " + path, [&] { return platform::read_file(path_from_utf8(path)); });
+  if (text_at(rule_set, "format") != "source" && !bytes.starts_with("SRS"))
+    fail("invalid sing-box rule-set file");
+}
+
+void read_route(const Json& route, Config& config) {
+  config.rules = elements_at(route, "rules");
+  config.final_outbound = text_at(route, "final").value_or(config.outbounds.front().tag);
+  std::ranges::for_each(elements_at(route, "rule_set"), check_rule_set);
+}
+
+void check_references(const Config& config) {
+  const auto require = [&](const std::string& tag) {
+    if (!config.find(tag)) fail("outbound not found: {}", tag);
+  };
+  require(config.final_outbound);
+  for (const Outbound& outbound : config.outbounds) std::ranges::for_each(outbound.members, require);
+  for (const Json& rule : config.rules) require(text_at(rule, "outbound").value_or(config.final_outbound));
+}
+
+void read_experimental(const Json& experimental, Config& config) {
+  const Json& api = member(experimental, "clash_api");
+  if (const auto address = text_at(api, "external_controller")) {
+    config.api_port = parse_integer<std::uint16_t>(split(*address, ':').back());
+    if (!config.api_port) fail("invalid external_controller: {}", *address);
+  }
+  config.secret = text_at(api, "secret").value_or("");
+  config.default_mode = text_at(api, "default_mode").value_or("Rule");
+  const Json& cache = member(experimental, "cache_file");
+  if (bool_at(cache, "enabled") == true) {
+    config.cache_file = path_from_utf8(text_at(cache, "path").value_or("cache.db"));
+  }
+}
+
+}  // namespace
+
+const Outbound* Config::find(std::string_view tag) const {
+  const auto found = std::ranges::find(outbounds, tag, &Outbound::tag);
+  return found == outbounds.end() ? nullptr : &*found;
+}
+
+Config load_config(const fs::path& file) {
+  return with_context(fmt::format("decode config at {}", file), [&] {
+    const Json document = parse_json(platform::read_file(file));
+    refuse_unknown_keys(document, sections);
+    Config config;
+    read_inbounds(document, config);
+    read_outbounds(document, config);
+    read_route(member(document, "route"), config);
+    check_references(config);
+    read_experimental(member(document, "experimental"), config);
+    config.orders = member(document, "stand_in");
+    return config;
+  });
+}
+
+}  // namespace zelvik::stand_in

@@ -1,0 +1,77 @@
+// A stand-in for the proxy core, with its commands `version`, `check` and `run`. It really proxies and
+// serves the control API; a TUN inbound is accepted but no interface is made.
+//
+// A test makes it misbehave with a top-level member of the configuration that the real core lacks:
+//
+//   "stand_in": {"run": "die"}         exits at once with a fatal line
+//   "stand_in": {"run": "stall"}       says nothing and never listens
+//   "stand_in": {"run": "chatter"}     keeps logging and never listens
+//   "stand_in": {"ignore_stop": true}  outlives a polite request to end
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+#include "base/clock.h"
+#include "base/error.h"
+#include "platform/environment.h"
+#include "tests/stand-ins/core/inbounds.h"
+
+namespace zelvik::stand_in {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+constexpr Duration chatter_interval = 10ms;
+
+std::optional<fs::path> path_option(const Arguments& arguments, std::string_view name) {
+  const auto found = std::ranges::find(arguments, name);
+  if (arguments.end() - found < 2) return std::nullopt;
+  return path_from_utf8(found[1]);
+}
+
+void start_listening(Router& router) {
+  const Config& config = router.config;
+  if (config.mixed_port) serve(*config.mixed_port, [&](Socket& client) { serve_mixed(router, client); });
+  if (config.tun) log_line("inbound/tun[tun-in]: started");
+  if (config.api_port) serve(*config.api_port, [&](Socket& client) { serve_control_api(router, client); });
+  log_line("sing-box started (0.01s)");
+}
+
+[[noreturn]] void run(const Config& config) {
+  if (bool_at(config.orders, "ignore_stop") == true) std::signal(SIGTERM, SIG_IGN);
+  const std::string order = text_at(config.orders, "run").value_or("serve");
+  if (order == "die") fail("start service: told to die");
+  for (int attempt = 1; order == "chatter"; ++attempt) {
+    log_line(fmt::format("router: still loading, attempt {}", attempt));
+    system_clock().sleep(chatter_interval);
+  }
+  static Router router{config};
+  if (order == "serve") with_context("start service", [] { start_listening(router); });
+  for (;;) system_clock().sleep(1h);
+}
+
+void execute(const Arguments& arguments) {
+  const std::string command = arguments.empty() ? "" : arguments[0];
+  if (command == "version") return fmt::print("sing-box version {}\n\nEnvironment: stand-in\n", core_version);
+  if (command != "check" && command != "run") fail("unknown command \"{}\"", command);
+  if (const auto folder = path_option(arguments, "-D")) fs::current_path(*folder);
+  const Config config = load_config(path_option(arguments, "-c").value_or("config.json"));
+  if (command == "run") run(config);
+}
+
+}  // namespace
+}  // namespace zelvik::stand_in
+
+int main() {
+  const auto arguments = zelvik::platform::program_arguments();
+  try {
+    zelvik::stand_in::execute(arguments);
+    return 0;
+  } catch (const std::exception& error) {
+    const bool plain = std::ranges::count(arguments, "--disable-color") > 0;
+    const char* level = plain ? "FATAL" : "\x1b[31mFATAL\x1b[0m";
+    std::fputs(fmt::format("{}[0000] {}\n", level, zelvik::chain_of(error)).c_str(), stderr);
+    std::fflush(stderr);
+    zelvik::platform::exit_process(1);
+  }
+}
