@@ -8,8 +8,10 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 # GCC 12 reports overlapping and dangling accesses that are not there inside std::string.
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers
   -Wno-restrict -Wno-maybe-uninitialized -fstack-protector-strong -ffunction-sections)
-add_link_options(-Wl,--gc-sections)
-if(NOT WIN32)
+add_link_options(-Wl,--gc-sections -fstack-protector-strong)
+if(WIN32)
+  add_compile_definitions(UNICODE WIN32_LEAN_AND_MEAN)
+else()
   add_link_options(-fuse-ld=lld -Wl,--as-needed)
 endif()
 

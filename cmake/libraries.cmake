@@ -1,23 +1,8 @@
 # The outside libraries, each as a target lib::<name>.
 
-find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-
-function(zelvik_find name)
-  pkg_check_modules(${name} REQUIRED IMPORTED_TARGET GLOBAL ${ARGN})
-  add_library(lib::${name} ALIAS PkgConfig::${name})
-endfunction()
-
-zelvik_find(brotli libbrotlidec)
-zelvik_find(crypto libcrypto)
-zelvik_find(curl libcurl)
-zelvik_find(fmt fmt)
-zelvik_find(gtest gmock_main)
-zelvik_find(png libpng)
-zelvik_find(ssl libssl)
-zelvik_find(utf8proc libutf8proc)
-zelvik_find(zlib zlib)
-if(NOT WIN32)
-  zelvik_find(gio gio-2.0)
-  zelvik_find(gtk webkit2gtk-4.1 ayatana-appindicator3-0.1)
+if(WIN32)
+  include(cmake/libraries_windows.cmake)
+else()
+  include(cmake/libraries_linux.cmake)
 endif()

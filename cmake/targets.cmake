@@ -37,6 +37,7 @@ function(zelvik_test_program name)
   add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZELVIK_TEST_OUTPUT})
   target_compile_options(${name} PRIVATE -O0)
+  zelvik_windows_resources(${name} "Zelvik test")
 endfunction()
 
 # A program that a benchmark runs. Unlike a test program it is optimised as the product is.

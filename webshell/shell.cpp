@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <future>
 
-#include "base/log.h"
+#include "base/survive.h"
 #include "platform/environment.h"
 #include "platform/opener.h"
 #include "platform/process.h"
@@ -14,15 +14,6 @@ namespace {
 
 constexpr char file_drop_event[] = "shell://file-drop";
 
-/// No exception may reach the system's callback that we are called from.
-void survive(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const std::exception& error) {
-    log::warn("shell: {}", chain_of(error));
-  }
-}
-
 fs::path home_dir() {
   const auto home = platform::user_folder(platform::UserFolder::home);
   if (!home) fail("unknown path");
@@ -32,7 +23,7 @@ fs::path home_dir() {
 }  // namespace
 
 void post(std::function<void()> work) {
-  platform::post_to_ui([work = std::move(work)] { survive(work); });
+  platform::post_to_ui([work = std::move(work)] { survive("posted work", work); });
 }
 
 Shell::Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platform::SingleInstance> instance)
@@ -62,16 +53,19 @@ void Shell::create_window(const std::string& label, platform::WindowOptions opti
 
 platform::WindowCallbacks Shell::callbacks_for(const std::string& label) {
   return {
-      .on_message = [this, label](std::string_view text) { survive([&] { bridge_.receive(label, text); }); },
+      .on_message =
+          [this, label](std::string_view text) {
+            survive("page message", [&] { bridge_.receive(label, text); });
+          },
       // Posted, because a window cannot be dropped from inside its own callback.
       .on_close_request = [this, label] { post([this, label] { close_window(label); }); },
       .on_file_drop =
           [this, label](std::vector<fs::path> paths) {
-            survive([&] { bridge_.emit_to(label, file_drop_event, paths); });
+            survive("file drop", [&] { bridge_.emit_to(label, file_drop_event, paths); });
           },
       .on_refused_navigation =
           [](std::string url) {
-            if (url.starts_with("mailto:")) survive([&] { platform::open_url(url); });
+            if (url.starts_with("mailto:")) survive("mail link", [&] { platform::open_url(url); });
           },
   };
 }
@@ -158,7 +152,9 @@ void Shell::reveal_path(const fs::path& path) { platform::reveal_path(path); }
 void Shell::restart() {
   on_ui_thread([&] {
     instance_.reset();  // Or the new process would hand over to this one.
-    survive([] { platform::spawn_detached({platform::current_program(), platform::program_arguments()}); });
+    survive("restart", [] {
+      platform::spawn_detached({platform::current_program(), platform::program_arguments()});
+    });
     exit_now();
   });
 }

@@ -63,18 +63,19 @@ cross_build_brotli() {
 }
 
 cross_build_libraries() {
-  fetch_debian_sources openssl curl brotli libpng1.6 utf8proc googletest
+  fetch_debian_sources openssl curl brotli libpng1.6 utf8proc fmtlib googletest
   cross_build_openssl openssl-*/
   cross_build_brotli brotli-*/
   cross_build libpng*/ -DPNG_SHARED=OFF -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF
   cross_build utf8proc-*/
+  cross_build fmtlib-*/ -DFMT_TEST=OFF -DFMT_DOC=OFF
   cross_build googletest-*/
   # OpenSSL rather than Schannel, so that certificates are checked by the same code everywhere.
   cross_build curl-*/ -DHTTP_ONLY=ON -DCURL_USE_OPENSSL=ON -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF \
     -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_UNICODE=ON
 
   # These are headers alone. The compiler must never see the rest of the host's include folder.
-  ln -s /usr/include/{boost,fmt,nlohmann} "$ZELVIK_WINDOWS_LIBRARIES/include/"
+  ln -s /usr/include/{boost,nlohmann} "$ZELVIK_WINDOWS_LIBRARIES/include/"
 }
 
 build_windows_libraries() {

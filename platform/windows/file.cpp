@@ -1,0 +1,118 @@
+#include "platform/file.h"
+
+#include "platform/windows/win32.h"
+
+#include <sddl.h>
+
+#include <thread>
+
+#include "base/clock.h"
+
+namespace zelvik::platform {
+namespace {
+
+constexpr int replace_tries = 25;
+constexpr Duration replace_pause = 20ms;
+
+using SecurityDescriptor = Owned<PSECURITY_DESCRIPTOR, ::LocalFree>;
+
+struct OpenFlags {
+  DWORD rights;
+  DWORD disposition;
+};
+
+OpenFlags open_flags(File::Mode mode) {
+  switch (mode) {
+    case File::Mode::read: break;
+    case File::Mode::write: return {GENERIC_WRITE, CREATE_ALWAYS};
+    case File::Mode::append: return {FILE_GENERIC_WRITE & ~FILE_WRITE_DATA, OPEN_ALWAYS};
+    case File::Mode::create_new: return {GENERIC_WRITE, CREATE_NEW};
+  }
+  return {GENERIC_READ, OPEN_EXISTING};
+}
+
+std::wstring current_user_sid() {
+  Handle token;
+  checked(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, Out{token}));
+  struct {
+    TOKEN_USER user;
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+  } information;
+  DWORD size = 0;
+  checked(::GetTokenInformation(token.get(), TokenUser, &information, sizeof information, &size));
+  Owned<wchar_t*, ::LocalFree> text;
+  checked(::ConvertSidToStringSidW(information.user.User.Sid, Out{text}));
+  return text.get();
+}
+
+/// Full access for this user and the system, and nothing inherited from the folder.
+SecurityDescriptor owner_only_descriptor() {
+  const std::wstring rules = L"D:P(A;;FA;;;" + current_user_sid() + L")(A;;FA;;;SY)";
+  SecurityDescriptor descriptor;
+  checked(::ConvertStringSecurityDescriptorToSecurityDescriptorW(rules.c_str(), SDDL_REVISION_1,
+                                                                 Out{descriptor}, nullptr));
+  return descriptor;
+}
+
+HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+}  // namespace
+
+File::File(const fs::path& path, Mode mode, Access access) {
+  if (path.native().find(L'\0') != std::wstring::npos) fail_with_last_error(ERROR_INVALID_NAME);
+  const SecurityDescriptor descriptor = access == Access::owner_only ? owner_only_descriptor() : nullptr;
+  SECURITY_ATTRIBUTES security{sizeof security, descriptor.get()};
+  const auto [rights, disposition] = open_flags(mode);
+  // Should the path name a pipe, its server must not get to act as this user.
+  constexpr DWORD flags = FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
+  constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  Handle file =
+      checked_handle(::CreateFileW(path.c_str(), rights, sharing, &security, disposition, flags, nullptr));
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) fail_with_last_error(ERROR_INVALID_PARAMETER);
+  handle_ = reinterpret_cast<std::intptr_t>(file.release());
+}
+
+File::~File() {
+  if (handle_ != closed) ::CloseHandle(native(handle_));
+}
+
+std::size_t File::read(std::span<char> buffer) {
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    DWORD count = 0;
+    checked(::ReadFile(native(handle_), buffer.data() + filled, transfer_size(buffer.size() - filled), &count,
+                       nullptr));
+    if (count == 0) break;
+    filled += count;
+  }
+  return filled;
+}
+
+void File::write(std::string_view bytes) { write_all(native(handle_), bytes); }
+
+void File::seek(std::uint64_t offset) {
+  checked(
+      ::SetFilePointerEx(native(handle_), {.QuadPart = static_cast<LONGLONG>(offset)}, nullptr, FILE_BEGIN));
+}
+
+std::uint64_t File::size() const {
+  LARGE_INTEGER size;
+  checked(::GetFileSizeEx(native(handle_), &size));
+  return size.QuadPart;
+}
+
+void File::flush() { checked(::FlushFileBuffers(native(handle_))); }
+
+// Windows will not replace a file that is open, and virus scanners open every new file for a moment.
+void replace_file(const fs::path& from, const fs::path& to) {
+  for (int tries = 1;
+       !::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+       ++tries) {
+    const DWORD error = ::GetLastError();
+    const bool in_use = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!in_use || tries == replace_tries) fail_with_last_error(error);
+    std::this_thread::sleep_for(replace_pause);
+  }
+}
+
+}  // namespace zelvik::platform

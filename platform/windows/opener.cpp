@@ -1,0 +1,48 @@
+#include "platform/opener.h"
+
+#include "platform/windows/com.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace zelvik::platform {
+namespace {
+
+using ShellItemId = ComMemory<ITEMIDLIST*>;
+
+/// Names exactly this file. Given a path as text, the shell may add an extension and run what it finds.
+ShellItemId shell_item_id(const fs::path& path) {
+  ShellItemId id;
+  check_result(
+      ::SHParseDisplayName(fs::absolute(path).make_preferred().c_str(), nullptr, Out{id}, 0, nullptr));
+  return id;
+}
+
+void execute(SHELLEXECUTEINFOW request) {
+  request.cbSize = sizeof request;
+  request.fMask |= SEE_MASK_NOASYNC;  // The calling thread may have no message loop.
+  request.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExW(&request) && ::GetLastError() != ERROR_CANCELLED) fail_with_last_error();
+}
+
+}  // namespace
+
+void open_url(const std::string& url) {
+  const ComApartment apartment;
+  const std::wstring address = widen(url);
+  execute({.fMask = SEE_MASK_FLAG_NO_UI, .lpFile = address.c_str()});
+}
+
+// The shell may show its own dialogs here, so that it can ask what to open an unknown kind of file with.
+void open_path(const fs::path& path) {
+  const ComApartment apartment;
+  const ShellItemId id = shell_item_id(path);
+  execute({.fMask = SEE_MASK_INVOKEIDLIST, .lpIDList = id.get()});
+}
+
+void reveal_path(const fs::path& path) {
+  const ComApartment apartment;
+  check_result(::SHOpenFolderAndSelectItems(shell_item_id(path).get(), 0, nullptr, 0));
+}
+
+}  // namespace zelvik::platform

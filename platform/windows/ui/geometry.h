@@ -1,0 +1,18 @@
+// Between the logical pixels of the platform interface and the physical ones of each monitor.
+#pragma once
+
+#include "platform/ui/web_window.h"
+#include "platform/windows/win32.h"
+
+namespace zelvik::platform {
+
+/// The size of the whole window, frame included, that has this inner size on its present monitor.
+SIZE outer_size(HWND window, Size inner);
+
+/// Gives a window an inner size and puts it at `position`, or else in the middle of its monitor. It never
+/// gets more than the monitor has room for: a scaled laptop screen is smaller than our default size.
+void place_window(HWND window, Size inner, std::optional<Point> position);
+
+void set_window_rect(HWND window, const RECT& rect);
+
+}  // namespace zelvik::platform

@@ -1,0 +1,50 @@
+// Turns a function into one of the handlers that WebView2 calls back.
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include "base/survive.h"
+#include "platform/windows/ui/webview2.h"
+
+namespace zelvik::platform::webview2 {
+
+template <class Base>
+class FunctionHandler;
+
+template <IID id, class First, class Second>
+class FunctionHandler<Handler<id, First, Second>> final : public Handler<id, First, Second> {
+ public:
+  explicit FunctionHandler(std::function<void(First, Second)> function) : function_{std::move(function)} {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID wanted, void** result) override {
+    const bool known = wanted == this->iid || wanted == IID_IUnknown;
+    *result = known ? retain<IUnknown>(this).release() : nullptr;
+    return known ? S_OK : E_NOINTERFACE;
+  }
+
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE Invoke(First first, Second second) override {
+    const auto alive = retain(this);  // The function may close the view, which releases its handlers.
+    survive("web view event", [&] { function_(first, second); });
+    return S_OK;
+  }
+
+ private:
+  std::function<void(First, Second)> function_;
+  std::atomic<ULONG> references_ = 1;
+};
+
+template <class Base>
+ComPtr<Base> make_handler(auto function) {
+  return ComPtr<Base>{new FunctionHandler<Base>{std::move(function)}};
+}
+
+}  // namespace zelvik::platform::webview2
