@@ -5,6 +5,7 @@ import { createExpertPicking } from '../experts/picking';
 import { createEmitter } from '../lib/emitter';
 import { writeStored } from '../lib/storage';
 import { createStore } from '../lib/store';
+import { servePhones } from '../phone/remote/bridge';
 import { createSites } from '../sites/operations';
 import { createTasks } from '../tasks/engine';
 import { createAttachments } from './attachments';
@@ -86,6 +87,7 @@ export function createAssistantStore(): Core {
 
   followLiveView(core);
   markPhoneMessages(core);
+  servePhones(core);
   return core;
 }
 

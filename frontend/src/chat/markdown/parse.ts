@@ -94,11 +94,11 @@ export interface LocalLink {
   text: string;
 }
 
-/** The links to files and folders, each address once. Pictures are not links. */
-export function localLinks(blocks: Token[]): LocalLink[] {
+/** The links to files and folders, each address once. Pictures are not links, and are asked for apart. */
+export function localLinks(blocks: Token[], kind: 'link' | 'image' = 'link'): LocalLink[] {
   const links = new Map<string, LocalLink>();
   const visit = (token: MarkedToken) => {
-    if (token.type !== 'link') return childrenOf(token).forEach((child) => visit(child as MarkedToken));
+    if (token.type !== kind) return childrenOf(token).forEach((child) => visit(child as MarkedToken));
     const address = addressOf(token);
     if (isLocalAddress(address) && !address.startsWith('//') && !links.has(address))
       links.set(address, { address, text: plainText(token) });

@@ -22,7 +22,7 @@ const STEP_KINDS = new Set([
 ]);
 const SINGLE_KINDS = new Set(['userMessage', 'agentMessage', '_usage', '_error', '_info']);
 
-const isStep = (item: Item) =>
+export const isStep = (item: Item) =>
   STEP_KINDS.has(item.type) || (item.type === 'dynamicToolCall' && item.tool === 'web_data');
 
 function hasCard(call: DynamicToolCall): boolean {
