@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { usePicture } from '../chat/pictures';
+import { ExpertAvatar } from '../experts/Avatar';
 import styles from './Palette.module.css';
 import { splitAtMatches, type Row } from './rows';
 
@@ -18,7 +18,6 @@ const highlighted = (parts: string[]) =>
 export function PaletteRow({ id, row, query, selected, onSelect, onRun }: PaletteRowProps) {
   const { icon: Icon, expert, title, snippet, side } = row;
   const element = useRef<HTMLDivElement>(null);
-  const picture = usePicture(expert?.avatar ?? null, expert?.avatar_mtime ?? '');
   useEffect(() => {
     if (selected) element.current!.scrollIntoView({ block: 'nearest' });
   }, [selected]);
@@ -33,7 +32,7 @@ export function PaletteRow({ id, row, query, selected, onSelect, onRun }: Palett
       onMouseMove={onSelect}
       onClick={onRun}
     >
-      {picture ? <img src={picture} alt="" /> : <Icon />}
+      {expert ? <ExpertAvatar skill={expert} size={20} /> : <Icon />}
       <span className={styles.text}>
         <span>{highlighted(splitAtMatches(title, query))}</span>
         {snippet && <small>{highlighted(snippet)}</small>}

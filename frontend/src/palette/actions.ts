@@ -1,11 +1,12 @@
 // The things that the palette can do, beside finding.
-import { FolderPlus, Settings, Smartphone, SquarePen } from 'lucide-react';
+import { AlarmClockPlus, FolderPlus, Settings, Smartphone, SquarePen } from 'lucide-react';
 import type { RemoteStatus } from '../bridge';
 import { openSettings } from '../lib/navigation';
 import { openPairing } from '../phone/pairing';
 import { connectedPhones } from '../phone/status';
 import { namesOf } from '../phone/texts';
 import { SETTINGS_PAGES } from '../settings/pages';
+import { blankDraft } from '../tasks/drafts';
 import { matches, type Row, type Search } from './rows';
 
 type Action = Row & { words: string };
@@ -38,6 +39,13 @@ export const quickActions = ({ remote }: Search): Action[] => [
     title: '添加工作区（选一个文件夹）',
     words: '工作区 项目 文件夹 打开文件夹 目录 workspace project folder',
     run: (store) => store.addProject(),
+  },
+  {
+    key: 'task',
+    icon: AlarmClockPlus,
+    title: '新建定时任务',
+    words: '定时 任务 每天 每周 自动 计划 提醒',
+    run: (store) => store.openTaskEditor(blankDraft(store.get())),
   },
   phoneAction(remote),
 ];

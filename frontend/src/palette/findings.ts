@@ -1,11 +1,12 @@
 // The rows for what the assistant has: conversations, their text, experts, workspaces and tasks.
-import { Folder, MessageSquare, Sparkles, TextSearch } from 'lucide-react';
+import { Clock, Folder, MessageSquare, Sparkles, TextSearch } from 'lucide-react';
 import { folderForm, isValidFolder } from '../assistant/folders';
 import type { ThreadSummary } from '../assistant/protocol';
 import { defaultFolder, folderName, threadSummary, threadTitle } from '../assistant/selectors';
 import type { SearchHit } from '../bridge';
 import { expertName } from '../experts/state';
 import { ageText, DAY, monthAndDay } from '../lib/time';
+import { describeSchedule } from '../tasks/scheduleTexts';
 import { matches, type Marked, type Row, type Search } from './rows';
 
 const WEEK = 7 * DAY;
@@ -56,6 +57,17 @@ export function spaceRows({ query, state }: Search): Row[] {
       };
     });
 }
+
+export const taskRows = ({ query, state }: Search): Row[] =>
+  state.tasks
+    .filter(({ name, prompt }) => matches(query, name, prompt))
+    .map(({ id, name, schedule }) => ({
+      key: id,
+      icon: Clock,
+      title: name,
+      side: describeSchedule(schedule),
+      run: (store) => store.openTaskDetail(id),
+    }));
 
 function markedSnippet({ snippet, start, len }: SearchHit): Marked {
   const characters = [...snippet];

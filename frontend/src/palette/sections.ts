@@ -1,6 +1,6 @@
 // Which rows a tab shows, under which headings.
 import { actionRows, quickActions } from './actions';
-import { chatRows, contentRows, expertRows, spaceRows } from './findings';
+import { chatRows, contentRows, expertRows, spaceRows, taskRows } from './findings';
 import type { Row, Search } from './rows';
 
 export const TABS = [
@@ -30,6 +30,7 @@ const SOURCES: { tab: Tab; heading: string; rowsAmongAll: number; find(search: S
   { tab: 'chats', heading: '聊天', rowsAmongAll: 5, find: chatRows },
   { tab: 'experts', heading: '专家', rowsAmongAll: 4, find: expertRows },
   { tab: 'spaces', heading: '工作区', rowsAmongAll: 4, find: spaceRows },
+  { tab: 'tasks', heading: '定时任务', rowsAmongAll: 4, find: taskRows },
   { tab: 'content', heading: '聊天内容', rowsAmongAll: 8, find: contentRows },
 ];
 

@@ -1,0 +1,106 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, expect, test, vi } from 'vitest';
+import { AssistantContext } from '../assistant/context';
+import type { Change, Item, ItemStatus } from '../assistant/items';
+import { settled, startAssistant } from '../assistant/testing';
+import { ArtifactsPanel } from './ArtifactsPanel';
+import { artifactsIn, artifactsUnseen } from './list';
+import { storedArtifactState } from './state';
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+const answer = (id: string, text: string): Item => ({ type: 'agentMessage', id, text });
+const change = (id: string, path: string, kind: Change['kind'], status: ItemStatus = 'completed'): Item => ({
+  type: 'fileChange',
+  id,
+  status,
+  changes: [{ path, kind, diff: '' }],
+});
+
+test('lists each file once, the most recently touched first', () => {
+  const items = [
+    change('1', 'C:\\work\\报告.md', { type: 'add' }),
+    change('2', 'C:\\work\\old.txt', { type: 'update', move_path: 'C:\\work\\new.txt' }),
+    change('3', 'C:\\work\\new.txt', 'delete', 'declined'),
+    answer('4', '[报告](报告.md) ![图](a.png) [网页](https://example.com) [共享](\\\\\\\\nas\\\\a.txt)'),
+    change('5', 'C:\\work\\报告.md', 'update'),
+  ];
+  expect(artifactsIn(items, 'C:\\work')).toMatchObject([
+    { name: '报告.md', kind: 'delivered', firstItem: '1', lastItem: '5', deleted: false },
+    { name: 'old.txt', kind: 'edited', deleted: true },
+    { name: 'new.txt', kind: 'edited', deleted: false },
+  ]);
+});
+
+/** A thread that has delivered /a.xlsx and edited /b.txt; `disk` holds their modification times. */
+async function threadWithFiles(disk: Record<string, number>) {
+  const started = await startAssistant({
+    assistant_file_info: ({ paths }) =>
+      (paths as string[]).map((path) => ({
+        path,
+        name: path,
+        kind: disk[path] ? 'file' : 'missing',
+        mtime: disk[path],
+      })),
+    artifact_versions: () => ({}),
+  });
+  started.store.patchThread('t', { items: [answer('1', '[表](/a.xlsx)'), change('2', '/b.txt', 'add')] });
+  return { ...started, unseen: () => artifactsUnseen(started.store.get(), 't') };
+}
+
+test('the first scan finds no news; later changes stay unseen, across a restart, until looked at', async () => {
+  const disk: Record<string, number> = { '/a.xlsx': 100 };
+  const { store, agent, unseen } = await threadWithFiles(disk);
+  expect(await store.refreshArtifacts('t')).toEqual([]);
+  expect(unseen()).toBe(0);
+
+  Object.assign(disk, { '/a.xlsx': 200, '/b.txt': 150 });
+  agent.completeTurn('t');
+  await settled();
+  expect(unseen()).toBe(2);
+  expect(storedArtifactState().artifactMarks.t).toEqual({
+    '/a.xlsx': { mtime: 200, seen: 100, at: expect.any(Number) },
+    '/b.txt': { mtime: 150, seen: 0, at: expect.any(Number), fresh: true },
+  });
+  store.markArtifactsSeen('t');
+  expect(unseen()).toBe(0);
+});
+
+test("a scheduled run's files are its own news, which the open panel shows and then marks as seen", async () => {
+  const { store, unseen } = await threadWithFiles({ '/b.txt': 100 });
+  vi.useFakeTimers();
+  vi.stubGlobal(
+    'IntersectionObserver',
+    class {
+      observe() {}
+      disconnect() {}
+    },
+  );
+  vi.spyOn(document, 'hasFocus').mockReturnValue(true);
+  store.patchThread('t', { taskRun: { taskId: 'task', approval: 'auto' } });
+  render(
+    <AssistantContext.Provider value={store}>
+      <ArtifactsPanel threadId="t" />
+    </AssistantContext.Provider>,
+  );
+  await act(settled);
+  expect(screen.getByRole('listitem', { name: 'a.xlsx' }).textContent).toContain('文件不在了');
+  expect(screen.queryByRole('listitem', { name: 'b.txt' })).toBeNull();
+
+  expect(await act(() => store.refreshArtifacts('t', '日报'))).toEqual(['/b.txt']);
+  expect(screen.getByRole('listitem', { name: 'b.txt' }).textContent).toMatch(
+    /今天 .* 由定时任务「日报」生成/,
+  );
+  await act(() => vi.advanceTimersByTimeAsync(2400));
+  expect(unseen()).toBe(1);
+  await act(() => vi.advanceTimersByTimeAsync(100));
+  expect(unseen()).toBe(0);
+
+  fireEvent.click(screen.getByText('过程中改过的 · 1'));
+  expect(screen.queryByRole('listitem', { name: 'b.txt' })).toBeNull();
+});
