@@ -31,6 +31,10 @@ Clock& system_clock() {
   return clock;
 }
 
+std::uint64_t unix_millis_now() {
+  return std::chrono::duration_cast<Duration>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 std::string local_time_text(const char* format, std::uint64_t unix_seconds) {
   const std::tm local = fmt::localtime(static_cast<std::time_t>(unix_seconds));
   char text[64];

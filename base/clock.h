@@ -25,6 +25,9 @@ class Clock {
 /// The machine's own clock.
 Clock& system_clock();
 
+/// By the machine's own clock, for stamping files and records.
+std::uint64_t unix_millis_now();
+
 /// A moment in the local time zone, formatted as by strftime.
 std::string local_time_text(const char* format, std::uint64_t unix_seconds = system_clock().unix_seconds());
 

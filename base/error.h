@@ -25,6 +25,12 @@ class Error : public std::exception {
   std::string chain_;
 };
 
+/// The system refused for lack of rights.
+class AccessDenied : public Error {
+ public:
+  using Error::Error;
+};
+
 /// The whole chain of an Error; the text of any other exception.
 std::string chain_of(const std::exception& error);
 

@@ -1,5 +1,7 @@
 #include "base/path.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 
 namespace zelvik {
@@ -34,6 +36,25 @@ fs::path path_from_utf8(std::string_view text) {
 std::string to_utf8(const fs::path& path) {
   const std::u8string text = paths_are_bytes ? path.u8string() : without_lone_surrogates(path).u8string();
   return {text.begin(), text.end()};
+}
+
+std::optional<std::string> last_component(const fs::path& path) {
+  fs::path last;
+  for (const fs::path& part : path.relative_path()) {
+    if (!part.empty() && part != ".") last = part;
+  }
+  if (last.empty() || last == "..") return std::nullopt;
+  return to_utf8_lossy(to_utf8(last));
+}
+
+bool is_network_path(std::string_view path) {
+  std::string start{path.substr(0, 7)};
+  std::ranges::replace(start, '\\', '/');
+  // "\??\" is the kernel's own spelling of "\\?\", and Windows passes it through.
+  if (!start.starts_with("//") && !start.starts_with("/?\?/")) return false;
+  const bool device_form = start.starts_with("//?/") || start.starts_with("//./");
+  const bool names_drive = start.size() >= 6 && is_ascii_letter(start[4]) && start[5] == ':';
+  return !(device_form && names_drive && (start.size() == 6 || start[6] == '/'));
 }
 
 }  // namespace zelvik

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,13 @@ namespace fs = std::filesystem;
 
 fs::path path_from_utf8(std::string_view text);
 std::string to_utf8(const fs::path& path);
+
+/// The name that a path ends in, whatever separators follow it; nothing for a root or "..".
+std::optional<std::string> last_component(const fs::path& path);
+
+/// Whether a path, judged by its text alone, leaves the local drives: a share, a pipe or a device.
+/// Merely looking at a share makes Windows sign in to it, so outside input is tested first.
+bool is_network_path(std::string_view path);
 
 }  // namespace zelvik
 

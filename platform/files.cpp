@@ -37,6 +37,15 @@ void write_atomic(const fs::path& path, std::string_view bytes, Access access) {
   with_context(fmt::format("rename to {}", path), [&] { replace_file(temporary, path); });
 }
 
+void copy_file(const fs::path& from, const fs::path& to) {
+  constexpr std::size_t piece_size = 256 * 1024;
+  File source{from, File::Mode::read};
+  File target{to, File::Mode::write};
+  std::string piece(piece_size, '\0');
+  while (const std::size_t count = source.read(piece)) target.write({piece.data(), count});
+  target.flush();
+}
+
 void create_folder(const fs::path& path) {
   std::error_code error;
   fs::create_directories(path, error);

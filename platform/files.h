@@ -18,6 +18,9 @@ void write_file(const fs::path& path, std::string_view bytes, Access access = Ac
 /// Fails with "write <temporary>" or "rename to <path>". Writers of one file must take turns.
 void write_atomic(const fs::path& path, std::string_view bytes, Access access = Access::inherited);
 
+/// Copies the content piece by piece, over any file at `to`, and returns when it is on the disk.
+void copy_file(const fs::path& from, const fs::path& to);
+
 /// Creates a folder and its missing parents.
 void create_folder(const fs::path& path);
 /// False also when the system will not say.

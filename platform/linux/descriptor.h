@@ -9,11 +9,20 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/path.h"
 
 namespace zelvik::platform {
 
 [[noreturn]] inline void fail_with_errno(int code = errno) {
-  fail("{} (os error {})", std::generic_category().message(code), code);
+  std::string text = fmt::format("{} (os error {})", std::generic_category().message(code), code);
+  if (code == EACCES || code == EPERM) throw AccessDenied{std::move(text)};
+  throw Error{std::move(text)};
+}
+
+/// The path for a system call, which would silently stop at a zero byte in it.
+inline const char* system_name(const fs::path& path) {
+  if (path.native().find('\0') != std::string::npos) fail_with_errno(EINVAL);
+  return path.c_str();
 }
 
 /// Makes a system call again for as long as a signal interrupts it, and fails when it answers -1.

@@ -27,10 +27,9 @@ struct stat status_of(int descriptor) {
 }  // namespace
 
 File::File(const fs::path& path, Mode mode, Access access) {
-  if (path.native().find('\0') != std::string::npos) fail_with_errno(EINVAL);
   const int flags = open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // Never wait on a pipe.
   Descriptor file{
-      checked([&] { return ::open(path.c_str(), flags, access == Access::owner_only ? 0600 : 0666); })};
+      checked([&] { return ::open(system_name(path), flags, access == Access::owner_only ? 0600 : 0666); })};
   const mode_t kind = status_of(file.get()).st_mode;
   if (!S_ISREG(kind)) fail_with_errno(S_ISDIR(kind) ? EISDIR : EINVAL);
   handle_ = file.release();

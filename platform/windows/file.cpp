@@ -59,15 +59,14 @@ HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 }  // namespace
 
 File::File(const fs::path& path, Mode mode, Access access) {
-  if (path.native().find(L'\0') != std::wstring::npos) fail_with_last_error(ERROR_INVALID_NAME);
   const SecurityDescriptor descriptor = access == Access::owner_only ? owner_only_descriptor() : nullptr;
   SECURITY_ATTRIBUTES security{sizeof security, descriptor.get()};
   const auto [rights, disposition] = open_flags(mode);
   // Should the path name a pipe, its server must not get to act as this user.
   constexpr DWORD flags = FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
   constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  Handle file =
-      checked_handle(::CreateFileW(path.c_str(), rights, sharing, &security, disposition, flags, nullptr));
+  Handle file = checked_handle(
+      ::CreateFileW(system_name(path), rights, sharing, &security, disposition, flags, nullptr));
   if (::GetFileType(file.get()) != FILE_TYPE_DISK) fail_with_last_error(ERROR_INVALID_PARAMETER);
   handle_ = reinterpret_cast<std::intptr_t>(file.release());
 }

@@ -31,7 +31,15 @@ std::string error_text(DWORD code) {
                     : fmt::format("{} (os error {})", trim(text), code);
 }
 
-void fail_with_last_error(DWORD code) { throw Error{error_text(code)}; }
+void fail_with_last_error(DWORD code) {
+  if (code == ERROR_ACCESS_DENIED) throw AccessDenied{error_text(code)};
+  throw Error{error_text(code)};
+}
+
+const wchar_t* system_name(const fs::path& path) {
+  if (path.native().find(L'\0') != std::wstring::npos) fail_with_last_error(ERROR_INVALID_NAME);
+  return path.c_str();
+}
 
 void write_all(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {

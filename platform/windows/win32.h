@@ -21,6 +21,9 @@ std::string narrow(std::wstring_view text);
 std::string error_text(DWORD code);
 [[noreturn]] void fail_with_last_error(DWORD code = ::GetLastError());
 
+/// The path for a system call, which would silently stop at a zero in it.
+const wchar_t* system_name(const fs::path& path);
+
 /// Passes on the result of a call that answers false, zero or null when it has set the last error.
 template <class Result>
 Result checked(Result result) {
