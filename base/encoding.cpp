@@ -9,6 +9,8 @@
 namespace zelvik {
 namespace {
 
+std::size_t padding_for(std::string_view symbols) { return (4 - symbols.size() % 4) % 4; }
+
 class Alphabet {
  public:
   constexpr explicit Alphabet(std::string_view symbols) : symbols_{symbols} {
@@ -29,8 +31,8 @@ class Alphabet {
     return text;
   }
 
-  std::string decode(std::string_view text) const {
-    if (text.size() % 4 == 1) fail("Invalid input length: {}", text.size());
+  /// `padding` is how many "=" followed the text, where there must be as many as fill its last group.
+  std::string decode(std::string_view text, std::optional<std::size_t> padding) const {
     std::string bytes(text.size() * 3 / 4, '\0');
     char* out = bytes.data();
     unsigned bits = 0, count = 0;
@@ -40,7 +42,11 @@ class Alphabet {
       bits = bits << 6 | values_[symbol];
       if ((count += 6) >= 8) *out++ = static_cast<char>(bits >> (count -= 8));
     }
-    if ((bits & ((1u << count) - 1)) != 0) fail("Invalid last symbol, offset {}.", text.size() - 1);
+    if (text.size() % 4 == 1) fail("Invalid input length: {}", text.size());
+    if (padding && *padding != padding_for(text)) fail("Invalid padding");
+    if ((bits & ((1u << count) - 1)) != 0) {
+      fail("Invalid last symbol {}, offset {}.", static_cast<std::uint8_t>(text.back()), text.size() - 1);
+    }
     return bytes;
   }
 
@@ -63,19 +69,18 @@ std::string to_hex(std::string_view bytes) {
 
 std::string base64_encode(std::string_view bytes) {
   std::string text = standard.encode(bytes);
-  text.append((4 - text.size() % 4) % 4, '=');
+  text.append(padding_for(text), '=');
   return text;
 }
 
 std::string base64_decode(std::string_view text) {
   const std::string_view symbols = trim_end(text, "=");
-  if (text.size() % 4 != 0 || text.size() - symbols.size() > 2) fail("Invalid padding");
-  return standard.decode(symbols);
+  return standard.decode(symbols, text.size() - symbols.size());
 }
 
 std::string base64url_encode(std::string_view bytes) { return url_safe.encode(bytes); }
 
-std::string base64url_decode(std::string_view text) { return url_safe.decode(text); }
+std::string base64url_decode(std::string_view text) { return url_safe.decode(text, std::nullopt); }
 
 std::string percent_encode(std::string_view bytes, std::string_view keep) {
   std::string text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/text.h"
 
 namespace zelvik {
 namespace {
@@ -22,6 +23,23 @@ Value parse(std::string_view text) {
 template <class Value>
 std::string dump(const Value& value, int indent) {
   return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+/// Our wording for the common faults, else the library's. Never the input that it quotes, which may be a
+/// secret.
+std::string_view describe_syntax_error(std::string_view message) {
+  if (message.ends_with("; expected end of input")) return "trailing characters";
+  message = message.substr(0, message.find("; last read"));
+  if (contains(message, "unexpected end of input")) {
+    if (contains(message, "parsing object")) return "EOF while parsing an object";
+    return contains(message, "parsing array") ? "EOF while parsing a list" : "EOF while parsing a value";
+  }
+  if (contains(message, "parsing object key") && !contains(message, "invalid string"))
+    return "key must be a string";
+  if (contains(message, "value - unexpected") || contains(message, "value - invalid literal"))
+    return "expected value";
+  const std::size_t start = message.find(" - ");
+  return start == message.npos ? "number out of range" : message.substr(start + 3);
 }
 
 }  // namespace
@@ -100,11 +118,7 @@ std::string at_position(std::string_view message, std::string_view text, std::si
 }
 
 void fail_with_syntax_error(const std::exception& error, std::string_view text, std::size_t offset) {
-  // Only the library's description is kept: the input that it quotes after it may be a secret.
-  std::string_view message = error.what();
-  const std::size_t start = message.find(" - ");
-  message = start == message.npos ? "invalid JSON" : message.substr(start + 3);
-  throw Error{at_position(message.substr(0, message.find("; last read")), text, offset)};
+  throw Error{at_position(describe_syntax_error(error.what()), text, offset)};
 }
 
 }  // namespace detail

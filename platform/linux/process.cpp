@@ -13,6 +13,7 @@
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "platform/linux/descriptor.h"
+#include "platform/linux/signals.h"
 
 namespace zelvik::platform {
 namespace {
@@ -156,19 +157,23 @@ void spawn_detached(const Command& command) {
   std::thread{[id] { ::waitpid(id, nullptr, 0); }}.detach();
 }
 
-std::size_t terminate_processes_of(const fs::path& program) {
-  std::size_t count = 0;
+Signalled signal_processes_of(const fs::path& program, int signal, Duration limit) {
+  Signalled signalled;
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator{"/proc", ignored}) {
     const auto id = parse_integer<pid_t>(entry.path().filename().native());
     if (!id || *id == ::getpid() || !fs::equivalent(entry.path() / "exe", program, ignored)) continue;
-    count += attempt([&] {
+    signalled.count += attempt([&] {
       const Descriptor watch = watch_process(*id);
-      checked([&] { return ::kill(*id, SIGKILL); });
-      ends_within(watch, termination_limit);
+      checked([&] { return ::kill(*id, signal); });
+      signalled.all_ended &= ends_within(watch, limit);
     });
   }
-  return count;
+  return signalled;
+}
+
+std::size_t terminate_processes_of(const fs::path& program) {
+  return signal_processes_of(program, SIGKILL, termination_limit).count;
 }
 
 }  // namespace zelvik::platform

@@ -1,20 +1,16 @@
 #include "platform/file.h"
 
-#include "platform/windows/win32.h"
-
-#include <sddl.h>
-
 #include <thread>
 
 #include "base/clock.h"
+#include "platform/file_rights.h"
+#include "platform/windows/security.h"
 
 namespace zelvik::platform {
 namespace {
 
 constexpr int replace_tries = 25;
 constexpr Duration replace_pause = 20ms;
-
-using SecurityDescriptor = Owned<PSECURITY_DESCRIPTOR, ::LocalFree>;
 
 struct OpenFlags {
   DWORD rights;
@@ -31,27 +27,9 @@ OpenFlags open_flags(File::Mode mode) {
   return {GENERIC_READ, OPEN_EXISTING};
 }
 
-std::wstring current_user_sid() {
-  Handle token;
-  checked(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, Out{token}));
-  struct {
-    TOKEN_USER user;
-    BYTE sid[SECURITY_MAX_SID_SIZE];
-  } information;
-  DWORD size = 0;
-  checked(::GetTokenInformation(token.get(), TokenUser, &information, sizeof information, &size));
-  Owned<wchar_t*, ::LocalFree> text;
-  checked(::ConvertSidToStringSidW(information.user.User.Sid, Out{text}));
-  return text.get();
-}
-
 /// Full access for this user and the system, and nothing inherited from the folder.
 SecurityDescriptor owner_only_descriptor() {
-  const std::wstring rules = L"D:P(A;;FA;;;" + current_user_sid() + L")(A;;FA;;;SY)";
-  SecurityDescriptor descriptor;
-  checked(::ConvertStringSecurityDescriptorToSecurityDescriptorW(rules.c_str(), SDDL_REVISION_1,
-                                                                 Out{descriptor}, nullptr));
-  return descriptor;
+  return parse_security_descriptor(fmt::format("D:P(A;;FA;;;{})(A;;FA;;;SY)", current_user_id()));
 }
 
 HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }

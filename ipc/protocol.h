@@ -1,0 +1,78 @@
+// What the desktop and zelvik-service say to each other: one JSON line each way per connection.
+#pragma once
+
+#include "base/record.h"
+
+namespace zelvik::ipc {
+
+inline constexpr std::uint16_t IPC_PORT = 17895;
+/// An answer to `version` that names none counts as 1.
+inline constexpr std::uint32_t PROTOCOL_VERSION = 2;
+/// A longer line is cut there.
+inline constexpr std::size_t max_line_size = 4 * 1024 * 1024;
+
+/// ZELVIK_SERVICE_DIR, or else Zelvik/service among the system's programs.
+fs::path service_dir();
+fs::path token_path();
+
+enum class Cmd { version, status, start, stop, schedule_wake };
+constexpr auto enum_names(Cmd) { return std::array{"version", "status", "start", "stop", "schedule_wake"}; }
+
+struct RuleSetFile {
+  /// "<tag>.srs"
+  std::string name;
+  std::string data_b64;
+
+  static constexpr auto record() {
+    return Record{"RuleSetFile", required("name", &RuleSetFile::name),
+                  required("data_b64", &RuleSetFile::data_b64)};
+  }
+};
+
+struct Request {
+  Cmd cmd = Cmd::version;
+  /// Of `start`: the core's whole configuration, and the rule-set files that it names.
+  Json config;
+  std::vector<RuleSetFile> rulesets;
+  /// Of `schedule_wake`.
+  std::optional<std::int64_t> at;
+};
+
+struct Envelope {
+  std::string token;
+  Request req;
+};
+
+/// Without the line end.
+std::string write_envelope(const Envelope& envelope);
+Envelope parse_envelope(std::string_view line);
+
+struct Response {
+  bool ok = true;
+  std::optional<std::string> error;
+  std::optional<std::string> version;
+  std::optional<std::uint32_t> protocol;
+  std::optional<std::string> singbox_version;
+  std::optional<bool> running;
+  std::optional<std::uint32_t> pid;
+  std::optional<std::uint64_t> uptime_secs;
+  std::optional<std::string> log_path;
+
+  static Response failure(std::string text) { return {.ok = false, .error = std::move(text)}; }
+
+  static constexpr auto record() {
+    using R = Response;
+    return Record{"Response",
+                  required("ok", &R::ok),
+                  sparse("error", &R::error),
+                  sparse("version", &R::version),
+                  sparse("protocol", &R::protocol),
+                  sparse("singbox_version", &R::singbox_version),
+                  sparse("running", &R::running),
+                  sparse("pid", &R::pid),
+                  sparse("uptime_secs", &R::uptime_secs),
+                  sparse("log_path", &R::log_path)};
+  }
+};
+
+}  // namespace zelvik::ipc
