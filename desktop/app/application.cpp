@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/account/account_files.h"
 #include "desktop/commands/commands.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/session_id.h"
@@ -29,6 +30,7 @@ void Application::setup_app(const std::vector<std::string>& arguments) {
   // First, so that the web view's processes start while the rest is set up.
   shell::create_main_window(shell_);
 
+  account::load_account(state_);
   shell::create_tray(shell_, state_, connection_, tasks_);
   show_first_window(arguments);
   start_background_tasks();
@@ -38,6 +40,7 @@ void Application::register_commands() {
   webshell::CommandTable& table = shell_.commands();
   table.provide(state_);
   table.provide<ConnectionControl>(connection_);
+  table.provide(profile_sync_);
   commands::register_commands(table);
 }
 
@@ -45,7 +48,7 @@ void Application::show_first_window(const std::vector<std::string>& arguments) {
   if (std::ranges::count(arguments, shell::minimized_flag) == 0) shell::show_main_window(shell_);
 }
 
-void Application::start_background_tasks() {}
+void Application::start_background_tasks() { profile_sync_.start_background_sync(); }
 
 void Application::on_second_instance(const std::vector<std::string>&) { shell::show_main_window(shell_); }
 

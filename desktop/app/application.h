@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/tasks.h"
+#include "desktop/account/sync.h"
 #include "desktop/state/app_state.h"
 #include "desktop/state/connection_control.h"
 #include "webshell/shell.h"
@@ -38,6 +39,7 @@ class Application {
   webshell::Shell shell_;
   AppState state_;
   NoConnection connection_;
+  account::ProfileSync profile_sync_{state_, shell_.events(), connection_};
 
   Tasks tasks_;
 };

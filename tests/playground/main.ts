@@ -3,12 +3,19 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { cleanupScope } from '../harness/cleanup.ts';
 import { Home } from '../harness/home.ts';
+import { setUpAccount } from './account.ts';
 
 const cleanUp = cleanupScope();
 const home = new Home();
 console.log(`Zelvik runs in ${home.path}, which is deleted when you quit.`);
 
-const program = spawn(home.program, process.argv.slice(2), { env: home.env, stdio: 'inherit' });
+const account = await setUpAccount(home);
+
+const args = process.argv.slice(2);
+const signedIn = args[0] === '--signed-in';
+await account.offerSignIn(signedIn);
+
+const program = spawn(home.program, args.slice(signedIn ? 1 : 0), { env: home.env, stdio: 'inherit' });
 for (const signal of ['SIGINT', 'SIGTERM'] as const) process.on(signal, () => program.kill(signal));
 const [code] = await once(program, 'exit');
 await cleanUp();

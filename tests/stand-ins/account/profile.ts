@@ -7,12 +7,16 @@ import { singbox, type User } from './user.ts';
 const SUBSCRIPTION_MS = 90 * 86_400_000;
 
 export function profileRoutes(server: AccountServer) {
+  /** Laid over the profile of every user, also of those who sign up later. */
+  const forEveryone: Record<string, unknown> = {};
+
   const documentOf = (user: User): object => ({
     name: user.name,
     user: { id: user.id, expires_at: new Date(user.createdAt.getTime() + SUBSCRIPTION_MS).toISOString() },
     endpoints: [server.url],
     update_interval: 3600,
     singbox: singbox(),
+    ...forEveryone,
     ...user.profile,
   });
 
@@ -26,5 +30,5 @@ export function profileRoutes(server: AccountServer) {
     return server.signed(document, { ETag: etag });
   });
 
-  return { documentOf };
+  return { forEveryone };
 }

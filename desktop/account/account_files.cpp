@@ -1,0 +1,98 @@
+#include "desktop/account/account_files.h"
+
+#include <ranges>
+
+#include "base/clock.h"
+#include "desktop/account/profile.h"
+#include "desktop/state/stored_record.h"
+#include "platform/secrets.h"
+
+namespace zelvik::account {
+namespace {
+
+constexpr char account_file[] = "account.json";
+constexpr char profile_file[] = "profile.json";
+constexpr char meta_file[] = "profile.meta.json";
+/// Made from the profile at every connect, so it holds the same credentials.
+constexpr char core_config_file[] = "config.json";
+
+/// The profile's files count only while account.json exists. So that one goes first and comes last,
+/// and wherever a change is interrupted, no profile stands beside another account.
+constexpr std::array files_in_order_of_removal{account_file, profile_file, meta_file};
+
+fs::path aside(fs::path path) { return path.replace_extension("previous"); }
+
+void remove_files_set_aside(const fs::path& data_dir) {
+  for (const char* name : files_in_order_of_removal) platform::remove_file(aside(data_dir / name));
+}
+
+std::optional<CachedProfile> load_profile(const fs::path& data_dir, const Account& account) {
+  const std::string text =
+      platform::unprotect_secret(platform::try_read_file(data_dir / profile_file).value_or(""));
+  const std::optional<Json> document = try_parse_json(text);
+  if (!document) return std::nullopt;
+  if (!attempt([&] { validate_profile(*document); })) {
+    log::warn("cached profile is invalid, ignoring");
+    return std::nullopt;
+  }
+  std::optional<ProfileMeta> meta = load_record<ProfileMeta>(data_dir / meta_file);
+  if (!meta) meta = parse_profile(*document, account, system_clock().unix_seconds());
+  return CachedProfile{*meta, text, *document};
+}
+
+}  // namespace
+
+void load_account(AppState& state) {
+  std::optional<Account> account = load_record<Account>(state.data_dir / account_file);
+  if (!account) return;
+  account->token = platform::unprotect_secret(account->token);
+  state.profile.set(load_profile(state.data_dir, *account));
+  state.account.set(std::move(account));
+}
+
+void write_profile_meta(const fs::path& data_dir, const ProfileMeta& meta) {
+  store_record(data_dir / meta_file, meta);
+}
+
+void write_account_files(const fs::path& data_dir, const Account& account, const CachedProfile& profile) {
+  Account stored = account;
+  stored.token = platform::protect_secret(account.token);
+  platform::write_atomic(data_dir / profile_file, platform::protect_secret(profile.text));
+  write_profile_meta(data_dir, profile.meta);
+  store_record(data_dir / account_file, stored);
+}
+
+void replace_account_files(const fs::path& data_dir, const Account& account, const CachedProfile& profile) {
+  // The old files are renamed rather than copied: putting them back must work on a full disk.
+  std::vector<fs::path> vacated;
+  remove_files_set_aside(data_dir);
+  try {
+    for (const char* name : files_in_order_of_removal) {
+      const fs::path path = data_dir / name;
+      if (platform::path_exists(path)) {
+        with_context(fmt::format("rename to {}", aside(path)),
+                     [&] { platform::replace_file(path, aside(path)); });
+      }
+      vacated.push_back(path);
+    }
+    write_account_files(data_dir, account, profile);
+  } catch (const Error&) {
+    for (const fs::path& path : std::views::reverse(vacated)) {
+      const bool restored = platform::path_exists(aside(path))
+                                ? attempt([&] { platform::replace_file(aside(path), path); })
+                                : platform::remove_file(path);
+      if (!restored) break;
+    }
+    throw;
+  }
+  remove_files_set_aside(data_dir);
+}
+
+bool remove_account_files(const fs::path& data_dir) {
+  for (const char* name : files_in_order_of_removal) platform::remove_file(data_dir / name);
+  platform::remove_file(data_dir / core_config_file);
+  remove_files_set_aside(data_dir);
+  return !platform::path_exists(data_dir / account_file);
+}
+
+}  // namespace zelvik::account

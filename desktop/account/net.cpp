@@ -1,0 +1,73 @@
+#include "desktop/account/net.h"
+
+#include <algorithm>
+
+namespace zelvik::account {
+namespace {
+
+constexpr Duration connect_limit = 10s;
+constexpr Duration shortest_timeout = 5s;
+constexpr int max_redirects = 3;
+
+TransportRequest transport_request(RequestSpec spec) {
+  TransportRequest request{
+      .url = std::move(spec.url),
+      .method = std::move(spec.method),
+      .headers = std::move(spec.headers),
+      .proxy = std::move(spec.proxy),
+      .rule = AddressRule::https_or_loopback,
+      .max_redirects = spec.content_type ? 0 : max_redirects,
+      .connect_limit = connect_limit,
+      .total_limit = std::max(spec.timeout, shortest_timeout),
+      .stop = std::move(spec.stop),
+  };
+  if (spec.content_type) {
+    request.headers.emplace(request.headers.begin(), "Content-Type", *spec.content_type);
+    request.body = std::move(spec.body);
+  }
+  return request;
+}
+
+HttpExchange send(RequestSpec spec) {
+  try {
+    return HttpExchange{transport_request(std::move(spec))};
+  } catch (const TransportError& error) {
+    const std::string text = fmt::format("网络请求失败：{}", error.what());
+    if (!error.connected) throw NotSent{text};
+    throw Error{text};
+  }
+}
+
+/// Puts the values of one name side by side, and empties those that are not plain ASCII.
+Headers tidied(const Headers& received) {
+  const auto is_plain = [](char c) { return c == '\t' || (c >= 0x20 && c <= 0x7e); };
+  Headers headers;
+  for (const auto& [name, value] : received) {
+    const auto last = std::ranges::find(headers.rbegin(), headers.rend(), name, &Headers::value_type::first);
+    const auto place = last == headers.rend() ? headers.end() : last.base();
+    headers.emplace(place, name, std::ranges::all_of(value, is_plain) ? value : "");
+  }
+  return headers;
+}
+
+}  // namespace
+
+HttpReply http_request(RequestSpec spec) {
+  HttpExchange exchange = send(std::move(spec));
+  try {
+    return {exchange.status(), tidied(exchange.headers()), exchange.read_all()};
+  } catch (const TransportError& error) {
+    fail("读取响应失败：{}", error.what());
+  }
+}
+
+HttpReply post_json(RequestSpec spec, std::string body) {
+  spec.method = "POST";
+  spec.content_type = "application/json";
+  spec.body = std::move(body);
+  return http_request(std::move(spec));
+}
+
+std::string local_proxy_address(std::uint16_t port) { return fmt::format("http://127.0.0.1:{}", port); }
+
+}  // namespace zelvik::account

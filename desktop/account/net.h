@@ -1,0 +1,46 @@
+// The one-shot HTTP request that most of the program uses: https, or plain http to this machine only.
+#pragma once
+
+#include <cstdint>
+
+#include "desktop/account/transport.h"
+
+namespace zelvik::account {
+
+struct RequestSpec {
+  std::string url;
+  Headers headers;
+  /// Without one no proxy is used, whatever the system or the environment say.
+  std::optional<std::string> proxy;
+  /// For the whole request; anything under five seconds counts as five.
+  Duration timeout{};
+  /// With one, `body` is sent and no redirect is followed; without, up to three are.
+  std::optional<std::string> content_type;
+  std::string body;
+  std::string method = "GET";
+  std::stop_token stop;
+};
+
+struct HttpReply {
+  int status = 0;
+  /// Names in lower case. A value that is not plain ASCII reads as empty.
+  Headers headers;
+  std::string body;
+
+  bool succeeded() const { return status >= 200 && status < 300; }
+};
+
+/// No connection came about, so the request certainly never reached the server.
+class NotSent : public Error {
+ public:
+  using Error::Error;
+};
+
+/// Answers whatever status the server gives, and never tries twice.
+HttpReply http_request(RequestSpec spec);
+HttpReply post_json(RequestSpec spec, std::string body);
+
+/// The `proxy` that leads through the program's own mixed port.
+std::string local_proxy_address(std::uint16_t port);
+
+}  // namespace zelvik::account

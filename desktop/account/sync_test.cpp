@@ -1,0 +1,240 @@
+#include "desktop/account/sync.h"
+
+#include <future>
+
+#include "base/testing/manual_clock.h"
+#include "base/text.h"
+#include "desktop/account/account_files.h"
+#include "desktop/account/testing/fixtures.h"
+#include "platform/files.h"
+
+namespace zelvik::account {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const TestReply not_modified{.status = 304};
+const TestReply expired{.status = 403, .body = R"({"error": "expired"})"};
+
+class SyncTest : public AccountTest {
+ protected:
+  SyncTest() {
+    state.settings.update([](Settings& settings) { settings.auto_connect = false; });
+  }
+
+  TestReply profile_reply(const Json& fields) const {
+    Json document = minimal_profile();
+    document.update(fields);
+    TestReply reply = signed_reply(compact(document));
+    reply.headers.emplace_back("ETag", "\"tag\"");
+    return reply;
+  }
+  TestReply profile_named(const char* name) const { return profile_reply({{"name", name}}); }
+
+  void sign_in(const char* name, const char* token = "first-token") {
+    reply.set(profile_named(name));
+    sync.sync_profile(access_code({server.url()}, token));
+  }
+
+  SyncResult refresh_with(TestReply answer) {
+    reply.set(std::move(answer));
+    return sync.refresh_profile();
+  }
+
+  /// The token and the profile's name as the next start would find them.
+  std::string after_restart() {
+    AppState next{dir.path(), recent_log};
+    load_account(next);
+    if (!next.account.get()) return "signed out";
+    const std::optional<CachedProfile> profile = next.profile.get();
+    if (!profile) return "no profile";
+    EXPECT_EQ(profile->document["name"], profile->meta.name);
+    return next.account.get()->token + " " + profile->meta.name;
+  }
+
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const fs::path& path : fs::directory_iterator{dir.path()}) names.push_back(to_utf8(path.filename()));
+    std::ranges::sort(names);
+    return names;
+  }
+
+  Guarded<TestReply> reply;
+  TestHttpServer server{[this](const SeenRequest&) { return reply.get(); }};
+  FakeConnection connection;
+  ManualClock clock;
+  ProfileSync sync{state, events, connection, clock};
+};
+
+TEST_F(SyncTest, AnImportIsStoredWithoutASecretInTheClearAndConnects) {
+  state.settings.update([](Settings& settings) { settings.auto_connect = true; });
+  reply.set(
+      profile_reply({{"name", "甲"}, {"assistant", {{"base_url", "https://m"}, {"api_key", "model-key"}}}}));
+
+  EXPECT_EQ(sync.sync_profile(access_code({unreachable_url(), server.url()})).node_count, 1u);
+
+  EXPECT_EQ(after_restart(), "first-token 甲");
+  EXPECT_EQ(state.settings.snapshot().assistant.api_key, "model-key");
+  EXPECT_TRUE(eventually([&] {
+    return connection.calls() == std::vector<std::string>{"reconnect", "start"};
+  }));
+  std::string written = join(logged.lines(), "\n");
+  for (const std::string& name : files()) written += platform::read_file(dir / name);
+  for (const char* secret : {"first-token", "node-secret", "model-key"})
+    EXPECT_FALSE(contains(written, secret));
+}
+
+TEST_F(SyncTest, ARefusedImportChangesNothing) {
+  sign_in("甲");
+  TestReply tampered = profile_named("乙");
+  tampered.body += ' ';
+  const std::pair<TestReply, const char*> cases[] = {
+      {tampered, "配置签名校验失败，已拒绝（可能被篡改）"},
+      {{.body = tampered.body}, "服务器响应缺少签名"},
+      {signed_reply("{"), "服务器返回的配置不是有效 JSON"},
+      {signed_reply("{}"), "配置缺少 singbox 段"},
+      {not_modified, "服务器返回了空响应（304）"},
+      {{.status = 401}, "激活码无效，请联系管理员（401）"},
+      {{.status = 403, .body = R"({"error": "no_nodes"})"}, "当前账号没有可用线路，请联系管理员"},
+      {{.status = 403, .body = "<html>"}, "账号已被停用，请联系管理员"},
+      {{.status = 429}, "请求过于频繁，请稍后再试"},
+      {{.status = 500}, "服务器返回了意外的状态码 500"},
+  };
+  for (const auto& [answer, text] : cases) {
+    reply.set(answer);
+    EXPECT_EQ(error_of([&] { sync.sync_profile(access_code({server.url()}, "second-token")); }), text);
+  }
+  EXPECT_EQ(after_restart(), "first-token 甲");
+  EXPECT_FALSE(state.runtime.lock()->syncing);
+}
+
+TEST_F(SyncTest, AnImportThatCannotBeWrittenLeavesThePreviousAccountWhole) {
+  sign_in("甲");
+  const std::vector<std::string> before = files();
+  for (const char* temporary : {"profile.tmp", "profile.meta.tmp", "account.tmp"}) {
+    platform::create_folder(dir / temporary / "in the way");
+    EXPECT_THROW(sign_in("乙", "second-token"), Error);
+    fs::remove_all(dir / temporary);
+
+    EXPECT_EQ(after_restart(), "first-token 甲") << temporary;
+    EXPECT_EQ(state.account.get()->token, "first-token");
+    EXPECT_EQ(files(), before);
+  }
+  sign_in("乙", "second-token");
+  EXPECT_EQ(after_restart(), "second-token 乙");
+  EXPECT_EQ(files(), before);
+}
+
+TEST_F(SyncTest, ARefreshReconnectsOnlyForANewTextAndFollowsBlocks) {
+  EXPECT_EQ(error_of([&] { sync.refresh_profile(); }), "尚未导入激活码");
+  sign_in("甲");
+  connect_through(1);
+
+  EXPECT_FALSE(refresh_with(profile_named("甲")).changed);
+  EXPECT_EQ(server.requests().back().header("If-None-Match"), "\"tag\"");
+  EXPECT_TRUE(refresh_with(profile_named("甲二")).changed);
+  EXPECT_EQ(refresh_with(expired).meta.blocked_reason, "expired");
+  EXPECT_THAT(platform::read_file(dir / "profile.meta.json"), testing::HasSubstr("expired"));
+
+  clock.advance(10s);
+  const ProfileMeta restored = refresh_with(not_modified).meta;
+  EXPECT_EQ(restored.blocked_reason, std::nullopt);
+  EXPECT_EQ(restored.last_sync, clock.unix_seconds());
+
+  refresh_with(profile_reply({{"blocked", "disabled"}}));
+  EXPECT_EQ(refresh_with(not_modified).meta.blocked_reason, "disabled");
+  EXPECT_THAT(connection.calls(), ElementsAre("reconnect", "reconnect", "stop", "stop"));
+}
+
+TEST_F(SyncTest, WhileConnectedAFailedFetchIsTriedThroughTheProxy) {
+  sign_in("甲");
+  TestHttpServer proxy{{profile_named("经代理")}};
+  connect_through(proxy.port());
+  EXPECT_EQ(refresh_with({.status = 401}).meta.name, "经代理");
+}
+
+TEST_F(SyncTest, ALateAnswerForThePreviousAccountChangesNothing) {
+  for (const TestReply& late : {profile_named("迟到"), not_modified, expired}) {
+    std::promise<void> replaced;
+    TestHttpServer slow{[&](const SeenRequest& request) {
+      if (!request.header("If-None-Match")) return profile_named("甲");
+      replaced.get_future().wait();
+      return late;
+    }};
+    sync.sync_profile(access_code({slow.url()}));
+    auto refresh = std::async(std::launch::async, [&] { return error_of([&] { sync.refresh_profile(); }); });
+    EXPECT_TRUE(eventually([&] { return slow.requests().size() == 2; }));
+
+    sign_in("乙", "second-token");
+    const std::optional<ProfileMeta> meta = profile_meta_snapshot(state);
+    clock.advance(10s);
+    replaced.set_value();
+
+    EXPECT_EQ(refresh.get(), "账号已经换了，这次同步的结果不要了");
+    EXPECT_EQ(profile_meta_snapshot(state), meta);
+    EXPECT_EQ(after_restart(), "second-token 乙");
+  }
+}
+
+TEST_F(SyncTest, TheBackgroundSyncWaitsForTheIntervalAndBacksOffAfterAFailure) {
+  sign_in("甲");
+  reply.set({.status = 500});
+  sync.start_background_sync();
+  const auto refreshes_after = [&](Duration time) {
+    clock.await_sleepers();
+    clock.advance(time);
+    clock.await_sleepers();
+    return server.requests().size() - 1;
+  };
+  EXPECT_EQ(refreshes_after(3500s), 0u);
+  EXPECT_EQ(refreshes_after(100s), 1u);
+  reply.set(not_modified);
+  EXPECT_EQ(refreshes_after(240s), 1u);
+  EXPECT_EQ(refreshes_after(60s), 2u);
+  EXPECT_EQ(refreshes_after(600s), 2u);
+}
+
+TEST_F(SyncTest, AStartReadsPlainFilesAndSurvivesDamagedOnes) {
+  Json document = minimal_profile();
+  document["name"] = "旧";
+  platform::write_file(dir / "profile.json", compact(document));
+  platform::write_file(dir / "profile.meta.json", "{");
+  EXPECT_EQ(after_restart(), "signed out");
+
+  platform::write_file(dir / "account.json", R"({"token": "plain"})");
+  EXPECT_EQ(after_restart(), "plain 旧");
+
+  platform::write_file(dir / "profile.json", "{}");
+  EXPECT_EQ(after_restart(), "no profile");
+  EXPECT_THAT(logged.lines(), Contains("cached profile is invalid, ignoring"));
+}
+
+TEST_F(SyncTest, LogoutForgetsTheAccountAndKeepsTheSettings) {
+  sign_in("甲");
+  platform::write_file(dir / "config.json", "{}");
+  state.runtime.lock()->nodes = {{"东京", 1}};
+
+  sync.logout();
+
+  EXPECT_THAT(files(), ElementsAre("settings.json"));
+  EXPECT_EQ(connection.calls().back(), "stop");
+  EXPECT_FALSE(state.account.get() || state.profile.get());
+  EXPECT_THAT(state.runtime.get().nodes, IsEmpty());
+  EXPECT_NO_THROW(sync.logout());
+}
+
+TEST_F(SyncTest, LogoutRunsEveryStepAndThenAdmitsThatTheAccountFileStayed) {
+  sign_in("甲");
+  fs::remove(dir / "account.json");
+  platform::create_folder(dir / "account.json" / "undeletable");
+
+  EXPECT_THROW(sync.logout(), Error);
+
+  EXPECT_THAT(files(), ElementsAre("account.json", "settings.json"));
+  EXPECT_FALSE(state.account.get() || state.profile.get());
+}
+
+}  // namespace
+}  // namespace zelvik::account
