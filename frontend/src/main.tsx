@@ -1,12 +1,23 @@
-import { StrictMode } from 'react';
+import { StrictMode, Suspense } from 'react';
 import { createRoot } from 'react-dom/client';
 import './ui/tokens.css';
 import { preparePage } from './app/page';
 import { MainWindow } from './app/MainWindow';
+import { lazyNamed } from './lib/lazy';
+import { ownSessionId } from './sessions/id';
+
+const SessionWindow = lazyNamed(() => import('./sessions/SessionWindow'), 'SessionWindow');
+const sessionId = ownSessionId();
 
 preparePage();
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <MainWindow />
+    {sessionId === null ? (
+      <MainWindow />
+    ) : (
+      <Suspense>
+        <SessionWindow threadId={sessionId} />
+      </Suspense>
+    )}
   </StrictMode>,
 );

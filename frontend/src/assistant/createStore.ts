@@ -6,6 +6,7 @@ import { createEmitter } from '../lib/emitter';
 import { writeStored } from '../lib/storage';
 import { createStore } from '../lib/store';
 import { servePhones } from '../phone/remote/bridge';
+import { hostSessionWindows } from '../sessions/host';
 import { createSites } from '../sites/operations';
 import { createTasks } from '../tasks/engine';
 import { createAttachments } from './attachments';
@@ -87,6 +88,7 @@ export function createAssistantStore(): Core {
 
   followLiveView(core);
   markPhoneMessages(core);
+  hostSessionWindows(core);
   servePhones(core);
   return core;
 }

@@ -6,6 +6,7 @@ import { fileCommands } from './files';
 import { assistantCommands, assistantEvents } from './assistant';
 import { networkCommands } from './network';
 import { remoteCommands, remoteEvents } from './remote';
+import { sessionCommands, sessionEvents } from './sessions';
 import { siteCommands, siteEvents } from './sites';
 
 export * from './account';
@@ -24,6 +25,7 @@ export const native = {
   ...fileCommands,
   ...networkCommands,
   ...remoteCommands,
+  ...sessionCommands,
   ...siteCommands,
   ...assistantCommands,
 };
@@ -32,5 +34,6 @@ export const events = {
   ...appEvents,
   ...assistantEvents,
   ...remoteEvents,
+  ...sessionEvents,
   ...siteEvents,
 };

@@ -6,6 +6,7 @@ import { openSettings } from '../lib/navigation';
 import { baseName } from '../lib/paths';
 import { SearchButton } from '../palette/PaletteHost';
 import { PhonePill } from '../phone/PhonePill';
+import { PinButton } from '../sessions/PinButton';
 import { IconButton } from '../ui/Button';
 import { ColumnHeader } from '../ui/ColumnHeader';
 import { AssistantCondition } from './AssistantCondition';
@@ -29,7 +30,8 @@ function FolderName() {
 }
 
 export function ChatHeader({ sidebarShown, onToggleSidebar }: ChatHeaderProps) {
-  const title = useAssistant((state) => threadTitle(threadSummary(state, state.activeId)));
+  const threadId = useAssistant((state) => state.activeId);
+  const title = useAssistant((state) => threadTitle(threadSummary(state, threadId)));
   return (
     <ColumnHeader
       leading={
@@ -50,6 +52,7 @@ export function ChatHeader({ sidebarShown, onToggleSidebar }: ChatHeaderProps) {
       {!sidebarShown && <PhonePill />}
       {!sidebarShown && <SearchButton />}
       <ArtifactsToggle />
+      {threadId !== null && <PinButton threadId={threadId} />}
       <IconButton icon={Settings} label="设置" onClick={() => openSettings()} />
     </ColumnHeader>
   );

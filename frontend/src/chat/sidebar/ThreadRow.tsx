@@ -1,10 +1,11 @@
-import { Archive, Clock, Ellipsis, Pencil, Trash2 } from 'lucide-react';
+import { AppWindow, Archive, Clock, Ellipsis, Pencil, Pin, Trash2 } from 'lucide-react';
 import { memo, useRef, useState, type KeyboardEvent } from 'react';
 import { useAssistant, useAssistantStore, useThread } from '../../assistant/context';
 import type { ThreadSummary } from '../../assistant/protocol';
 import { threadTitle } from '../../assistant/selectors';
 import { isComposing } from '../../lib/keyboard';
 import { shortAge } from '../../lib/time';
+import { openSessionWindow, pinToDesktop } from '../../sessions/identity';
 import { draftFromThread } from '../../tasks/drafts';
 import { Badge, Dot } from '../../ui/Badge';
 import { IconButton } from '../../ui/Button';
@@ -101,6 +102,20 @@ export const ThreadRow = memo(function ThreadRow({ thread, now }: ThreadRowProps
       <Menu label={title} {...menu.popover}>
         <MenuItem icon={Pencil} onSelect={() => setRenaming(true)}>
           重命名
+        </MenuItem>
+        <MenuItem
+          icon={AppWindow}
+          title="这个会话单独开一个窗口：只有对话，可以同时开好几个"
+          onSelect={() => openSessionWindow(thread.id)}
+        >
+          在单独窗口打开
+        </MenuItem>
+        <MenuItem
+          icon={Pin}
+          title="桌面上放一个图标（专家的头像），以后双击直接打开这个会话"
+          onSelect={() => pinToDesktop(store.get(), thread.id)}
+        >
+          钉到桌面
         </MenuItem>
         <MenuItem
           icon={Clock}
