@@ -41,6 +41,7 @@ void Application::register_commands() {
   table.provide(state_);
   table.provide<ConnectionControl>(connection_);
   table.provide(profile_sync_);
+  table.provide(versions_);
   commands::register_commands(table);
 }
 

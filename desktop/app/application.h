@@ -3,6 +3,7 @@
 
 #include "base/tasks.h"
 #include "desktop/account/sync.h"
+#include "desktop/files/versions.h"
 #include "desktop/state/app_state.h"
 #include "desktop/state/connection_control.h"
 #include "webshell/shell.h"
@@ -40,6 +41,7 @@ class Application {
   AppState state_;
   NoConnection connection_;
   account::ProfileSync profile_sync_{state_, shell_.events(), connection_};
+  files::VersionStore versions_{files::artifact_versions_dir(state_.data_dir)};
 
   Tasks tasks_;
 };

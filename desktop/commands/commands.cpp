@@ -4,6 +4,14 @@
 #include "desktop/account/invites.h"
 #include "desktop/commands/general.h"
 #include "desktop/commands/status.h"
+#include "desktop/files/artifacts.h"
+#include "desktop/files/facts.h"
+#include "desktop/files/open_path.h"
+#include "desktop/files/preview.h"
+#include "desktop/files/publish.h"
+#include "desktop/files/search.h"
+#include "desktop/files/site_folder.h"
+#include "desktop/files/sites.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/settings_commands.h"
 
@@ -37,11 +45,34 @@ void add_account(CommandTable& table) {
   table.async("invite_bind", &invite_bind, "code", "source");
 }
 
+void add_files(CommandTable& table) {
+  using namespace files;
+  table.async("assistant_file_info", &file_info, "paths");
+  table.async("assistant_read_image", &read_image, "path");
+  table.async("assistant_read_pdf", &read_pdf, "path").with_causes();
+  table.async("assistant_thumbnail", &thumbnail, "path");
+  table.async("assistant_open_path", &open_path_safely, "path", "reveal");
+  table.async("assistant_search_content", &search_content, "query", "limit");
+
+  table.async("artifact_snapshot", &artifact_snapshot, "paths", "label");
+  table.async("artifact_versions", &artifact_versions, "paths");
+  table.async("artifact_open_version", &artifact_open_version, "path", "id").with_causes();
+  table.async("artifact_version_path", &artifact_version_path, "path", "id").with_causes();
+  table.async("artifact_restore", &artifact_restore, "path", "id").with_causes();
+
+  table.async("site_prepare", &prepare_site, "target").with_causes();
+  table.async("site_publish", &site_publish, "thread", "target", "public", "title", "files").with_causes();
+  table.async("site_list", &site_list).with_causes();
+  table.async("site_data", &site_data, "id", "set", "limit", "before").with_causes();
+  table.async("site_delete", &site_delete, "id").with_causes();
+}
+
 }  // namespace
 
 void register_commands(CommandTable& table) {
   add_general(table);
   add_account(table);
+  add_files(table);
 }
 
 }  // namespace zelvik::commands

@@ -4,12 +4,14 @@ import { once } from 'node:events';
 import { cleanupScope } from '../harness/cleanup.ts';
 import { Home } from '../harness/home.ts';
 import { setUpAccount } from './account.ts';
+import { setUpSites } from './sites.ts';
 
 const cleanUp = cleanupScope();
 const home = new Home();
 console.log(`Zelvik runs in ${home.path}, which is deleted when you quit.`);
 
 const account = await setUpAccount(home);
+await setUpSites(home, account.server);
 
 const args = process.argv.slice(2);
 const signedIn = args[0] === '--signed-in';

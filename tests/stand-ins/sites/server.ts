@@ -25,6 +25,7 @@ const describe = (site: Site) => ({
 
 export class SitesService extends StandIn {
   readonly sites = new Map<string, Site>();
+  onPublished?: (link: string) => void;
   readonly #accounts: AccountServer;
 
   constructor(accounts: AccountServer) {
@@ -108,6 +109,7 @@ export class SitesService extends StandIn {
     site.files = upload.files;
     site.publicSets = upload.publicSets ?? site.publicSets;
     site.title = upload.title ?? site.title;
+    this.onPublished?.(linkOf(site));
     return { json: describe(site) };
   }
 

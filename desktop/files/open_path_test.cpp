@@ -1,0 +1,57 @@
+#include "desktop/files/open_path.h"
+
+#include "desktop/files/testing/files_test.h"
+
+namespace zelvik::files {
+namespace {
+
+using testing::ElementsAre;
+using testing::StartsWith;
+
+class OpenPath : public FilesTest {
+ protected:
+  /// What the desktop is asked to do, when the user answers any warning with that button.
+  std::vector<std::string> opening(const std::string& given, std::optional<std::size_t> button = {},
+                                   bool reveal = false) {
+    webshell::FakeSystemUi desktop;
+    desktop.pressed = button;
+    open_path_safely(desktop, {"main"}, given, reveal);
+    return desktop.requests();
+  }
+};
+
+TEST_F(OpenPath, DocumentsAndFoldersOpenAtOnce) {
+  put("tools.exe/readme");
+  for (const std::string& given : {put("a.exe.txt"), put("exe"), path("tools.exe")}) {
+    EXPECT_THAT(opening(given), ElementsAre("open " + given));
+  }
+  EXPECT_THAT(opening(put("a.exe"), {}, true), ElementsAre("reveal " + path("a.exe")));
+  EXPECT_EQ(error_of([&] { opening("~/gone.txt"); }), "文件不存在：" + path("gone.txt"));
+}
+
+TEST_F(OpenPath, ProgramIsRunOnlyOnTheUsersWord) {
+  const std::string program = put("安装.MSI");
+  const std::string warning =
+      "ask "
+      "「安装."
+      "MSI」是一个程序或脚本，打开它会直接在这台电脑上运行。\n\n如果不是你自己要运行的，请点「取消」。";
+  EXPECT_THAT(opening(program, 0), ElementsAre(warning, "open " + program));
+  EXPECT_THAT(opening(program, 1), ElementsAre(warning, "reveal " + program));
+  EXPECT_THAT(opening(program, 2), ElementsAre(warning));
+  EXPECT_THAT(opening(program), ElementsAre(warning));
+}
+
+TEST_F(OpenPath, NameIsJudgedAsTheSystemReadsIt) {
+  for (const char* name : {"a.exe.", "b.exe ", "c.bat. .", ".cmd"}) {
+    EXPECT_THAT(opening(put(name)), ElementsAre(StartsWith("ask "))) << name;
+  }
+}
+
+TEST_F(OpenPath, LinkIsJudgedByItsTarget) {
+  put("run.bat");
+  if (!link("报告.txt", "run.bat")) GTEST_SKIP();
+  EXPECT_THAT(opening(path("报告.txt")), ElementsAre(StartsWith("ask 「报告.txt」")));
+}
+
+}  // namespace
+}  // namespace zelvik::files
