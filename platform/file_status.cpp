@@ -10,4 +10,14 @@ std::optional<FileStatus> try_file_status(const fs::path& path) {
   return status;
 }
 
+bool is_file(const fs::path& path) {
+  const auto status = try_file_status(path);
+  return status && status->kind == FileKind::file;
+}
+
+bool is_folder(const fs::path& path) {
+  const auto status = try_file_status(path);
+  return status && status->kind == FileKind::folder;
+}
+
 }  // namespace zelvik::platform

@@ -31,6 +31,9 @@ struct FileStatus {
 /// Follows links. Fails with the system's text, as AccessDenied when that is the reason.
 FileStatus file_status(const fs::path& path);
 std::optional<FileStatus> try_file_status(const fs::path& path);
+/// False also when the system will not say.
+bool is_file(const fs::path& path);
+bool is_folder(const fs::path& path);
 
 struct FolderEntry {
   fs::path name;

@@ -76,13 +76,24 @@ void Bridge::receive(const std::string& window, std::string_view text) {
 
   const Command* command = commands_.find(call->name);
   if (command && command->asynchronous) {
-    tasks_.spawn("command", [this, command, window, call = std::move(*call)] {
+    run_on_worker(*command, [this, command, window, call = std::move(*call)] {
       if (enqueue(window, answer(command, call, {window}))) flush_soon(window);
     });
   } else {
     enqueue(window, answer(command, *call, {window}));
     flush(window);
   }
+}
+
+void Bridge::run_on_worker(const Command& command, std::function<void()> work) {
+  if (!command.ordered) return tasks_.spawn("command", std::move(work));
+
+  const auto [entry, is_first_call] = queues_.try_emplace(&command);
+  entry->second.send(std::move(work));
+  if (!is_first_call) return;
+  tasks_.spawn("ordered commands", [&queue = entry->second](std::stop_token stop) {
+    while (const auto next = queue.receive(stop)) (*next)();
+  });
 }
 
 void Bridge::listen(const Caller& caller, std::string event) {

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "base/channel.h"
 #include "base/guarded.h"
 #include "base/tasks.h"
 #include "webshell/command_table.h"
@@ -42,6 +43,7 @@ class Bridge final : public EventSink {
     std::string outbox;
   };
 
+  void run_on_worker(const Command& command, std::function<void()> work);
   void listen(const Caller& caller, std::string event);
   void forward(const std::optional<std::string>& window, const std::string& event,
                const OrderedJson& payload);
@@ -56,6 +58,8 @@ class Bridge final : public EventSink {
   const CommandTable& commands_;
   Transport transport_;
   Guarded<std::map<std::string, Page>> pages_;
+  /// The waiting calls of each ordered command. Only the UI thread touches the map.
+  std::map<const Command*, Channel<std::function<void()>>> queues_;
   Tasks tasks_;
 };
 

@@ -24,11 +24,14 @@ struct Caller {
 struct Command {
   /// Whether the body runs on a worker. One that does not holds up every window, so it must be short.
   bool asynchronous = false;
+  bool ordered = false;
   bool reports_causes = false;
   std::function<OrderedJson(const OrderedJson& arguments, const Caller&)> body;
 
   /// A failure is then answered with its whole chain of causes instead of its outermost text.
   void with_causes() { reports_causes = true; }
+  /// Calls of an asynchronous command then run one at a time, in the order in which they were made.
+  void in_order() { ordered = true; }
 };
 
 namespace detail {

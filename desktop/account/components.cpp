@@ -11,7 +11,6 @@
 namespace zelvik::account {
 namespace {
 
-constexpr std::string_view platform_name = "x86_64-pc-windows-msvc";
 constexpr Duration manifest_limit = 20s;
 
 Manifest accept_manifest(const HttpReply& reply, const std::string& public_key, std::string_view label) {

@@ -10,6 +10,8 @@
 
 namespace zelvik::account {
 
+inline constexpr std::string_view platform_name = "x86_64-pc-windows-msvc";
+
 struct ComponentSpec {
   /// The folder under the data directory.
   std::string_view dir;

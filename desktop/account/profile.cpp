@@ -84,14 +84,14 @@ std::string blocked_reason_text(std::string_view reason) {
   return "账号已被停用，请联系管理员";
 }
 
-void apply_assistant_endpoint(AppState& state, webshell::EventSink& events, const CachedProfile& profile,
+bool apply_assistant_endpoint(AppState& state, webshell::EventSink& events, const CachedProfile& profile,
                               Takeover takeover) {
   const Json& offer = member(profile.document, "assistant");
-  if (trimmed_text_at(offer, "base_url").empty() || trimmed_text_at(offer, "api_key").empty()) return;
+  if (trimmed_text_at(offer, "base_url").empty() || trimmed_text_at(offer, "api_key").empty()) return false;
   const auto is_due = [&](const Settings& settings) {
     return takeover == Takeover::forced || needs_offer(settings.assistant, offer);
   };
-  if (!is_due(state.settings.snapshot())) return;
+  if (!is_due(state.settings.snapshot())) return true;
 
   try {
     state.settings.update([&](Settings& settings) {
@@ -100,10 +100,13 @@ void apply_assistant_endpoint(AppState& state, webshell::EventSink& events, cons
       settings.assistant.opt_out = false;
     });
   } catch (const Error& error) {
-    return log::warn("could not save assistant endpoint: {}", error.what());
+    log::warn("could not save assistant endpoint: {}", error.what());
+    if (takeover == Takeover::forced) throw;
+    return true;
   }
   log::info("assistant endpoint configured from profile");
   events.emit(event_name::assistant_config);
+  return true;
 }
 
 }  // namespace zelvik::account

@@ -19,8 +19,9 @@ std::string blocked_reason_text(std::string_view reason);
 
 enum class Takeover { unless_declined, forced };
 
-/// Makes the profile's model service the assistant's, if it offers one. A failure is only logged.
-void apply_assistant_endpoint(AppState& state, webshell::EventSink& events, const CachedProfile& profile,
+/// Makes the profile's model service the assistant's, and answers false when it offers none. A
+/// failure to store it is only logged, unless the takeover is forced.
+bool apply_assistant_endpoint(AppState& state, webshell::EventSink& events, const CachedProfile& profile,
                               Takeover takeover);
 
 }  // namespace zelvik::account

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/account/account_files.h"
+#include "desktop/assistant/timers.h"
 #include "desktop/commands/commands.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/session_id.h"
@@ -41,6 +42,10 @@ void Application::register_commands() {
   table.provide(state_);
   table.provide<ConnectionControl>(connection_);
   table.provide(profile_sync_);
+  table.provide(system_clock());
+  table.provide(places_);
+  table.provide(agent_);
+  table.provide(keep_awake_);
   table.provide(versions_);
   commands::register_commands(table);
 }
@@ -49,7 +54,15 @@ void Application::show_first_window(const std::vector<std::string>& arguments) {
   if (std::ranges::count(arguments, shell::minimized_flag) == 0) shell::show_main_window(shell_);
 }
 
-void Application::start_background_tasks() { profile_sync_.start_background_sync(); }
+void Application::start_background_tasks() {
+  profile_sync_.start_background_sync();
+  tasks_.spawn("assistant ticker", [this](std::stop_token stop) {
+    assistant::assistant_ticker(shell_.events(), system_clock(), stop);
+  });
+  tasks_.spawn("live-frames", [this](std::stop_token stop) {
+    assistant::follow_events_file(places_.live_events(), shell_.events(), system_clock(), stop);
+  });
+}
 
 void Application::on_second_instance(const std::vector<std::string>&) { shell::show_main_window(shell_); }
 
@@ -59,6 +72,10 @@ void Application::on_window_destroyed(const std::string& label) {
   }
 }
 
-void Application::on_app_exit() { connection_.stop_connection(); }
+void Application::on_app_exit() {
+  agent_.stop_assistant();
+  connection_.stop_connection();
+  keep_awake_.set(false);
+}
 
 }  // namespace zelvik

@@ -3,6 +3,8 @@
 
 #include "base/tasks.h"
 #include "desktop/account/sync.h"
+#include "desktop/assistant/agent.h"
+#include "desktop/assistant/desktop_commands.h"
 #include "desktop/files/versions.h"
 #include "desktop/state/app_state.h"
 #include "desktop/state/connection_control.h"
@@ -41,6 +43,9 @@ class Application {
   AppState state_;
   NoConnection connection_;
   account::ProfileSync profile_sync_{state_, shell_.events(), connection_};
+  assistant::Places places_{state_.data_dir};
+  assistant::AssistantState agent_{places_, state_.settings, shell_.events()};
+  assistant::KeepAwake keep_awake_;
   files::VersionStore versions_{files::artifact_versions_dir(state_.data_dir)};
 
   Tasks tasks_;

@@ -2,6 +2,13 @@
 
 #include "desktop/account/email.h"
 #include "desktop/account/invites.h"
+#include "desktop/assistant/attachments.h"
+#include "desktop/assistant/computer_check.h"
+#include "desktop/assistant/configure.h"
+#include "desktop/assistant/desktop_commands.h"
+#include "desktop/assistant/downloads.h"
+#include "desktop/assistant/engine.h"
+#include "desktop/assistant/model_service.h"
 #include "desktop/commands/general.h"
 #include "desktop/commands/status.h"
 #include "desktop/files/artifacts.h"
@@ -45,6 +52,41 @@ void add_account(CommandTable& table) {
   table.async("invite_bind", &invite_bind, "code", "source");
 }
 
+// Whatever may wait for the agent or the disk runs on a worker.
+void add_assistant(CommandTable& table) {
+  using namespace assistant;
+  table.async("assistant_start", &AssistantState::start);
+  table.async("assistant_stop", &AssistantState::stop_assistant);
+  table.async("assistant_send", &AssistantState::send, "line").in_order();
+  table.sync("assistant_restart", &webshell::SystemUi::restart);
+
+  table.async("assistant_status", &assistant_status);
+  table.async("assistant_set_config", &assistant_set_config, "config").in_order();
+  table.async("assistant_use_managed", &assistant_use_managed);
+  table.async("assistant_set_computer", &assistant_set_computer, "config").in_order();
+  table.async("assistant_list_apps", &assistant_list_apps);
+  table.async("assistant_check_computer_use", &assistant_check_computer_use);
+  table.async("assistant_engine_status", &assistant_engine_status);
+  table.async("assistant_engine_install", &assistant_engine_install).with_causes();
+
+  table.async("assistant_title", &assistant_title, "text");
+  table.async("assistant_pricing", &assistant_pricing);
+  table.async("assistant_list_models", &assistant_list_models);
+
+  table.async("assistant_path_kinds", &path_kinds, "paths");
+  table.async("assistant_save_file", &save_attachment, "data", "name");
+  table.async("assistant_save_image", &save_image, "data", "ext");
+  table.async("assistant_save_download", &save_download, "data", "name").in_order();
+  table.async("assistant_export_image", &export_image, "path").in_order();
+  table.async("assistant_pick_folder", &assistant_pick_folder, "start");
+  table.async("assistant_pick_images", &assistant_pick_images, "start");
+
+  table.sync("assistant_keep_awake", &KeepAwake::set, "on");
+  table.sync("assistant_notify", &webshell::SystemUi::notify, "title", "body");
+  table.sync("assistant_window", &assistant_window, "large");
+  table.sync("assistant_open_privacy", &assistant_open_privacy, "pane");
+}
+
 void add_files(CommandTable& table) {
   using namespace files;
   table.async("assistant_file_info", &file_info, "paths");
@@ -72,6 +114,7 @@ void add_files(CommandTable& table) {
 void register_commands(CommandTable& table) {
   add_general(table);
   add_account(table);
+  add_assistant(table);
   add_files(table);
 }
 

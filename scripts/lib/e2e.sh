@@ -8,6 +8,7 @@ need_running_program() {
   need_group build
   need_group run
   need_node
+  agent_folder >/dev/null
   build_preset "$ZELVIK_PRESET" all stand-ins
 }
 

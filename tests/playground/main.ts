@@ -4,6 +4,7 @@ import { once } from 'node:events';
 import { cleanupScope } from '../harness/cleanup.ts';
 import { Home } from '../harness/home.ts';
 import { setUpAccount } from './account.ts';
+import { setUpAssistant } from './assistant.ts';
 import { setUpSites } from './sites.ts';
 
 const cleanUp = cleanupScope();
@@ -11,6 +12,7 @@ const home = new Home();
 console.log(`Zelvik runs in ${home.path}, which is deleted when you quit.`);
 
 const account = await setUpAccount(home);
+await setUpAssistant(account.server);
 await setUpSites(home, account.server);
 
 const args = process.argv.slice(2);

@@ -8,8 +8,6 @@ import type { AccountServer } from '../account/server.ts';
 import { CHROMIUM_ENVIRONMENT } from './browser.ts';
 import type { AgentScript } from './scripted-agent.ts';
 
-export const AGENT_VERSION = '0.169.0';
-
 /** The folder of the real agent's programs. The scripts fetch it when it is not in their cache. */
 function agentFolder(): string {
   const common = join(import.meta.dirname, '../../../scripts/lib/common.sh');
@@ -26,16 +24,16 @@ function nodeFiles(): ComponentFile[] {
   // The agent passes its tool servers next to nothing of its own environment.
   const variables = Object.entries(CHROMIUM_ENVIRONMENT).map((entry) => entry.join('='));
   return [
-    launcher('node', `${variables.join(' ')} exec "$0-program"`),
     { name: 'node-program', content: { path: process.execPath } },
+    launcher('node', `${variables.join(' ')} exec "$0-program"`),
   ];
 }
 
 function realEngine(): ComponentFile[] {
   const folder = agentFolder();
   return [
-    launcher('codex', 'exec "$0-program" --disable plugins'), // Or it looks for outside hosts.
     { name: 'codex-program', content: { path: join(folder, 'codex') } },
+    launcher('codex', 'exec "$0-program" --disable plugins'), // Or it looks for outside hosts.
     { name: 'codex-code-mode-host', content: { path: join(folder, 'codex-code-mode-host') } },
     ...nodeFiles(),
   ];
@@ -52,7 +50,7 @@ function place(dataDir: string, files: ComponentFile[]) {
 
 /** Offers the real engine for download. */
 export const publishEngine = (server: AccountServer) =>
-  server.components.publish('engine', AGENT_VERSION, realEngine());
+  server.components.publish('engine', '1', realEngine());
 
 /** Puts the real engine in place, as if it had been downloaded. */
 export const linkEngine = (dataDir: string) => place(dataDir, realEngine());

@@ -1,0 +1,129 @@
+// The tool servers in real conversations: the real agent, the real browser server, and Chromium.
+import { spawnSync } from 'node:child_process';
+import { cpSync, globSync, readFileSync, realpathSync, rmSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { expect, test } from 'vitest';
+import { App } from '../harness/app.ts';
+import { assistantHome, openAssistant, sendMessage } from '../harness/assistant.ts';
+import { closing } from '../harness/cleanup.ts';
+import type { Page } from '../harness/page.ts';
+import { startSignInSite } from '../stand-ins/engine/sign-in-site.ts';
+import { callTool, run, say, waitFor } from '../stand-ins/model/steps.ts';
+
+const PASSWORD = 'hunter2-Zq9!';
+
+/** The width, and the colour of the top left corner, of each picture that the chat has drawn. */
+const pictures = (page: Page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll<HTMLImageElement>('main img[src^="data:"]')].map((image) => {
+      const canvas = document.createElement('canvas').getContext('2d')!;
+      canvas.drawImage(image, 0, 0);
+      return { width: image.naturalWidth, corner: [...canvas.getImageData(0, 0, 1, 1).data].slice(0, 3) };
+    }),
+  );
+
+const near = (colour: number[]) => colour.map((channel) => expect.closeTo(channel, -1));
+const SITE_BLUE = near([0x1f, 0x6f, 0xeb]);
+
+test('the user signs in to a site through the chat, unseen by the model, and gets a picture', async () => {
+  const site = closing(await startSignInSite());
+  const { app, page, home, model } = await openAssistant();
+  const watched = Promise.withResolvers<void>();
+  model.script('登录', [
+    callTool('playwright/browser_navigate', { url: site.url }),
+    waitFor(watched.promise),
+    callTool('playwright/browser_ask_user', {
+      message: '请登录示例商城',
+      fields: [
+        { label: '账号', target: 'input[name=account]' },
+        { label: '密码', target: 'input[name=password]' },
+      ],
+      submit: 'button',
+    }),
+    callTool('playwright/browser_snapshot'),
+    run('cat .playwright-mcp/*'),
+    callTool('imagegen/generate_image', { prompt: '日落' }),
+    say('都办好了'),
+  ]);
+
+  await sendMessage(page, '帮我登录，再画张图');
+  await page.waitForText('示例商城 · 127.0.0.1');
+  await expect.poll(() => pictures(page)).toMatchObject([{ corner: SITE_BLUE }]);
+  await page.screenshot('tool-servers/live.png');
+  watched.resolve();
+
+  await page.waitForText('密码只填进去，不会发给 AI。填完会点页面上的「登录」。');
+  await page.fill({ css: 'main form input' }, 'ann');
+  await page.fill({ css: 'main input[type=password]' }, PASSWORD);
+  await page.screenshot('tool-servers/form.png');
+  await page.click('填进去');
+  await page.waitForText('都办好了');
+  expect(site.signIns).toEqual([{ account: 'ann', password: PASSWORD }]);
+  await expect.poll(() => pictures(page)).toContainEqual({ width: 256, corner: near([90, 110, 220]) });
+  await page.screenshot('tool-servers/done.png');
+
+  // The site does repeat the password, and the model did read that page, both ways.
+  const [, , snapshot, savedFiles] = model.turns.at(-1)?.results ?? [];
+  expect([snapshot, savedFiles]).toEqual(Array(2).fill(expect.stringContaining('你的密码是 ••••••')));
+  expect(model.received('hunter2')).toBe(false);
+  const records = globSync(join(home.dataDir, '{app.log,live/*.jsonl,codex/**/*.{jsonl,sqlite,sqlite-wal}}'));
+  expect(records.filter((file) => readFileSync(file).includes('hunter2'))).toEqual([]);
+
+  const browserRuns = () => spawnSync('pgrep', ['-f', 'chromium.*--user-data-dir']).status === 0;
+  expect(browserRuns()).toBe(true);
+  await app.quit();
+  await expect.poll(browserRuns).toBe(false);
+});
+
+test('a QR card goes away by itself once the code is scanned', async () => {
+  const site = closing(await startSignInSite());
+  const { page, model } = await openAssistant();
+  model.script('扫码', [
+    callTool('playwright/browser_navigate', { url: `${site.url}/qr` }),
+    callTool('playwright/browser_ask_user_scan', { message: '请用商城 App 扫一扫', target: '#code' }),
+    say((turn) => `结果：${turn.results[1]}`),
+  ]);
+  await sendMessage(page, '扫码');
+  await page.waitForText('二维码来自 127.0.0.1');
+  await expect.poll(() => pictures(page)).toMatchObject([{ corner: [255, 255, 255] }]);
+  await page.screenshot('tool-servers/qr.png');
+
+  const [first] = await pictures(page);
+  site.code = 'A longer code';
+  await expect.poll(async () => (await pictures(page))[0]?.width).toBeGreaterThan(first?.width ?? 0);
+  site.code = 'scanned';
+  await page.waitForText('用户扫完了');
+  expect(await page.has('扫好了')).toBe(false);
+});
+
+test('a desktop server that the packager supplied is checked, asked for, and watched', async () => {
+  const { home, model } = await assistantHome();
+  const resources = join(home.installation, 'resources');
+  const built = realpathSync(resources);
+  rmSync(resources);
+  cpSync(join(built, 'live'), join(resources, 'live'), { recursive: true });
+  const launcher = join(
+    resources,
+    'mcp/computer-use/node_modules/@zavora-ai/computer-use-mcp/dist/launch.js',
+  );
+  home.write(launcher, `import(${JSON.stringify(resolve('tests/stand-ins/engine/desktop-server.ts'))});`);
+  const { page } = await App.launch(home);
+
+  const watched = Promise.withResolvers<void>();
+  model.script('点', [
+    callTool('computer/click', { box: 'account', app: '记事本' }),
+    waitFor(watched.promise),
+    say('点好了'),
+  ]);
+  await sendMessage(page, '点一下');
+  await page.waitForText('允许助手操作这台电脑吗？');
+  await page.screenshot('tool-servers/takeover.png');
+  await page.click('开始操作');
+  await page.waitForText('桌面 · 记事本');
+  watched.resolve();
+  await page.waitForText('点好了');
+
+  await page.click('设置');
+  await page.click('电脑操控');
+  await page.waitForText('一切正常');
+});
