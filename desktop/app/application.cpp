@@ -5,6 +5,7 @@
 #include "desktop/account/account_files.h"
 #include "desktop/assistant/timers.h"
 #include "desktop/commands/commands.h"
+#include "desktop/proxy/service.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/session_id.h"
 #include "desktop/shell/settings_commands.h"
@@ -32,6 +33,7 @@ void Application::setup_app(const std::vector<std::string>& arguments) {
   shell::create_main_window(shell_);
 
   account::load_account(state_);
+  connection_.clean_up_previous_run();
   shell::create_tray(shell_, state_, connection_, tasks_);
   show_first_window(arguments);
   start_background_tasks();
@@ -41,6 +43,8 @@ void Application::register_commands() {
   webshell::CommandTable& table = shell_.commands();
   table.provide(state_);
   table.provide<ConnectionControl>(connection_);
+  table.provide(connection_);
+  table.provide(machine_);
   table.provide(profile_sync_);
   table.provide(system_clock());
   table.provide(places_);
@@ -62,6 +66,9 @@ void Application::start_background_tasks() {
   tasks_.spawn("live-frames", [this](std::stop_token stop) {
     assistant::follow_events_file(places_.live_events(), shell_.events(), system_clock(), stop);
   });
+  tasks_.spawn("service poll",
+               [this](std::stop_token stop) { proxy::service_watch_loop(state_, machine_, stop); });
+  tasks_.spawn("resuming the connection", [this] { connection_.resume(); });
 }
 
 void Application::on_second_instance(const std::vector<std::string>&) { shell::show_main_window(shell_); }
@@ -72,9 +79,11 @@ void Application::on_window_destroyed(const std::string& label) {
   }
 }
 
+void Application::on_connection_change() { shell::build_tray_menu(shell_, state_); }
+
 void Application::on_app_exit() {
   agent_.stop_assistant();
-  connection_.stop_connection();
+  connection_.shut_down();
   keep_awake_.set(false);
 }
 

@@ -6,8 +6,8 @@
 #include "desktop/assistant/agent.h"
 #include "desktop/assistant/desktop_commands.h"
 #include "desktop/files/versions.h"
+#include "desktop/proxy/control.h"
 #include "desktop/state/app_state.h"
-#include "desktop/state/connection_control.h"
 #include "webshell/shell.h"
 
 namespace zelvik {
@@ -29,19 +29,12 @@ class Application {
   void show_first_window(const std::vector<std::string>& arguments);
   void start_background_tasks();
   void on_window_destroyed(const std::string& label);
-
-  struct NoConnection final : ConnectionControl {
-    void start_connection() override { fail("请先导入激活码"); }
-    void stop_connection() override {}
-    void reconnect_on_profile_change() override {}
-    void apply_mode(RoutingMode) override {}
-    void set_core_mode(const CoreApiEndpoint&, RoutingMode) override {}
-    bool service_installed() const override { return false; }
-  };
+  void on_connection_change();
 
   webshell::Shell shell_;
   AppState state_;
-  NoConnection connection_;
+  proxy::Machine machine_;
+  proxy::Connection connection_{state_, machine_, [this] { on_connection_change(); }};
   account::ProfileSync profile_sync_{state_, shell_.events(), connection_};
   assistant::Places places_{state_.data_dir};
   assistant::AssistantState agent_{places_, state_.settings, shell_.events()};

@@ -19,6 +19,10 @@
 #include "desktop/files/search.h"
 #include "desktop/files/site_folder.h"
 #include "desktop/files/sites.h"
+#include "desktop/proxy/control.h"
+#include "desktop/proxy/diagnose.h"
+#include "desktop/proxy/reach.h"
+#include "desktop/proxy/service_setup.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/settings_commands.h"
 
@@ -50,6 +54,19 @@ void add_account(CommandTable& table) {
   table.async("invite_check", &invite_check, "code");
   table.async("invite_info", &invite_info);
   table.async("invite_bind", &invite_bind, "code", "source");
+}
+
+void add_proxy(CommandTable& table) {
+  using namespace proxy;
+  table.async("connect", &Connection::start_connection);
+  table.async("disconnect", &Connection::stop_connection);
+  table.async("set_mode", &Connection::apply_mode, "mode");
+  table.async("select_node", &Connection::select_node, "name");
+  table.async("test_latency", &Connection::test_latency);
+  table.async("install_service", &install_service);
+  table.async("uninstall_service", &uninstall_service);
+  table.async("run_diagnostics", &run_diagnostics);
+  table.async("probe_reach", &probe_reach);
 }
 
 // Whatever may wait for the agent or the disk runs on a worker.
@@ -114,6 +131,7 @@ void add_files(CommandTable& table) {
 void register_commands(CommandTable& table) {
   add_general(table);
   add_account(table);
+  add_proxy(table);
   add_assistant(table);
   add_files(table);
 }

@@ -1,0 +1,85 @@
+#include "desktop/proxy/config.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/log.h"
+#include "desktop/proxy/rule_set_entry.h"
+#include "platform/file_status.h"
+
+namespace zelvik::proxy {
+namespace {
+
+void complete_outbounds(Json& config) {
+  Json& outbounds = config.emplace("outbounds", Json::array()).first.value();
+  const auto is_direct = [](const Json& outbound) { return text_at(outbound, "tag") == direct_outbound; };
+  if (!outbounds.is_array() || std::ranges::any_of(outbounds, is_direct)) return;
+  outbounds.push_back({{"type", "direct"}, {"tag", direct_outbound}});
+}
+
+void complete_route(Json& config) {
+  Json& route = config.emplace("route", Json::object()).first.value();
+  if (!route.is_object()) return;
+  route.emplace("final", proxy_group);
+  route.emplace("auto_detect_interface", true);
+}
+
+Json inbounds(bool tun, std::uint16_t mixed_port) {
+  Json list = Json::array();
+  list.push_back(
+      {{"type", "mixed"}, {"tag", "mixed-in"}, {"listen", "127.0.0.1"}, {"listen_port", mixed_port}});
+  if (tun) {
+    list.push_back({{"type", "tun"},
+                    {"tag", "tun-in"},
+                    {"address", Json::array({"172.19.0.1/30", "fdfe:dcba:9876::1/126"})},
+                    {"auto_route", true},
+                    {"strict_route", true},
+                    {"stack", "mixed"}});
+  }
+  return list;
+}
+
+Json experimental(const Session& session) {
+  return {{"cache_file", {{"enabled", true}, {"path", "cache.db"}}},
+          {"clash_api",
+           {{"external_controller", fmt::format("127.0.0.1:{}", session.api_port)},
+            {"secret", session.api_secret},
+            {"default_mode", "Rule"}}}};
+}
+
+/// Points a remote rule set at our copy of it. Without a copy it stays for the core to download.
+bool use_local_copy(Json& rule_set, bool tun, const fs::path& data_dir) {
+  const auto file_name = rule_set_file_name(text_at(rule_set, "tag").value_or(""));
+  if (!is_remote_rule_set(rule_set) || !file_name) return false;
+  const fs::path copy = data_dir / rule_set_folder / *file_name;
+  const auto status = platform::try_file_status(copy);
+  if (!status || status->kind != platform::FileKind::file) return false;
+
+  rule_set["type"] = "local";
+  rule_set["path"] = tun ? fmt::format("{}/{}", rule_set_folder, *file_name) : to_utf8(copy);
+  for (const char* key : {"url", "download_detour", "update_interval"}) rule_set.erase(key);
+  return true;
+}
+
+void use_local_rule_sets(Json& route, bool tun, const fs::path& data_dir) {
+  if (!member(route, "rule_set").is_array()) return;
+  int count = 0;
+  for (Json& rule_set : route["rule_set"]) count += use_local_copy(rule_set, tun, data_dir);
+  if (count > 0) log::info("{} rule-set(s) loaded from local files", count);
+}
+
+}  // namespace
+
+Json build_core_config(const Json& singbox, bool tun, const fs::path& data_dir, const Session& session) {
+  if (!singbox.is_object()) fail("singbox 段不是对象");
+  Json config = singbox;
+  config["log"] = {{"level", "info"}, {"timestamp", true}};
+  config["inbounds"] = inbounds(tun, session.mixed_port);
+  config["experimental"] = experimental(session);
+  complete_outbounds(config);
+  complete_route(config);
+  use_local_rule_sets(config["route"], tun, data_dir);
+  return config;
+}
+
+}  // namespace zelvik::proxy

@@ -1,0 +1,67 @@
+// Connection control: the one place that brings a connection up and takes it down. With the setting
+// `tun` the privileged service runs the core; otherwise it is our child, behind the system proxy.
+#pragma once
+
+#include "base/tasks.h"
+#include "desktop/proxy/clash.h"
+#include "desktop/proxy/core.h"
+#include "desktop/proxy/rulesets.h"
+#include "desktop/proxy/session.h"
+#include "desktop/state/connection_control.h"
+
+namespace zelvik::proxy {
+
+class Connection final : public ConnectionControl {
+ public:
+  /// `on_change` is called, from any thread, when the phase, the mode or the node has changed.
+  Connection(AppState& state, const Machine& machine, std::function<void()> on_change);
+
+  /// Ends the core and the system proxy of a run that did not end cleanly. Call it before all else.
+  void clean_up_previous_run();
+  /// Takes over a TUN connection that outlived such a run, and then connects if the settings say so.
+  void resume();
+  /// For the exit: cuts a connect short, disconnects, and lets nothing connect again.
+  void shut_down();
+
+  void start_connection() override;
+  void stop_connection() override;
+  void reconnect_on_profile_change() override;
+  bool service_installed() const override;
+
+  void apply_mode(RoutingMode mode) override;
+  void set_core_mode(const CoreApiEndpoint& endpoint, RoutingMode mode) override;
+  void select_node(const std::string& name);
+  GroupDelays test_latency();
+
+ private:
+  using CoreVersion = std::optional<std::string>;
+
+  // Whoever calls these holds `connect_lock_`.
+  void bring_up();
+  void fetch_missing_rule_sets(const RuleSets::Entries& entries);
+  CoreVersion start_core_child(const Json& config);
+  CoreVersion start_service_core(const Json& config, const RuleSets::Entries& entries);
+  void await_core(const Session& session, bool tun);
+  void apply_stored_mode(const Session& session);
+  void mark_connected(const Session& session, bool tun, CoreVersion core_version);
+  void start_watchdog(bool tun);
+  /// Undoes whatever is up, and leaves the phase to its caller. Never fails.
+  void teardown();
+  void set_phase(ConnectionPhase phase, std::optional<std::string> error = {});
+
+  bool core_runs(bool tun);
+  void on_core_gone(std::uint64_t generation);
+  void reattach_tun_session();
+
+  AppState& state_;
+  const Machine& machine_;
+  std::function<void()> on_change_;
+  RuleSets rule_sets_;
+  /// Held for the whole of a connect, a disconnect, a re-attachment and the teardown after a crash.
+  std::mutex connect_lock_;
+  Guarded<std::unique_ptr<CoreChild>> core_;
+  std::stop_source exiting_;
+  Tasks tasks_;
+};
+
+}  // namespace zelvik::proxy

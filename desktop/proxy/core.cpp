@@ -1,0 +1,124 @@
+#include "desktop/proxy/core.h"
+
+#include "base/log.h"
+#include "base/text.h"
+#include "platform/files.h"
+
+namespace zelvik::proxy {
+namespace {
+
+constexpr std::string_view core_line_prefix = "[core] ";
+constexpr Duration run_limit = 120s;
+constexpr Duration stop_limit = 3s;
+/// The service's log grows for as long as its core runs, and the log page asks every two seconds.
+constexpr std::uint64_t log_tail_bytes = 256 * 1024;
+
+template <class Line>
+std::vector<Line> last(std::vector<Line> lines, std::size_t count) {
+  if (lines.size() > count) lines.erase(lines.begin(), lines.end() - count);
+  return lines;
+}
+
+std::string last_words(std::string_view output, std::size_t line_count) {
+  std::vector<std::string_view> lines = split_lines(output);
+  std::erase_if(lines, [](std::string_view line) { return trim(line).empty(); });
+  return to_utf8_lossy(join(last(lines, line_count), "\n"));
+}
+
+std::string core_line(std::string_view line) { return std::string{core_line_prefix} + to_utf8_lossy(line); }
+
+platform::CommandResult run_core(const platform::Command& command) {
+  return with_context("无法运行内核", [&] { return platform::run_command(command, run_limit); });
+}
+
+platform::Command command_for(const CoreFiles& files, const char* verb) {
+  return {files.program, {verb, "-c", to_utf8(files.config), "-D", to_utf8(files.working_folder)}};
+}
+
+platform::Child spawn_core(const CoreFiles& files) {
+  platform::Command command = command_for(files, "run");
+  command.arguments.emplace_back("--disable-color");
+  return with_context("无法启动内核进程", [&] { return platform::Child{command}; });
+}
+
+std::jthread read_core_output(std::unique_ptr<platform::Pipe> pipe, RecentLog& recent_log) {
+  return std::jthread{[pipe = std::move(pipe), &recent_log] {
+    attempt(
+        [&] { platform::read_lines(*pipe, [&](auto line) { recent_log.push_log_line(core_line(line)); }); });
+  }};
+}
+
+/// The end of a file, from the start of a line.
+std::string read_tail(const fs::path& path) {
+  platform::File file{path, platform::File::Mode::read};
+  const std::uint64_t size = file.size();
+  std::string bytes(std::min(size, log_tail_bytes), '\0');
+  file.seek(size - bytes.size());
+  bytes.resize(file.read(bytes));
+  return size > log_tail_bytes ? bytes.substr(bytes.find('\n') + 1) : bytes;
+}
+
+}  // namespace
+
+fs::path locate_core_exe(const Machine& machine) {
+  const fs::path program = machine.program(core_program_name);
+  if (!platform::path_exists(program)) fail("内核文件缺失：{}（请重新安装）", program);
+  return program;
+}
+
+void end_leftover_cores(const Machine& machine) {
+  std::size_t count = 0;
+  attempt([&] { count = platform::terminate_processes_of(locate_core_exe(machine)); });
+  if (count > 0) log::warn("killed {} leftover core process(es) from a previous run", count);
+}
+
+void check_core_config(const CoreFiles& files) {
+  const auto result = run_core(command_for(files, "check"));
+  if (result.exit_code == 0) return;
+  fail("配置校验失败：{}", last_words(trim(result.errors).empty() ? result.output : result.errors, 4));
+}
+
+std::string core_program_version(const fs::path& program) {
+  const auto result = run_core({program, {"version"}});
+  if (result.exit_code != 0) throw Error{last_words(result.errors, 3)};
+  const std::string_view first_line = split(result.output, '\n').front();
+  const auto words = split_words(first_line);
+  return to_utf8_lossy(words.size() >= 3 ? words[2] : trim(first_line));
+}
+
+CoreChild::CoreChild(const CoreFiles& files, RecentLog& recent_log) : child_{spawn_core(files)} {
+  child_.input.reset();
+  readers_.push_back(read_core_output(std::move(child_.output), recent_log));
+  readers_.push_back(read_core_output(std::move(child_.errors), recent_log));
+  log::info("core started, pid {}", child_.id());
+}
+
+CoreChild::~CoreChild() {
+  attempt([&] {
+    child_.request_stop();
+    if (child_.wait_for(stop_limit)) return log::info("core stopped, pid {}", child_.id());
+    child_.kill();
+    log::warn("core killed after timeout, pid {}", child_.id());
+  });
+}
+
+bool CoreChild::running() {
+  if (!child_.wait_for(0ms)) return true;
+  child_.kill();  // Also whatever it started, which would hold the pipes open.
+  readers_.clear();
+  return false;
+}
+
+std::vector<std::string> core_output_tail(const RecentLog& recent_log, std::size_t count) {
+  return last(recent_log.lines(), count);
+}
+
+std::vector<std::string> service_core_log_tail(std::size_t count) {
+  std::string text;
+  attempt([&] { text = read_tail(ipc::service_dir() / "core.log"); });
+  std::vector<std::string> lines;
+  for (const std::string_view line : last(split_lines(text), count)) lines.push_back(core_line(line));
+  return lines;
+}
+
+}  // namespace zelvik::proxy

@@ -1,0 +1,47 @@
+// The proxy core as a child of this program, and the last lines of either kind of core.
+#pragma once
+
+#include <thread>
+
+#include "desktop/proxy/machine.h"
+#include "desktop/state/file_logger.h"
+
+namespace zelvik::proxy {
+
+inline constexpr char core_program_name[] = "sing-box";
+
+fs::path locate_core_exe(const Machine& machine);
+
+/// Ends the cores that an earlier run of this installation left behind.
+void end_leftover_cores(const Machine& machine);
+
+struct CoreFiles {
+  fs::path program;
+  fs::path config;
+  fs::path working_folder;
+};
+
+void check_core_config(const CoreFiles& files);
+std::string core_program_version(const fs::path& program);
+
+/// A running core, whose output goes to the log page. Dropping it stops it.
+class CoreChild {
+ public:
+  CoreChild(const CoreFiles& files, RecentLog& recent_log);
+  ~CoreChild();
+
+  /// Once this has answered false, the core's last words are in the log.
+  bool running();
+
+ private:
+  /// Before the child, so that they are joined after it has closed their pipes.
+  std::vector<std::jthread> readers_;
+  platform::Child child_;
+};
+
+/// The last lines of the log page, ours and the child's alike.
+std::vector<std::string> core_output_tail(const RecentLog& recent_log, std::size_t count);
+/// The last lines of the core that the service runs; none when its log cannot be read.
+std::vector<std::string> service_core_log_tail(std::size_t count);
+
+}  // namespace zelvik::proxy

@@ -1,0 +1,22 @@
+// The wait for a core that has just been started.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+
+namespace zelvik::proxy {
+
+struct StartingCore {
+  std::function<bool()> answers;
+  std::function<bool()> runs;
+  std::function<std::vector<std::string>()> last_lines;
+};
+
+/// Returns when the core answers. Fails, quoting its last lines, when it ends, falls silent for 15 s
+/// or takes 120 s in all.
+void wait_until_ready(const StartingCore& core, Clock& clock, std::stop_token stop);
+
+}  // namespace zelvik::proxy

@@ -1,0 +1,88 @@
+#include "desktop/proxy/rulesets.h"
+
+#include "base/testing/helpers.h"
+#include "base/testing/manual_clock.h"
+#include "desktop/account/testing/http_server.h"
+#include "platform/files.h"
+
+namespace zelvik::proxy {
+namespace {
+
+using account::TestHttpServer;
+using account::TestReply;
+using testing::ElementsAre;
+using testing::Pair;
+
+class RuleSetsTest : public testing::Test {
+ protected:
+  static RuleSetEntry entry(const std::string& tag, std::string url = {}) {
+    return {tag, tag + ".srs", std::move(url), 86'400, true};
+  }
+
+  void store(const std::string& tag, std::chrono::seconds age) {
+    const fs::path path = data / ("rulesets/" + tag + ".srs");
+    platform::create_folder(path.parent_path());
+    platform::write_file(path, "SRS old");
+    const std::chrono::sys_seconds now{std::chrono::seconds{clock.unix_seconds()}};
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(now - age));
+  }
+
+  TempDir data;
+  ManualClock clock;
+  CapturedLog log;
+  RuleSets rule_sets{data.path(), clock};
+};
+
+TEST_F(RuleSetsTest, FetchesWhatIsMissingOldOrFromTheFuture) {
+  const TestHttpServer server{{TestReply{.body = "SRS new"}}};
+  store("fresh", 23h);
+  store("old", 24h);
+  store("future", -1h);
+  RuleSets::Entries entries;
+  for (const char* tag : {"fresh", "old", "future", "missing"})
+    entries.push_back(entry(tag, server.url("/")));
+  EXPECT_THAT(rule_sets.missing_tags(entries), ElementsAre("missing"));
+
+  rule_sets.download(entries, std::nullopt);
+  EXPECT_THAT(rule_sets.read_files(entries),
+              ElementsAre(Pair("fresh.srs", "SRS old"), Pair("old.srs", "SRS new"),
+                          Pair("future.srs", "SRS new"), Pair("missing.srs", "SRS new")));
+}
+
+TEST_F(RuleSetsTest, ABadAnswerIsLoggedAndNeverStored) {
+  const TestHttpServer server{{{.body = "<html>"}, {.status = 404}, {.body = ""}}};
+  store("a", 48h);
+  const RuleSets::Entries entries{entry("a", server.url("/")), entry("b", server.url("/")),
+                                  entry("c", server.url("/"))};
+  rule_sets.download(entries, std::nullopt);
+  EXPECT_THAT(rule_sets.read_files(entries), ElementsAre(Pair("a.srs", "SRS old")));
+  EXPECT_THAT(log.lines(),
+              ElementsAre("ruleset a refresh failed (下到的不是规则集文件); keeping the copy we have",
+                          "ruleset b refresh failed (HTTP 404); will stay remote",
+                          "ruleset c refresh failed (空响应); will stay remote"));
+}
+
+TEST_F(RuleSetsTest, GoesDirectWhenTheLineFails) {
+  const TestHttpServer line{{{.body = "SRS1"}, {.status = 502}}};
+  const TestHttpServer origin{{TestReply{.body = "SRS22"}}};
+  rule_sets.download({entry("a", origin.url("/a")), entry("b", origin.url("/b"))}, line.port());
+  EXPECT_THAT(log.lines(), ElementsAre("ruleset a refreshed (4 bytes, through the line)",
+                                       "ruleset b refreshed (5 bytes, direct)"));
+}
+
+TEST_F(RuleSetsTest, ASeedFillsOnlyAGapAndYieldsToTheNextDownload) {
+  const TestHttpServer server{{TestReply{.body = "SRS new"}}};
+  const BuiltinRuleSet builtin[] = {{"held", "SRS seed"}, {"gap", "SRS seed"}, {"source", "SRS seed"}};
+  store("held", 1h);
+  RuleSets::Entries entries{entry("held"), entry("gap", server.url("/")), entry("unknown"), entry("source")};
+  entries.back().binary = false;
+  rule_sets.seed(entries, builtin);
+  EXPECT_THAT(rule_sets.read_files(entries),
+              ElementsAre(Pair("held.srs", "SRS old"), Pair("gap.srs", "SRS seed")));
+
+  RuleSets{data.path(), system_clock()}.download({entries[1]}, std::nullopt);
+  EXPECT_EQ(platform::read_file(data / "rulesets/gap.srs"), "SRS new");
+}
+
+}  // namespace
+}  // namespace zelvik::proxy

@@ -1,0 +1,182 @@
+// The desktop's side of TUN mode, against a service that runs the stand-in core inside this process.
+#include "base/encoding.h"
+#include "desktop/proxy/service.h"
+#include "desktop/proxy/service_setup.h"
+#include "desktop/proxy/testing/connection_fixture.h"
+
+namespace zelvik::proxy {
+namespace {
+
+using ipc::Cmd;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+class TunTest : public ConnectionFixture {
+ protected:
+  TunTest() {
+    platform::create_folder(dir / "service");
+    platform::write_file(ipc::token_path(), "token");
+    platform::write_file(machine.program(service_program_name), "");
+    machine.service_request = [this](const ipc::Request& request) { return serve(request); };
+    state.settings.update([](Settings& settings) { settings.tun = true; });
+  }
+
+  ipc::Response serve(const ipc::Request& request) {
+    std::scoped_lock lock{mutex};
+    asked.push_back(request.cmd);
+    if (request.cmd == refused) fail("refused");
+    if (request.cmd == Cmd::stop) core.reset();
+    if (request.cmd == Cmd::start) start_core(request);
+    return {.version = "1.1.1",
+            .protocol = protocol,
+            .singbox_version = "1.13.2",
+            .running = core && core->running()};
+  }
+
+  void start_core(const ipc::Request& request) {
+    const CoreFiles files{machine.program(core_program_name), dir / "service/config.json", dir / "service"};
+    platform::write_file(files.config, compact(request.config));
+    platform::create_folder(dir / "service/rulesets");
+    for (const auto& [name, data] : request.rulesets) {
+      platform::write_file(dir / ("service/rulesets/" + name), base64_decode(data));
+    }
+    core = std::make_unique<CoreChild>(files, recent_log);
+  }
+
+  /// Leaves the core and session.json as a desktop that was killed would.
+  Session connect_and_crash() {
+    connection.start_connection();
+    const RuntimeState before = state.runtime.exchange({});
+    asked.clear();
+    return {before.api_port, before.api_secret, before.mixed_port};
+  }
+
+  std::mutex mutex;
+  std::vector<Cmd> asked;
+  std::optional<Cmd> refused;
+  std::optional<std::uint32_t> protocol = ipc::PROTOCOL_VERSION;
+  std::unique_ptr<CoreChild> core;
+};
+
+TEST_F(TunTest, TheServiceRunsTheCoreAndTheSystemProxyStaysOff) {
+  give_profile(
+      R"({"route": {"rule_set": [{"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"}]}})");
+  platform::create_folder(dir / "rulesets");
+  platform::write_file(dir / "rulesets/cn.srs", "SRS\xff");
+  connection.start_connection();
+  EXPECT_TRUE(runtime().tun_active);
+  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), "SRS\xff");
+  EXPECT_FALSE(system_proxy || has_file("config.json") || has_file("sysproxy.on"));
+  EXPECT_THAT(platform::read_file(dir / "session.json"), Not(HasSubstr(runtime().api_secret)));
+
+  connection.stop_connection();
+  EXPECT_FALSE(core || runtime().tun_active || has_file("session.json"));
+}
+
+TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {
+  refused = Cmd::start;
+  EXPECT_EQ(connect_error(), "启动内核失败");
+  EXPECT_THAT(std::exchange(asked, {}), ElementsAre(Cmd::version, Cmd::start, Cmd::stop));
+  protocol.reset();
+  EXPECT_EQ(connect_error(), "系统服务需要更新，请到设置里重新安装");
+  refused = Cmd::version;
+  EXPECT_EQ(connect_error(), "系统服务未响应，请重新安装系统服务或关闭 TUN 模式");
+  fs::remove(ipc::token_path());
+  EXPECT_EQ(connect_error(), "TUN 模式需要先安装系统服务（设置 → TUN 模式）");
+  EXPECT_THAT(asked, ElementsAre(Cmd::version, Cmd::version));
+}
+
+TEST_F(TunTest, ARestartTakesOverTheRunningCoreEvenFromAPlainSessionFile) {
+  const Session session = connect_and_crash();
+  platform::write_file(dir / "session.json", compact(encode(session)));
+  connection.resume();
+  EXPECT_EQ(runtime().phase, ConnectionPhase::connected);
+  EXPECT_EQ(runtime().mixed_port, session.mixed_port);
+  EXPECT_EQ(runtime().core_version, "1.13.2");
+  EXPECT_THAT(asked, ElementsAre(Cmd::status, Cmd::version));
+}
+
+TEST_F(TunTest, ACoreThatDoesNotAnswerIsStoppedAndReplaced) {
+  Session session = connect_and_crash();
+  session.api_secret = "another";
+  write_session(dir.path(), session);
+  connection.resume();
+  EXPECT_THAT(logged.lines(), Contains("stale TUN session found, cleaning up"));
+  EXPECT_THAT(std::span{asked}.first(4), ElementsAre(Cmd::status, Cmd::stop, Cmd::version, Cmd::start));
+  EXPECT_EQ(runtime().phase, ConnectionPhase::connected);
+}
+
+TEST_F(TunTest, TheCleanUpLeavesANewerConnectionAlone) {
+  connection.start_connection();
+  write_session(dir.path(), {.api_port = runtime().api_port, .api_secret = "stale"});
+  asked.clear();
+  connection.resume();
+  EXPECT_THAT(asked, testing::IsEmpty());
+}
+
+TEST_F(TunTest, TheStatusTellsAnOldOrClosedServiceFromASilentOne) {
+  protocol.reset();
+  EXPECT_EQ(query_service_status(machine), (ServiceStatus{true, true, "1.1.1", false, true}));
+  refused = Cmd::version;
+  EXPECT_EQ(query_service_status(machine), (ServiceStatus{.installed = true}));
+  machine.service_request = [](const ipc::Request&) -> ipc::Response { throw ipc::TokenDenied{"denied"}; };
+  EXPECT_EQ(query_service_status(machine), (ServiceStatus{.installed = true, .needs_update = true}));
+  fs::remove(ipc::token_path());
+  EXPECT_EQ(query_service_status(machine), ServiceStatus{});
+}
+
+TEST_F(TunTest, AFailedElevationChangesNothing) {
+  const std::pair<platform::CommandResult, const char*> cases[] = {
+      {{.exit_code = 1223}, "已取消授权"},
+      {{.exit_code = 1, .errors = "操作已被用户取消。"}, "已取消授权"},
+      {{.exit_code = -5, .errors = " no room\r\n"}, "安装系统服务失败（退出码 -5）：no room"},
+  };
+  for (const auto& [result, text] : cases) {
+    machine.run_elevated = [result = result](auto&&...) { return result; };
+    EXPECT_EQ(error_of([&] { install_service(state, machine); }), text);
+    EXPECT_EQ(error_of([&] { uninstall_service(state, machine, connection); }), text);
+  }
+  EXPECT_TRUE(state.settings.snapshot().tun);
+  EXPECT_FALSE(runtime().service.installed);
+
+  fs::remove(machine.program(core_program_name));
+  EXPECT_EQ(error_of([&] { install_service(state, machine); }),
+            fmt::format("缺少文件 {}（请重新安装应用）", machine.program(core_program_name)));
+}
+
+TEST_F(TunTest, AnInstallIsNotDoneUntilTheServiceAnswers) {
+  Machine hurried{clock.manual};
+  hurried.program_folder = machine.program_folder;
+  hurried.run_elevated = [](auto&&...) { return platform::CommandResult{}; };
+  hurried.service_request = machine.service_request;
+  refused = Cmd::version;
+  auto failure =
+      std::async(std::launch::async, [&] { return error_of([&] { install_service(state, hurried); }); });
+  ASSERT_TRUE(ticks_until([&] { return failure.wait_for(0s) == std::future_status::ready; }));
+  EXPECT_EQ(failure.get(), fmt::format("系统服务已安装但未响应，请查看 {}", dir / "service/service.log"));
+}
+
+TEST_F(TunTest, AnUninstallDisconnectsFirstAndCanUseTheServicesOwnCopy) {
+  connection.start_connection();
+  fs::remove(machine.program(service_program_name));
+  machine.run_elevated = [&](const fs::path& program, const auto& arguments) {
+    EXPECT_EQ(program, installed_service_program());
+    EXPECT_THAT(arguments, ElementsAre("uninstall"));
+    EXPECT_FALSE(core);
+    return platform::CommandResult{};
+  };
+  uninstall_service(state, machine, connection);
+  EXPECT_FALSE(state.settings.snapshot().tun);
+}
+
+TEST_F(TunTest, TheServicesLogIsReadFromItsEndWhateverItHolds) {
+  EXPECT_THAT(service_core_log_tail(6), testing::IsEmpty());
+  platform::write_file(dir / "service/core.log", std::string(1 << 20, 'x') + "\none\r\n\xff two\nthree\n");
+  EXPECT_THAT(service_core_log_tail(2), ElementsAre("[core] \uFFFD two", "[core] three"));
+  EXPECT_EQ(service_core_log_tail(6).size(), 3u);
+}
+
+}  // namespace
+}  // namespace zelvik::proxy
