@@ -1,0 +1,42 @@
+// The service's directory: what lies in it, and who may read what.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/file.h"
+
+namespace zelvik::service {
+
+struct Directory {
+  fs::path root;
+
+  fs::path program() const { return root / platform::program_file_name("zelvik-service"); }
+  fs::path core_program() const { return root / platform::program_file_name("sing-box"); }
+  fs::path tun_driver() const { return root / "wintun.dll"; }
+  fs::path service_log() const { return root / "service.log"; }
+  /// The users who ran an install, an id a line.
+  fs::path users_file() const { return root / "users"; }
+
+  // For administrators and those users.
+  fs::path token() const { return root / "token"; }
+  fs::path core_log() const { return root / "core.log"; }
+
+  // For administrators alone: they hold the nodes' passwords.
+  fs::path config() const { return root / "config.json"; }
+  fs::path work() const { return root / "work"; }
+  fs::path rule_sets() const { return work() / "rulesets"; }
+
+  /// Creates the directory and its working folder when they are missing.
+  void create() const;
+
+  std::vector<std::string> users() const;
+  void add_user(const std::string& user) const;
+};
+
+/// Replaces `path` by an empty file that only administrators and `readers` may read. It has its
+/// rights before it has any content, and nobody who had the old one open sees the new one.
+platform::File create_restricted(const fs::path& path, const std::vector<std::string>& readers);
+
+}  // namespace zelvik::service

@@ -1,0 +1,21 @@
+// The service's whole life: answering the desktop on loopback. Any local program can connect, so
+// every request is treated as hostile until its token has been checked.
+#pragma once
+
+#include "base/clock.h"
+#include "ipc/protocol.h"
+#include "service/directory.h"
+
+namespace zelvik::service {
+
+struct ServerOptions {
+  Directory dir;
+  std::uint16_t port = ipc::IPC_PORT;
+  Duration request_read_time = 10s;
+  Clock& clock = system_clock();
+};
+
+/// Returns after a stop request, with no core left running. Fails when it cannot start.
+void serve(const ServerOptions& options, std::stop_token stop);
+
+}  // namespace zelvik::service
