@@ -24,8 +24,8 @@ bool is_rule_set_name(std::string_view name) {
 
 void write_rule_set(const fs::path& folder, const ipc::RuleSetFile& file) {
   if (!is_rule_set_name(file.name)) fail("非法的规则集文件名：{}", file.name);
-  const std::string bytes =
-      with_context(fmt::format("规则集 {} 不是合法的 base64", file.name), [&] { return base64_decode(file.data_b64); });
+  const std::string bytes = with_context(fmt::format("规则集 {} 不是合法的 base64", file.name),
+                                         [&] { return base64_decode(file.data_b64); });
   if (bytes.empty()) fail("规则集 {} 是空的", file.name);
   with_context("写入规则集 " + file.name, [&] { platform::write_file(folder / file.name, bytes); });
 }
@@ -43,9 +43,11 @@ std::vector<std::string_view> nonempty_lines(std::string_view text) {
 }
 
 void check_config(const Directory& dir) {
-  const platform::Command check{dir.core_program(),
-                                {"check", "--disable-color", "-c", to_utf8(dir.config()), "-D", to_utf8(dir.work())}};
-  const auto result = with_context("无法运行 sing-box", [&] { return platform::run_command(check, core_command_limit); });
+  const platform::Command check{
+      dir.core_program(),
+      {"check", "--disable-color", "-c", to_utf8(dir.config()), "-D", to_utf8(dir.work())}};
+  const auto result =
+      with_context("无法运行 sing-box", [&] { return platform::run_command(check, core_command_limit); });
   if (result.exit_code == 0) return;
 
   const std::string errors = to_utf8_lossy(result.errors);
@@ -66,7 +68,8 @@ void prepare_core_files(const Directory& dir, Json config, const std::vector<ipc
 std::optional<std::string> singbox_version(const Directory& dir) {
   std::string output;
   attempt([&] {
-    output = to_utf8_lossy(platform::run_command({dir.core_program(), {"version"}}, core_command_limit).output);
+    output =
+        to_utf8_lossy(platform::run_command({dir.core_program(), {"version"}}, core_command_limit).output);
   });
   const auto words = split_words(split(output, '\n').front());  // "sing-box version 1.13.2"
   return words.size() >= 3 ? std::optional<std::string>{words[2]} : std::nullopt;

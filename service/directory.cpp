@@ -1,6 +1,7 @@
 #include "service/directory.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/text.h"
 #include "platform/file_rights.h"

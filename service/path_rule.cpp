@@ -16,7 +16,8 @@ std::string fold(std::string_view key) { return replace_all(to_lower(key), "ſ",
 
 bool names_files(std::string_view key) {
   return std::ranges::count(file_keys, key) > 0 ||
-         std::ranges::any_of(file_key_endings, [&](std::string_view ending) { return key.ends_with(ending); });
+         std::ranges::any_of(file_key_endings,
+                             [&](std::string_view ending) { return key.ends_with(ending); });
 }
 
 bool leaves_folder(std::string_view path) {
@@ -59,7 +60,8 @@ void remove_log_output(Json& config) {
   if (!config.is_object()) return;
   for (auto& [key, section] : config.get_ref<Json::object_t&>()) {
     if (fold(key) != "log" || !section.is_object()) continue;
-    std::erase_if(section.get_ref<Json::object_t&>(), [](const auto& entry) { return fold(entry.first) == "output"; });
+    std::erase_if(section.get_ref<Json::object_t&>(),
+                  [](const auto& entry) { return fold(entry.first) == "output"; });
   }
 }
 

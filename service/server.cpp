@@ -51,10 +51,11 @@ class Server {
  private:
   void start_connection(TcpStream stream) {
     ++connections_;
-    tasks_.spawn("connection", [this, stream = std::make_shared<TcpStream>(std::move(stream))](std::stop_token stop) {
-      const ScopeExit done{[this] { --connections_; }};
-      handle_connection(*stream, stop);
-    });
+    tasks_.spawn("connection",
+                 [this, stream = std::make_shared<TcpStream>(std::move(stream))](std::stop_token stop) {
+                   const ScopeExit done{[this] { --connections_; }};
+                   handle_connection(*stream, stop);
+                 });
   }
 
   void handle_connection(TcpStream& stream, std::stop_token stop) {
@@ -72,7 +73,9 @@ class Server {
 
   Response answer_to(TcpStream& stream, std::stop_token stop) {
     std::string line;
-    const bool arrived = attempt([&] { line = stream.read_line(ipc::max_line_size, {options_.request_read_time, stop}); });
+    const bool arrived = attempt([&] {
+      line = stream.read_line(ipc::max_line_size, {options_.request_read_time, stop});
+    });
     if (!arrived || !is_utf8(line)) return Response::failure("读取请求超时");
 
     try {
@@ -130,7 +133,8 @@ std::optional<TcpListener> bind_patiently(const ServerOptions& options, std::sto
 
 std::string publish_token(const Directory& dir) {
   const std::string token = unique_name(2);
-  with_context(fmt::format("write {}", dir.token()), [&] { create_restricted(dir.token(), dir.users()).write(token); });
+  with_context(fmt::format("write {}", dir.token()),
+               [&] { create_restricted(dir.token(), dir.users()).write(token); });
   return token;
 }
 

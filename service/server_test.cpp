@@ -25,7 +25,8 @@ const ipc::Request start_request{Cmd::start, {{"log", {{"output", "/elsewhere"}}
 class ServerTest : public testing::Test {
  protected:
   ServerTest() {
-    fs::copy_file(platform::current_program().parent_path() / dir.core_program().filename(), dir.core_program());
+    fs::copy_file(platform::current_program().parent_path() / dir.core_program().filename(),
+                  dir.core_program());
     server = start_server();
     clock.await_sleepers();
     token = platform::read_file(dir.token());
@@ -35,14 +36,17 @@ class ServerTest : public testing::Test {
     return std::jthread{[this](std::stop_token stop) { serve(options, stop); }};
   }
 
-  ipc::Response call(const ipc::Request& request) { return ipc::ipc_call(token, request, {.port = options.port}); }
+  ipc::Response call(const ipc::Request& request) {
+    return ipc::ipc_call(token, request, {.port = options.port});
+  }
 
   /// The error that the service answers to these raw bytes.
   std::string refusal_of(std::string_view bytes, bool then_close = true) {
     TcpStream stream = TcpStream::connect(loopback_address, options.port, {30s});
     stream.write(bytes, {30s});
     if (then_close) stream.finish_writing();
-    return parse_record<ipc::Response>(stream.read_line(ipc::max_line_size, {30s})).error.value_or("(accepted)");
+    return parse_record<ipc::Response>(stream.read_line(ipc::max_line_size, {30s}))
+        .error.value_or("(accepted)");
   }
 
   /// Ends them too, so that a failed test leaves none behind.
@@ -63,9 +67,10 @@ class ServerTest : public testing::Test {
 };
 
 TEST_F(ServerTest, StartsReportsAndStopsTheCore) {
-  EXPECT_EQ(compact(encode(call({Cmd::version}))),
-            fmt::format(R"({{"ok":true,"version":"1.1.1","protocol":2,"singbox_version":"1.13.2","log_path":{}}})",
-                        compact(encode(dir.core_log()))));
+  EXPECT_EQ(
+      compact(encode(call({Cmd::version}))),
+      fmt::format(R"({{"ok":true,"version":"1.1.1","protocol":2,"singbox_version":"1.13.2","log_path":{}}})",
+                  compact(encode(dir.core_log()))));
 
   ASSERT_EQ(call(start_request).error, std::nullopt);
   EXPECT_EQ(platform::read_file(dir.config()), "{\n  \"log\": {}\n}");
@@ -89,21 +94,26 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunning) {
   const auto pid = call({Cmd::status}).pid;
   auto silent = std::async(std::launch::async, [&] { return refusal_of("", false); });
 
-  const auto with_token = [&](std::string_view req) { return fmt::format(R"({{"token":"{}","req":{}}})", token, req); };
+  const auto with_token = [&](std::string_view req) {
+    return fmt::format(R"({{"token":"{}","req":{}}})", token, req);
+  };
   const auto with_file = [&](std::string_view name, std::string_view data) {
-    return with_token(fmt::format(R"({{"cmd":"start","config":{{}},"rulesets":[{{"name":"{}","data_b64":"{}"}}]}})", name, data));
+    return with_token(fmt::format(
+        R"({{"cmd":"start","config":{{}},"rulesets":[{{"name":"{}","data_b64":"{}"}}]}})", name, data));
   };
   const std::pair<std::string, std::string> cases[] = {
       {fmt::format(R"({{"token":"{} ","req":{{"cmd":"stop"}}}})", token), "token 不匹配"},
       {R"({"token":"","req":{"cmd":"stop"}})", "token 不匹配"},
       {"", "请求格式错误: EOF while parsing a value at line 1 column 0"},
-      {"POST / HTTP/1.1\r\n\r\n" + with_token(R"({"cmd":"stop"})"), "请求格式错误: expected value at line 1 column 1"},
+      {"POST / HTTP/1.1\r\n\r\n" + with_token(R"({"cmd":"stop"})"),
+       "请求格式错误: expected value at line 1 column 1"},
       {std::string(ipc::max_line_size + 100'000, '['), "请求格式错误: recursion limit exceeded"},
       {"\xFF\n", "读取请求超时"},
       {with_token(R"({"cmd":"stop"})") + "x", "请求格式错误: trailing characters"},
       {with_token(R"({"cmd":"stop","cmd":"status"})"), "请求格式错误: duplicate field `cmd`"},
       {with_token(R"({"cmd":"start"})"), "请求格式错误: missing field `config`"},
-      {with_token(R"({"cmd":"halt"})"), "请求格式错误: unknown variant `halt`, expected one of `version`, `status`, "},
+      {with_token(R"({"cmd":"halt"})"),
+       "请求格式错误: unknown variant `halt`, expected one of `version`, `status`, "},
       {with_token(R"({"cmd":"schedule_wake"})"), "这个系统上由应用自己唤醒电脑"},
       {with_token(R"({"cmd":"start","config":{"path":"/x"}})"), "配置中不允许绝对路径：path = /x"},
       {with_token(R"({"cmd":"start","config":{"nonsense":1}})"), "配置校验失败：FATAL"},
@@ -112,7 +122,8 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunning) {
       {with_file("a.srs", "AAA"), "规则集 a.srs 不是合法的 base64: Invalid padding"},
       {with_file("a.srs", ""), "规则集 a.srs 是空的"},
   };
-  for (const auto& [line, text] : cases) EXPECT_THAT(refusal_of(line), StartsWith(text)) << line.substr(0, 99);
+  for (const auto& [line, text] : cases)
+    EXPECT_THAT(refusal_of(line), StartsWith(text)) << line.substr(0, 99);
 
   EXPECT_EQ(silent.get(), "读取请求超时");
   EXPECT_EQ(call({Cmd::status}).pid, pid);

@@ -11,7 +11,8 @@ namespace {
 constexpr Duration stop_limit = 5s;
 
 platform::Command run_command_for(const Directory& dir) {
-  return {dir.core_program(), {"run", "-c", to_utf8(dir.config()), "-D", to_utf8(dir.work()), "--disable-color"}};
+  return {dir.core_program(),
+          {"run", "-c", to_utf8(dir.config()), "-D", to_utf8(dir.work()), "--disable-color"}};
 }
 
 }  // namespace
@@ -24,7 +25,8 @@ struct Supervisor::CoreProcess {
     for (platform::Pipe* pipe : {child.output.get(), child.errors.get()}) {
       readers.spawn("core output", [this, pipe] {
         // A full disk costs the lines, but must not block the core on its pipe.
-        platform::read_lines(*pipe, [&](std::string line) { attempt([&] { log_file.lock()->write(line + "\n"); }); });
+        platform::read_lines(
+            *pipe, [&](std::string line) { attempt([&] { log_file.lock()->write(line + "\n"); }); });
       });
     }
   }
@@ -47,9 +49,11 @@ void Supervisor::start_core(Json config, const std::vector<ipc::RuleSetFile>& ru
   prepare_core_files(dir_, std::move(config), rulesets);
   end_core();
 
-  auto log_file = with_context("create core.log", [&] { return create_restricted(dir_.core_log(), dir_.users()); });
-  auto core = with_context("无法启动 sing-box",
-                           [&] { return std::make_unique<CoreProcess>(dir_, std::move(log_file), clock_.now()); });
+  auto log_file =
+      with_context("create core.log", [&] { return create_restricted(dir_.core_log(), dir_.users()); });
+  auto core = with_context("无法启动 sing-box", [&] {
+    return std::make_unique<CoreProcess>(dir_, std::move(log_file), clock_.now());
+  });
   log::info("core started, pid {}", core->child.id());
   core_.set(std::move(core));
   renew_lease();

@@ -42,10 +42,12 @@ int execute(const Directory& dir, const Arguments& arguments) {
   if (command == "run") return platform::run_as_service(service_name, std::bind_front(run_server, dir));
 
   if (command == "version") {
-    print_line(stdout, fmt::format("zelvik-service {} (protocol {})", product::version, ipc::PROTOCOL_VERSION));
+    print_line(stdout,
+               fmt::format("zelvik-service {} (protocol {})", product::version, ipc::PROTOCOL_VERSION));
   } else if (command == "install") {
     if (arguments.size() < 2) fail("用法：zelvik-service install <sing-box 路径>");
-    install(dir, path_from_utf8(arguments[1]), arguments.size() > 2 ? arguments[2] : platform::current_user_id());
+    install(dir, path_from_utf8(arguments[1]),
+            arguments.size() > 2 ? arguments[2] : platform::current_user_id());
     print_line(stdout, fmt::format("installed to {}", dir.root));
   } else if (command == "uninstall") {
     uninstall(dir);

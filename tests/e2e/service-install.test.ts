@@ -27,26 +27,31 @@ function request(folder: string, req: object) {
   return JSON.parse(spawnSync('bash', ['-c', exchange], { input, encoding: 'utf8' }).stdout);
 }
 
-test.skipIf(!canBeOtherUsers)('only those who ran an install can read the token, and nobody the config', async () => {
-  const home = new Home();
-  fs.chmodSync(home.root, 0o755);
-  const { folder, run, starts } = serviceIn(home);
-  fs.mkdirSync(folder);
-  fs.chownSync(folder, MALLORY, MALLORY);
-  const whoMay = (right: string, name: string) =>
-    [ALICE, BOB, MALLORY].filter((uid) => spawnSync('test', [right, join(folder, name)], { uid, gid: uid }).status === 0);
+test.skipIf(!canBeOtherUsers)(
+  'only those who ran an install can read the token, and nobody the config',
+  async () => {
+    const home = new Home();
+    fs.chmodSync(home.root, 0o755);
+    const { folder, run, starts } = serviceIn(home);
+    fs.mkdirSync(folder);
+    fs.chownSync(folder, MALLORY, MALLORY);
+    const whoMay = (right: string, name: string) =>
+      [ALICE, BOB, MALLORY].filter(
+        (uid) => spawnSync('test', [right, join(folder, name)], { uid, gid: uid }).status === 0,
+      );
 
-  expect(run(['install', core, `${ALICE}`]).stdout).toBe(`installed to ${folder}\n`);
-  await expect.poll(starts).toBe(1);
-  expect(request(folder, { cmd: 'start', config: {} })).toMatchObject({ ok: true });
-  expect(whoMay('-r', 'token')).toEqual([ALICE]);
+    expect(run(['install', core, `${ALICE}`]).stdout).toBe(`installed to ${folder}\n`);
+    await expect.poll(starts).toBe(1);
+    expect(request(folder, { cmd: 'start', config: {} })).toMatchObject({ ok: true });
+    expect(whoMay('-r', 'token')).toEqual([ALICE]);
 
-  expect(run(['install', core, `${BOB}`]).status).toBe(0);
-  await expect.poll(starts).toBe(2);
-  for (const name of ['token', 'core.log']) expect(whoMay('-r', name), name).toEqual([ALICE, BOB]);
-  for (const name of ['config.json', 'work']) expect(whoMay('-r', name), name).toEqual([]);
-  for (const name of ['.', ...fs.readdirSync(folder)]) expect(whoMay('-w', name), name).toEqual([]);
-});
+    expect(run(['install', core, `${BOB}`]).status).toBe(0);
+    await expect.poll(starts).toBe(2);
+    for (const name of ['token', 'core.log']) expect(whoMay('-r', name), name).toEqual([ALICE, BOB]);
+    for (const name of ['config.json', 'work']) expect(whoMay('-r', name), name).toEqual([]);
+    for (const name of ['.', ...fs.readdirSync(folder)]) expect(whoMay('-w', name), name).toEqual([]);
+  },
+);
 
 test('uninstall, also from the installed copy, ends the core and deletes only what is its own', async () => {
   const home = new Home();
@@ -58,7 +63,10 @@ test('uninstall, also from the installed copy, ends the core and deletes only wh
   const { pid } = request(folder, { cmd: 'status' });
   expect(fs.existsSync(`/proc/${pid}`)).toBe(true);
 
-  expect(run(['uninstall'], join(folder, 'zelvik-service'))).toMatchObject({ status: 0, stdout: 'uninstalled\n' });
+  expect(run(['uninstall'], join(folder, 'zelvik-service'))).toMatchObject({
+    status: 0,
+    stdout: 'uninstalled\n',
+  });
   expect(fs.existsSync(`/proc/${pid}`)).toBe(false);
   expect(fs.readdirSync(folder)).toEqual(['photos']);
 
@@ -77,8 +85,12 @@ test('a command that fails says why and exits with 1', () => {
     [['install', '/absent'], '文件不存在：/absent'],
     [['install', core, '0)(A;;FA;;;WD'], '不是用户编号：0)(A;;FA;;;WD'],
   ] as const;
-  for (const [args, text] of failures) expect(run([...args])).toMatchObject({ status: 1, stderr: `错误：${text}\n` });
+  for (const [args, text] of failures)
+    expect(run([...args])).toMatchObject({ status: 1, stderr: `错误：${text}\n` });
 
   home.write(folder, 'a file where the directory should be');
-  expect(run(['run'])).toMatchObject({ status: 1, stdout: expect.stringContaining('fatal: create service dir: ') });
+  expect(run(['run'])).toMatchObject({
+    status: 1,
+    stdout: expect.stringContaining('fatal: create service dir: '),
+  });
 });

@@ -1,0 +1,39 @@
+#include "desktop/shell/tray_menu.h"
+
+#include <gtest/gtest.h>
+
+namespace zelvik::shell {
+namespace {
+
+TEST(TrayMenu, HeaderToggleAndTooltipFollowTheState) {
+  using enum ConnectionPhase;
+  const struct {
+    RuntimeState runtime;
+    bool tun;
+    const char *header, *toggle, *tooltip;
+  } cases[] = {
+      {{.phase = error, .node = "A"}, false, "连接失败", "连接", "连接失败"},
+      {{.phase = connecting}, false, "连接中…", "连接中…", "连接中…"},
+      {{.phase = connected, .node = "auto"},
+       false,
+       "已连接 · 系统代理 · auto",
+       "断开连接",
+       "已连接 · 系统代理 · auto"},
+      {{.phase = connected, .node = "AUTO"}, true, "已连接 · TUN · 自动选择", "断开连接", "已连接 · TUN"},
+      {{.phase = connected, .node = "AUTO", .auto_now = "A"},
+       true,
+       "已连接 · TUN · 自动 · A",
+       "断开连接",
+       "已连接 · TUN · A"},
+  };
+  for (const auto& [runtime, tun, header, toggle, tooltip] : cases) {
+    const auto entries = tray_entries(runtime, {.tun = tun});
+    EXPECT_EQ(entries[0].text, header);
+    EXPECT_EQ(entries[2].text, toggle);
+    EXPECT_EQ(entries[2].enabled, runtime.phase != connecting);
+    EXPECT_EQ(tray_tooltip(runtime, {.tun = tun}), std::string{"Zelvik · "} + tooltip);
+  }
+}
+
+}  // namespace
+}  // namespace zelvik::shell
