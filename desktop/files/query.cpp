@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "base/text.h"
 #include "desktop/files/find_bytes.h"
@@ -66,20 +67,17 @@ bool is_literal_in_json(char32_t character) {
   return character > U' ' && character != U'"' && character != U'\\' && character != U'/';
 }
 
-std::u32string_view longest_literal(std::u32string_view text) {
-  std::u32string_view longest;
-  for (auto start = text.begin(); start != text.end();) {
-    const auto end = std::find_if_not(start, text.end(), is_literal_in_json);
-    longest = std::ranges::max(longest, std::u32string_view{start, end}, {}, &std::u32string_view::size);
-    start = std::find_if(end, text.end(), is_literal_in_json);
-  }
-  return longest;
+std::vector<std::string> literals_of(std::u32string text) {
+  std::ranges::replace_if(text, std::not_fn(is_literal_in_json), U' ');
+  const std::string spaced = to_text(text);
+  const std::vector<std::string_view> words = split_words(spaced);
+  return {words.begin(), words.end()};
 }
 
 }  // namespace
 
 Query::Query(std::string_view text)
-    : folded_{fold_case(squash_whitespace(text))}, literal_{to_text(longest_literal(folded_))} {}
+    : folded_{fold_case(squash_whitespace(text))}, literals_{literals_of(folded_)} {}
 
 std::optional<Snippet> Query::find_in(std::string_view text) const {
   const std::u32string squashed = squash_whitespace(text);
@@ -98,8 +96,10 @@ std::optional<Snippet> Query::find_in(std::string_view text) const {
 }
 
 bool Query::may_match_json(std::string_view json) const {
-  const bool has_numbered_escapes = find_bytes(json, "\\u") != json.npos;
-  return has_numbered_escapes || find_bytes(fold_utf8(json), literal_) != json.npos;
+  if (find_bytes(json, "\\u") != json.npos) return true;  // Any character may be written by its number.
+  const std::string folded = fold_utf8(json);
+  return std::ranges::all_of(
+      literals_, [&](const std::string& literal) { return find_bytes(folded, literal) != folded.npos; });
 }
 
 }  // namespace zelvik::files

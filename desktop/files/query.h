@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelvik::files {
 
@@ -30,8 +31,8 @@ class Query {
 
  private:
   std::u32string folded_;
-  /// The longest stretch of the query that JSON writes as it is.
-  std::string literal_;
+  /// The stretches of the query that JSON writes as they are.
+  std::vector<std::string> literals_;
 };
 
 }  // namespace zelvik::files
