@@ -42,6 +42,8 @@ void Application::setup_app(const std::vector<std::string>& arguments) {
 void Application::register_commands() {
   webshell::CommandTable& table = shell_.commands();
   table.provide(state_);
+  table.provide(session_windows_);
+  table.provide(pins_);
   table.provide<ConnectionControl>(connection_);
   table.provide(connection_);
   table.provide(machine_);
@@ -55,7 +57,14 @@ void Application::register_commands() {
 }
 
 void Application::show_first_window(const std::vector<std::string>& arguments) {
+  if (open_named_session(arguments)) return;
   if (std::ranges::count(arguments, shell::minimized_flag) == 0) shell::show_main_window(shell_);
+}
+
+bool Application::open_named_session(const std::vector<std::string>& arguments) {
+  const auto id = shell::session_argument(arguments);
+  if (id) tasks_.spawn("open session", [this, id] { session_windows_.open_session_by_id(*id); });
+  return id.has_value();
 }
 
 void Application::start_background_tasks() {
@@ -71,7 +80,9 @@ void Application::start_background_tasks() {
   tasks_.spawn("resuming the connection", [this] { connection_.resume(); });
 }
 
-void Application::on_second_instance(const std::vector<std::string>&) { shell::show_main_window(shell_); }
+void Application::on_second_instance(const std::vector<std::string>& arguments) {
+  if (!open_named_session(arguments)) shell::show_main_window(shell_);
+}
 
 void Application::on_window_destroyed(const std::string& label) {
   if (shell::is_session_label(label)) {

@@ -7,6 +7,8 @@
 #include "desktop/assistant/desktop_commands.h"
 #include "desktop/files/versions.h"
 #include "desktop/proxy/control.h"
+#include "desktop/shell/pins.h"
+#include "desktop/shell/session_windows.h"
 #include "desktop/state/app_state.h"
 #include "webshell/shell.h"
 
@@ -27,6 +29,8 @@ class Application {
  private:
   void register_commands();
   void show_first_window(const std::vector<std::string>& arguments);
+  /// False when the arguments name no session.
+  bool open_named_session(const std::vector<std::string>& arguments);
   void start_background_tasks();
   void on_window_destroyed(const std::string& label);
   void on_connection_change();
@@ -35,6 +39,9 @@ class Application {
   AppState state_;
   proxy::Machine machine_;
   proxy::Connection connection_{state_, machine_, [this] { on_connection_change(); }};
+  shell::SessionWindows session_windows_{shell_, state_.data_dir};
+  shell::Pins pins_{state_.data_dir};
+  NoConnection connection_;
   account::ProfileSync profile_sync_{state_, shell_.events(), connection_};
   assistant::Places places_{state_.data_dir};
   assistant::AssistantState agent_{places_, state_.settings, shell_.events()};

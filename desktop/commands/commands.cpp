@@ -24,6 +24,8 @@
 #include "desktop/proxy/reach.h"
 #include "desktop/proxy/service_setup.h"
 #include "desktop/shell/main_window.h"
+#include "desktop/shell/pins.h"
+#include "desktop/shell/session_windows.h"
 #include "desktop/shell/settings_commands.h"
 
 namespace zelvik::commands {
@@ -38,7 +40,14 @@ void add_general(CommandTable& table) {
   table.sync("get_logs", &get_logs);
   table.sync("open_url", &open_url, "url");
   table.sync("reveal_logs", &reveal_logs);
-  table.sync("session_show_main", &shell::show_main_window);
+}
+
+void add_sessions(CommandTable& table) {
+  using namespace shell;
+  table.sync("session_show_main", &show_main_window);
+  table.async("session_open", &SessionWindows::open_session_window, "threadId").with_causes();
+  table.async("session_identity", &SessionWindows::session_identity, "title", "png").with_causes();
+  table.async("session_pin", &Pins::pin_session, "threadId", "name", "png").with_causes();
 }
 
 void add_account(CommandTable& table) {
@@ -130,6 +139,7 @@ void add_files(CommandTable& table) {
 
 void register_commands(CommandTable& table) {
   add_general(table);
+  add_sessions(table);
   add_account(table);
   add_proxy(table);
   add_assistant(table);

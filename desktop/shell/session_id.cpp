@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/error.h"
 #include "base/text.h"
+#include "product.h"
 
 namespace zelvik::shell {
 namespace {
@@ -19,6 +21,12 @@ bool is_valid_session_id(std::string_view id) {
   const auto allowed = [](char c) { return is_ascii_alnum(c) || c == '-' || c == '_'; };
   return !id.empty() && id.size() <= max_id_size && std::ranges::all_of(id, allowed);
 }
+
+void check_session_id(std::string_view id) {
+  if (!is_valid_session_id(id)) fail("会话 id 不对");
+}
+
+std::string session_window_app_id(std::string_view id) { return fmt::format("{}.session.{}", product::identifier, id); }
 
 bool is_session_label(std::string_view label) {
   return label.starts_with(session_label_prefix) &&
