@@ -56,7 +56,8 @@ void ask_for(png_structp png, PngLayout layout) {
 
 Image decode_png(std::string_view bytes, PngLayout layout) {
   Failures failures;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failures, Failures::on_error, Failures::on_warning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &failures, Failures::on_error, Failures::on_warning);
   png_infop info = png_create_info_struct(png);
   const ScopeExit release{[&] { png_destroy_read_struct(&png, &info, nullptr); }};
   if (!info) throw std::bad_alloc{};
@@ -70,24 +71,30 @@ Image decode_png(std::string_view bytes, PngLayout layout) {
     png_read_update_info(png, info);
   });
 
-  Image image{png_get_image_width(png, info), png_get_image_height(png, info), png_get_channels(png, info),
-              png_get_bit_depth(png, info) / 8u, {}};
+  Image image{png_get_image_width(png, info),
+              png_get_image_height(png, info),
+              png_get_channels(png, info),
+              png_get_bit_depth(png, info) / 8u,
+              {}};
   if (image.height > max_decoded_size / image.row_size()) fail("the picture is too large");
   image.bytes.resize(image.height * image.row_size());
   failures.run(png, [&] {
     for (int pass = 0; pass < passes; ++pass) {
-      for (std::size_t y = 0; y < image.height; ++y) png_read_row(png, &image.bytes[y * image.row_size()], nullptr);
+      for (std::size_t y = 0; y < image.height; ++y)
+        png_read_row(png, &image.bytes[y * image.row_size()], nullptr);
     }
   });
   return image;
 }
 
 std::string encode_png(const Image& image) {
-  constexpr std::array colour_types{PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
+  constexpr std::array colour_types{PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                    PNG_COLOR_TYPE_RGB_ALPHA};
   const int colour_type = colour_types.at(image.channels - 1);
 
   Failures failures;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failures, Failures::on_error, Failures::on_warning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failures, Failures::on_error, Failures::on_warning);
   png_infop info = png_create_info_struct(png);
   const ScopeExit release{[&] { png_destroy_write_struct(&png, &info); }};
   if (!info) throw std::bad_alloc{};

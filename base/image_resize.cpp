@@ -21,7 +21,9 @@ struct Taps {
 };
 
 double lanczos(double x) {
-  const auto sinc = [](double t) { return t == 0 ? 1 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t); };
+  const auto sinc = [](double t) {
+    return t == 0 ? 1 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
+  };
   return std::abs(x) < lobes ? sinc(x) * sinc(x / lobes) : 0;
 }
 
@@ -33,7 +35,8 @@ Taps taps_for(std::size_t target, std::size_t source_length, std::size_t target_
 
   Taps taps{.first = static_cast<std::size_t>(std::max(centre - lobes * stretch, 0.0)), .weights = {}};
   for (std::size_t source = taps.first; source < end; ++source) {
-    taps.weights.push_back(static_cast<float>(lanczos((static_cast<double>(source) + 0.5 - centre) / stretch)));
+    taps.weights.push_back(
+        static_cast<float>(lanczos((static_cast<double>(source) + 0.5 - centre) / stretch)));
   }
   const float sum = std::reduce(taps.weights.begin(), taps.weights.end());
   for (float& weight : taps.weights) weight /= sum;
@@ -47,11 +50,13 @@ Samples read_row(const Image& image, std::size_t y) {
   Samples row(image.width * channels);
   const std::uint8_t* byte = &image.bytes[y * image.row_size()];
   for (float& sample : row) {
-    sample = static_cast<float>(image.sample_size == 1 ? byte[0] : byte[0] << 8 | byte[1]) / full_scale(image);
+    sample =
+        static_cast<float>(image.sample_size == 1 ? byte[0] : byte[0] << 8 | byte[1]) / full_scale(image);
     byte += image.sample_size;
   }
   for (std::size_t pixel = 0; image.has_alpha() && pixel < row.size(); pixel += channels) {
-    for (std::size_t colour = 0; colour + 1 < channels; ++colour) row[pixel + colour] *= row[pixel + channels - 1];
+    for (std::size_t colour = 0; colour + 1 < channels; ++colour)
+      row[pixel + colour] *= row[pixel + channels - 1];
   }
   return row;
 }
@@ -97,10 +102,12 @@ Image resized(const Image& image, std::size_t width, std::size_t height) {
   std::vector<Taps> columns;
   for (std::size_t x = 0; x < width; ++x) columns.push_back(taps_for(x, image.width, width));
   std::vector<Samples> rows;
-  for (std::size_t y = 0; y < image.height; ++y) rows.push_back(scaled_row(read_row(image, y), image.channels, columns));
+  for (std::size_t y = 0; y < image.height; ++y)
+    rows.push_back(scaled_row(read_row(image, y), image.channels, columns));
 
   Image result{width, height, image.channels, image.sample_size, {}};
-  for (std::size_t y = 0; y < height; ++y) append_row(result, blended_row(rows, taps_for(y, image.height, height)));
+  for (std::size_t y = 0; y < height; ++y)
+    append_row(result, blended_row(rows, taps_for(y, image.height, height)));
   return result;
 }
 

@@ -11,10 +11,12 @@ namespace {
 using testing::ElementsAre;
 
 /// Two pixels, half-transparent red and blue: one bit each into a palette, and interlaced.
-constexpr char palette_png[] = "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABAQMAAAG5691fAAAABlBMVEX/AAAAAP9sof2OAAAAAXRSTlOArV5bRgAAAA"
-"xJREFUeJxjYGBoAAAAhACByXXukgAAAABJRU5ErkJggg==";
+constexpr char palette_png[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABAQMAAAG5691fAAAABlBMVEX/AAAAAP9sof2OAAAAAXRSTlOArV5bRgAAAA"
+    "xJREFUeJxjYGBoAAAAhACByXXukgAAAABJRU5ErkJggg==";
 /// Says that it has 100,000 by 100,000 pixels.
-constexpr char huge_png[] = "iVBORw0KGgoAAAANSUhEUgABhqAAAYagCAYAAACoUgvIAAAACUlEQVR4nGMAAAABAAFe/335AAAAAElFTkSuQmCC";
+constexpr char huge_png[] =
+    "iVBORw0KGgoAAAANSUhEUgABhqAAAYagCAYAAACoUgvIAAAACUlEQVR4nGMAAAABAAFe/335AAAAAElFTkSuQmCC";
 
 TEST(Png, KeepsEveryLayoutThroughEncodingAndDecoding) {
   for (std::size_t channels = 1; channels <= 4; ++channels) {
@@ -28,7 +30,8 @@ TEST(Png, KeepsEveryLayoutThroughEncodingAndDecoding) {
 
 TEST(Png, ConvertsPalettesAndDeepGreyToRgba) {
   EXPECT_THAT(decode_png(base64_decode(palette_png)).bytes, ElementsAre(255, 0, 0, 128, 0, 0, 255, 255));
-  EXPECT_THAT(decode_png(encode_png({1, 1, 1, 2, {0x80, 0x80}}), PngLayout::rgba8).bytes, ElementsAre(128, 128, 128, 255));
+  EXPECT_THAT(decode_png(encode_png({1, 1, 1, 2, {0x80, 0x80}}), PngLayout::rgba8).bytes,
+              ElementsAre(128, 128, 128, 255));
 }
 
 TEST(Png, RefusesWhatIsNoneOrCutShortOrTooLarge) {
@@ -47,7 +50,8 @@ TEST(Resize, FollowsTheLanczosKernelOnBothAxes) {
 }
 
 TEST(Resize, TakesNoColourFromTransparentPixels) {
-  EXPECT_THAT(resized({2, 1, 4, 1, {255, 255, 255, 254, 0, 0, 0, 0}}, 1, 1).bytes, ElementsAre(255, 255, 255, 127));
+  EXPECT_THAT(resized({2, 1, 4, 1, {255, 255, 255, 254, 0, 0, 0, 0}}, 1, 1).bytes,
+              ElementsAre(255, 255, 255, 127));
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ void Application::register_commands() {
   table.provide(places_);
   table.provide(agent_);
   table.provide(keep_awake_);
+  table.provide(task_file_);
+  table.provide(waker_);
   table.provide(versions_);
   commands::register_commands(table);
 }

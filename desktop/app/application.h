@@ -5,6 +5,8 @@
 #include "desktop/account/sync.h"
 #include "desktop/assistant/agent.h"
 #include "desktop/assistant/desktop_commands.h"
+#include "desktop/assistant/task_file.h"
+#include "desktop/assistant/wake.h"
 #include "desktop/files/versions.h"
 #include "desktop/proxy/control.h"
 #include "desktop/shell/pins.h"
@@ -41,11 +43,12 @@ class Application {
   proxy::Connection connection_{state_, machine_, [this] { on_connection_change(); }};
   shell::SessionWindows session_windows_{shell_, state_.data_dir};
   shell::Pins pins_{state_.data_dir};
-  NoConnection connection_;
   account::ProfileSync profile_sync_{state_, shell_.events(), connection_};
   assistant::Places places_{state_.data_dir};
   assistant::AssistantState agent_{places_, state_.settings, shell_.events()};
   assistant::KeepAwake keep_awake_;
+  assistant::TaskFile task_file_{state_.data_dir};
+  assistant::Waker waker_;
   files::VersionStore versions_{files::artifact_versions_dir(state_.data_dir)};
 
   Tasks tasks_;

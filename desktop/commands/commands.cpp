@@ -9,6 +9,8 @@
 #include "desktop/assistant/downloads.h"
 #include "desktop/assistant/engine.h"
 #include "desktop/assistant/model_service.h"
+#include "desktop/assistant/task_file.h"
+#include "desktop/assistant/wake.h"
 #include "desktop/commands/general.h"
 #include "desktop/commands/status.h"
 #include "desktop/files/artifacts.h"
@@ -113,6 +115,15 @@ void add_assistant(CommandTable& table) {
   table.sync("assistant_open_privacy", &assistant_open_privacy, "pane");
 }
 
+void add_scheduled_tasks(CommandTable& table) {
+  using namespace assistant;
+  table.async("assistant_tasks_load", &TaskFile::load);
+  table.async("assistant_tasks_save", &TaskFile::save, "data");
+  table.sync("assistant_tasks_active", &assistant_tasks_active, "on");
+  table.async("assistant_wake_at", &Waker::wake_at, "at");
+  table.async("assistant_wake_install", &assistant_wake_install);
+}
+
 void add_files(CommandTable& table) {
   using namespace files;
   table.async("assistant_file_info", &file_info, "paths");
@@ -143,6 +154,7 @@ void register_commands(CommandTable& table) {
   add_account(table);
   add_proxy(table);
   add_assistant(table);
+  add_scheduled_tasks(table);
   add_files(table);
 }
 

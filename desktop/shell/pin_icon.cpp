@@ -33,7 +33,8 @@ std::string directory_entry(std::size_t size, std::size_t length, std::size_t of
   const std::string no_palette = little_endian(0, 2);
   const std::string planes = little_endian(1, 2);
   const std::string bits_per_pixel = little_endian(32, 2);
-  return side + side + no_palette + planes + bits_per_pixel + little_endian(length, 4) + little_endian(offset, 4);
+  return side + side + no_palette + planes + bits_per_pixel + little_endian(length, 4) +
+         little_endian(offset, 4);
 }
 
 }  // namespace
@@ -50,8 +51,10 @@ std::string encode_icon(std::string_view png) {
   std::string directory = icon_header();
   std::string images;
   for (const std::size_t size : icon_sizes) {
-    const std::string image = with_context("编码图标失败", [&] { return encode_png(resized(picture, size, size)); });
-    directory += directory_entry(size, image.size(), header_size + icon_sizes.size() * entry_size + images.size());
+    const std::string image =
+        with_context("编码图标失败", [&] { return encode_png(resized(picture, size, size)); });
+    directory +=
+        directory_entry(size, image.size(), header_size + icon_sizes.size() * entry_size + images.size());
     images += image;
   }
   return directory + images;

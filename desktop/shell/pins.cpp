@@ -21,7 +21,8 @@ bool has_arguments(const fs::path& file, const std::vector<std::string>& argumen
   return attempt([&] { found = platform::read_shortcut_arguments(file); }) && found == join(arguments, " ");
 }
 
-fs::path choose_file(const fs::path& desktop, const std::string& name, const std::vector<std::string>& arguments) {
+fs::path choose_file(const fs::path& desktop, const std::string& name,
+                     const std::vector<std::string>& arguments) {
   for (int number = 1; number <= last_number; ++number) {
     std::string numbered = number == 1 ? name : fmt::format("{} {}", name, number);
     const fs::path file = desktop / path_from_utf8(numbered.append(platform::shortcut_extension()));
@@ -36,7 +37,8 @@ std::string shortcut_name(std::string_view name) {
   std::string allowed;
   while (!name.empty()) {
     const char32_t character = pop_char(name);
-    const bool forbidden = is_control(character) || not_in_file_names.find(character) != not_in_file_names.npos;
+    const bool forbidden =
+        is_control(character) || not_in_file_names.find(character) != not_in_file_names.npos;
     append_char(allowed, forbidden ? U' ' : character);
   }
   const std::string words = join(split_words(allowed), " ");

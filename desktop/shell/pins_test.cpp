@@ -23,7 +23,9 @@ TEST(ShortcutName, IsOneThatAFileMayHave) {
 
 class PinsTest : public testing::Test {
  protected:
-  fs::path on_desktop(std::string name) const { return desktop / name.append(platform::shortcut_extension()); }
+  fs::path on_desktop(std::string name) const {
+    return desktop / name.append(platform::shortcut_extension());
+  }
 
   TempDir data;
   TempDir desktop;
@@ -40,7 +42,8 @@ TEST_F(PinsTest, ReplacesOnlyItsOwnShortcut) {
   EXPECT_EQ(platform::read_shortcut_arguments(on_desktop("周报 3")), "--session two");
   EXPECT_EQ(platform::read_file(on_desktop("周报 2")), "the user's own");
 
-  for (int number = 4; number <= 49; ++number) platform::write_file(on_desktop(fmt::format("周报 {}", number)), "");
+  for (int number = 4; number <= 49; ++number)
+    platform::write_file(on_desktop(fmt::format("周报 {}", number)), "");
   EXPECT_EQ(error_of([&] { pins.pin_session("three", "周报", picture); }), "桌面上同名的快捷方式太多了");
 }
 
@@ -57,7 +60,8 @@ TEST_F(PinsTest, WritesAnIconOfSevenPictures) {
     ASSERT_EQ(byte(entry + 12) + 256 * byte(entry + 13), offset);
     const std::size_t length = byte(entry + 8) + 256 * byte(entry + 9);
     const Image image = decode_png(icon.substr(offset, length));
-    EXPECT_EQ(std::tuple(image.width, image.height, image.channels, image.bytes[0]), std::tuple(size, size, 4u, 90));
+    EXPECT_EQ(std::tuple(image.width, image.height, image.channels, image.bytes[0]),
+              std::tuple(size, size, 4u, 90));
     entry += 16;
     offset += length;
   }

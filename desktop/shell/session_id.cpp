@@ -26,7 +26,9 @@ void check_session_id(std::string_view id) {
   if (!is_valid_session_id(id)) fail("会话 id 不对");
 }
 
-std::string session_window_app_id(std::string_view id) { return fmt::format("{}.session.{}", product::identifier, id); }
+std::string session_window_app_id(std::string_view id) {
+  return fmt::format("{}.session.{}", product::identifier, id);
+}
 
 bool is_session_label(std::string_view label) {
   return label.starts_with(session_label_prefix) &&

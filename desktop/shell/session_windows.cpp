@@ -30,8 +30,8 @@ bool holds_log(const fs::path& folder, int depth, std::string_view suffix) {
   const auto leads_to_log = [&](const platform::FolderEntry& entry) {
     if (depth > 0) return holds_log(folder / entry.name, depth - 1, suffix);
     const std::string name = to_utf8(entry.name);
-    return name.size() == log_prefix.size() + log_time_length + suffix.size() && name.starts_with(log_prefix) &&
-           name.ends_with(suffix);
+    return name.size() == log_prefix.size() + log_time_length + suffix.size() &&
+           name.starts_with(log_prefix) && name.ends_with(suffix);
   };
   bool found = false;
   attempt([&] {
@@ -46,13 +46,16 @@ bool holds_log(const fs::path& folder, int depth, std::string_view suffix) {
 }  // namespace
 
 platform::Point session_window_position(const platform::Screen& screen, int open_windows) {
-  const auto offset = [&](int room, int length) { return std::max((room - length) / 2, 0) + cascade_step * open_windows; };
+  const auto offset = [&](int room, int length) {
+    return std::max((room - length) / 2, 0) + cascade_step * open_windows;
+  };
   return {screen.origin.x + offset(screen.size.width, window_size.width),
           screen.origin.y + offset(screen.size.height, window_size.height)};
 }
 
 bool session_exists(const fs::path& data_dir, std::string_view id) {
-  return is_valid_session_id(id) && holds_log(data_dir / "codex" / "sessions", log_folder_depth, fmt::format("-{}.jsonl", id));
+  return is_valid_session_id(id) &&
+         holds_log(data_dir / "codex" / "sessions", log_folder_depth, fmt::format("-{}.jsonl", id));
 }
 
 void SessionWindows::open_session_window(const std::string& id) {
@@ -75,12 +78,14 @@ void SessionWindows::create_window(const std::string& id, const std::string& lab
       .start_script = fmt::format("window.__ZELVIK_SESSION__ = {};", compact(Json(id))),
   };
   shell_.on_ui_thread([&] {
-    if (const auto screen = platform::primary_screen()) options.position = session_window_position(*screen, open_windows);
+    if (const auto screen = platform::primary_screen())
+      options.position = session_window_position(*screen, open_windows);
   });
   with_context("开不了会话窗口", [&] { shell_.create_window(label, options); });
 
   try {
-    shell_.with_window(label, [&](auto& window) { platform::set_window_app_id(window, session_window_app_id(id)); });
+    shell_.with_window(label,
+                       [&](auto& window) { platform::set_window_app_id(window, session_window_app_id(id)); });
   } catch (const std::exception& error) {
     log::warn("session window app id: {}", chain_of(error));
   }
@@ -97,7 +102,8 @@ void SessionWindows::open_session_by_id(const std::string& id) {
   }
 }
 
-void SessionWindows::session_identity(const webshell::Caller& caller, std::string_view title, const std::optional<std::string>& png_text) {
+void SessionWindows::session_identity(const webshell::Caller& caller, std::string_view title,
+                                      const std::optional<std::string>& png_text) {
   if (!is_session_label(caller.window)) fail("不是会话窗口");
   const std::scoped_lock lock{identifying_};
   const std::string id = caller.window.substr(session_label_prefix.size());

@@ -25,7 +25,8 @@ class SessionWindows {
   void open_session_by_id(const std::string& id);
 
   /// Sets the calling window's title and, given a picture, its icon and what its taskbar button relaunches.
-  void session_identity(const webshell::Caller& caller, std::string_view title, const std::optional<std::string>& png_text);
+  void session_identity(const webshell::Caller& caller, std::string_view title,
+                        const std::optional<std::string>& png_text);
 
  private:
   void create_window(const std::string& id, const std::string& label);

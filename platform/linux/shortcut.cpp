@@ -16,7 +16,9 @@ void write_shortcut(const fs::path& file, const Shortcut& shortcut) {
       .name = file.stem(),
       .program = shortcut.program,
       .arguments = shortcut.arguments,
-      .extra = {{"Icon", shortcut.icon}, {"Comment", shortcut.description}, {"Path", shortcut.program.parent_path()}},
+      .extra = {{"Icon", shortcut.icon},
+                {"Comment", shortcut.description},
+                {"Path", shortcut.program.parent_path()}},
   };
   with_context("保存快捷方式失败", [&] {
     create_folder(file.parent_path());
@@ -28,8 +30,11 @@ void write_shortcut(const fs::path& file, const Shortcut& shortcut) {
 
 std::string read_shortcut_arguments(const fs::path& file) {
   const std::unique_ptr<GKeyFile, FreeWith<g_key_file_free>> entry{g_key_file_new()};
-  glib_checked([&](GError** error) { return g_key_file_load_from_file(entry.get(), file.c_str(), G_KEY_FILE_NONE, error); });
-  const std::string command = take_text(g_key_file_get_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP, "Exec", nullptr));
+  glib_checked([&](GError** error) {
+    return g_key_file_load_from_file(entry.get(), file.c_str(), G_KEY_FILE_NONE, error);
+  });
+  const std::string command =
+      take_text(g_key_file_get_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP, "Exec", nullptr));
 
   int count = 0;
   char** words = nullptr;

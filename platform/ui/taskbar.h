@@ -13,6 +13,7 @@ struct Relaunch {
 };
 
 /// Windows with different ids are not grouped.
-void set_window_app_id(WebWindow& window, const std::string& app_id, const std::optional<Relaunch>& relaunch = {});
+void set_window_app_id(WebWindow& window, const std::string& app_id,
+                       const std::optional<Relaunch>& relaunch = {});
 
 }  // namespace zelvik::platform

@@ -24,7 +24,8 @@ std::string_view shortcut_extension() { return ".lnk"; }
 
 void write_shortcut(const fs::path& file, const Shortcut& shortcut) {
   const ComApartment apartment;
-  const auto link = with_context("建快捷方式失败", [] { return create_object<IShellLinkW>(CLSID_ShellLink); });
+  const auto link =
+      with_context("建快捷方式失败", [] { return create_object<IShellLinkW>(CLSID_ShellLink); });
   check_result(link->SetPath(shortcut.program.c_str()));
   check_result(link->SetArguments(widen(join(shortcut.arguments, " ")).c_str()));
   check_result(link->SetIconLocation(shortcut.icon.c_str(), 0));
@@ -35,7 +36,8 @@ void write_shortcut(const fs::path& file, const Shortcut& shortcut) {
   set_app_property(*properties, AppProperty::id, widen(shortcut.app_id));
   check_result(properties->Commit());
 
-  with_context("保存快捷方式失败", [&] { check_result(side_of<IPersistFile>(*link)->Save(file.c_str(), TRUE)); });
+  with_context("保存快捷方式失败",
+               [&] { check_result(side_of<IPersistFile>(*link)->Save(file.c_str(), TRUE)); });
 }
 
 std::string read_shortcut_arguments(const fs::path& file) {

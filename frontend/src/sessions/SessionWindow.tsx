@@ -47,11 +47,13 @@ function Header({ threadId, ready }: { threadId: string; ready: boolean }) {
   return (
     <ColumnHeader
       leading={
-        expert ? (
-          <ExpertAvatar skill={expert} size={AVATAR_SIZE} />
-        ) : (
-          <Avatar name={name} size={AVATAR_SIZE} />
-        )
+        <span className={styles.avatar}>
+          {expert ? (
+            <ExpertAvatar skill={expert} size={AVATAR_SIZE} />
+          ) : (
+            <Avatar name={name} size={AVATAR_SIZE} />
+          )}
+        </span>
       }
       title={name}
     >

@@ -11,11 +11,12 @@ const GRADIENT = ['#4f7cff', '#2f4fd8'];
 const INITIAL_SIZE = 0.52 * SIDE;
 
 const BADGE_SIDE = 0.3 * SIDE;
-const BADGE_START = INSET + SIDE - BADGE_SIDE + 0.12 * BADGE_SIDE;
 const BADGE_RADIUS = 0.22 * BADGE_SIDE;
 const BACKING_MARGIN = 0.07 * BADGE_SIDE;
 const BACKING_SIDE = BADGE_SIDE + 2 * BACKING_MARGIN;
 const BACKING_RADIUS = 0.24 * BACKING_SIDE;
+/** It stands out over the corner, as far as leaves its backing whole. */
+const BADGE_START = SIZE - BADGE_SIDE - BACKING_MARGIN;
 
 type Pen = CanvasRenderingContext2D;
 

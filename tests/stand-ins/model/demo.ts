@@ -24,6 +24,13 @@ print(sum([2, 5]))
 
 const PAGE = '<!doctype html><meta charset="utf-8"><title>你好</title><h1>你好，Zelvik</h1>';
 
+const DAILY_TASK = {
+  action: 'create',
+  name: '每日小结',
+  prompt: '把今天做的事写成小结',
+  schedule: { type: 'daily', times: ['18:00'] },
+};
+
 const SIGN_IN = {
   message: '请登录示例商城（随便填，这是本机上的演示网站）',
   fields: [
@@ -51,6 +58,11 @@ export function scriptDemo(model: ModelService, siteUrl: string) {
         callTool('playwright/browser_ask_user', SIGN_IN),
         type('这一步结束了。你填的密码只会进网页，不会发给我。'),
       ],
+    ],
+    [
+      '提醒',
+      '请你确认一个定时任务',
+      [callTool('schedule_task', DAILY_TASK), type('请在卡片上确认。建好以后可以点开它「立即运行」。')],
     ],
     [
       '画',
