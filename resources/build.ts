@@ -6,7 +6,7 @@ import { build } from 'vite';
 const SCRIPTS = ['imagegen/server', 'live/proxy'];
 const BROWSER_PACKAGES = ['@playwright/mcp', 'playwright', 'playwright-core'];
 
-const output = resolve(process.argv[2] ?? 'build/resources');
+const output = resolve(process.argv[2]!);
 
 // One at a time, so that each is a single file that shares no chunk with the other.
 for (const script of SCRIPTS) {

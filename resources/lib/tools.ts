@@ -23,13 +23,17 @@ export interface ToolResult {
 export const textOf = (result: ToolResult) =>
   (result.content ?? []).map((part) => part.text ?? '').join('\n');
 
+export const errorResult = (text: string): ToolResult => ({
+  content: [{ type: 'text', text }],
+  isError: true,
+});
+
 /** Answers the text that `run` gives, or its failure as an error that the model can read. */
 export async function resultOf(run: () => Promise<string>): Promise<ToolResult> {
   try {
     return { content: [{ type: 'text', text: await run() }] };
   } catch (error) {
-    const text = error instanceof Error ? error.message : String(error);
-    return { content: [{ type: 'text', text }], isError: true };
+    return errorResult(error instanceof Error ? error.message : String(error));
   }
 }
 

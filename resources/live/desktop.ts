@@ -1,5 +1,6 @@
 // The desktop behind the relay: its picture, and the two tools that turn to the user. The model knows
 // the arguments of the server's own `screenshot` and `click`, so it supplies them whole.
+import type { Peer } from '../lib/peer.ts';
 import {
   objectSchema,
   optionalText,
@@ -10,6 +11,7 @@ import {
   type ToolResult,
 } from '../lib/tools.ts';
 import { fieldsSchema, MESSAGE_SCHEMA, NOT_FILLED, readFields, type Ask } from './ask.ts';
+import { takeoverCheck } from './takeover.ts';
 import type { CallServer, Picture, Surface } from './surface.ts';
 
 const APP_SCHEMA = textSchema('应用的名字，显示在卡片上');
@@ -52,7 +54,7 @@ function imageIn({ content = [] }: ToolResult): Picture['image'] | undefined {
   return data ? { data, mimeType } : undefined;
 }
 
-export function desktopSurface(server: CallServer): Surface {
+export function desktopSurface(server: CallServer, agent: Peer): Surface {
   async function use(tool: string, given: Arguments): Promise<ToolResult> {
     const result = await server(tool, given);
     if (result.isError) throw new Error(textOf(result));
@@ -91,6 +93,8 @@ export function desktopSurface(server: CallServer): Surface {
       { definition: SCAN, run: scan },
       { definition: FORM, run: form },
     ],
+
+    objection: takeoverCheck(agent),
 
     async pictureAfter(step, result) {
       const app = step.arguments?.app;

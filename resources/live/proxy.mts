@@ -32,7 +32,7 @@ const secrets = new Secrets();
 createInterface({ input: child.stderr }).on('line', (line) => console.error(secrets.mask(line)));
 
 const callServer: CallServer = (name, given) => server.request('tools/call', { name, arguments: given });
-const surface = kind === 'browser' ? browserSurface(callServer) : desktopSurface(callServer);
+const surface = kind === 'browser' ? browserSurface(callServer) : desktopSurface(callServer, agent);
 const relay = new Relay(server, surface, { agent, secrets, frames: new Frames(folder, kind, secrets) });
 
 const exited = once(child, 'exit');

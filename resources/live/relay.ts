@@ -2,7 +2,7 @@
 // own tools, masks the user's secrets, and takes a picture after each step.
 import { setTimeout as sleep } from 'node:timers/promises';
 import { INTERNAL_ERROR, type Id, type Message, type Peer } from '../lib/peer.ts';
-import { resultOf, type ToolCall, type ToolDefinition, type ToolResult } from '../lib/tools.ts';
+import { errorResult, resultOf, type ToolCall, type ToolDefinition, type ToolResult } from '../lib/tools.ts';
 import { Ask, type AskServices } from './ask.ts';
 import type { AskTool, Surface } from './surface.ts';
 
@@ -40,11 +40,14 @@ export class Relay {
     this.#open.set(id, message);
     if (method !== 'tools/call') return this.#server.send(message);
 
-    await this.#picture;
-    if (!this.#open.has(id)) return;
     const call = params as ToolCall;
     const tool = this.#surface.tools.find(({ definition }) => definition.name === call.name);
-    if (tool) await this.#runOwnTool(id, tool, call);
+    const objection = tool ? null : await this.#surface.objection?.(call);
+    await this.#picture;
+    if (!this.#open.has(id)) return; // Cancelled meanwhile.
+
+    if (objection) this.#answer({ id, result: errorResult(objection) });
+    else if (tool) await this.#runOwnTool(id, tool, call);
     else this.#server.send(message);
   }
 

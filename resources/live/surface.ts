@@ -17,6 +17,8 @@ export interface AskTool {
 
 export interface Surface {
   tools: AskTool[];
+  /** Why a step of the server's own must not run; null when it may. */
+  objection?(step: ToolCall): Promise<string | null>;
   pictureAfter(step: ToolCall, result: ToolResult): Promise<Picture | 'closed'>;
   /** The files in which the server left a part of this result for the model to read. */
   filesOf(result: ToolResult): string[];

@@ -29,6 +29,12 @@ export async function startRelay(kind: string, server: (folder: string) => strin
   ];
   const relay = await startToolServer(script, { cwd, env });
 
+  const passOn = relay.peer.onMessage;
+  relay.peer.onMessage = (message) => {
+    if (!JSON.stringify(message).includes('zelvik/takeover-check')) return passOn(message);
+    relay.peer.send({ id: message.id, result: { action: 'accept' } });
+  };
+
   function frames(): FrameLine[] {
     const events = join(live, 'events.jsonl');
     const lines = existsSync(events) ? readFileSync(events, 'utf8').split('\n').slice(0, -1) : [];

@@ -30,6 +30,7 @@ async function start(path: string) {
 
 test('a password reaches the page, and nothing that the model can read', async () => {
   const { site, relay, browserRuns } = await start('/');
+  site.careless = true;
   expect(await relay.frame(({ item }) => item === 'call-1')).toMatchObject({
     url: `${site.url}/`,
     title: '示例商城',

@@ -18,7 +18,7 @@ const pictures = (page: Page) =>
     [...document.querySelectorAll<HTMLImageElement>('main img[src^="data:"]')].map((image) => {
       const canvas = document.createElement('canvas').getContext('2d')!;
       canvas.drawImage(image, 0, 0);
-      return { width: image.naturalWidth, corner: [...canvas.getImageData(0, 0, 1, 1).data].slice(0, 3) };
+      return { width: image.naturalWidth, corner: [...canvas.getImageData(2, 2, 1, 1).data].slice(0, 3) };
     }),
   );
 
@@ -27,6 +27,7 @@ const SITE_BLUE = near([0x1f, 0x6f, 0xeb]);
 
 test('the user signs in to a site through the chat, unseen by the model, and gets a picture', async () => {
   const site = closing(await startSignInSite());
+  site.careless = true;
   const { app, page, home, model } = await openAssistant();
   const watched = Promise.withResolvers<void>();
   model.script('登录', [
@@ -49,18 +50,15 @@ test('the user signs in to a site through the chat, unseen by the model, and get
   await sendMessage(page, '帮我登录，再画张图');
   await page.waitForText('示例商城 · 127.0.0.1');
   await expect.poll(() => pictures(page)).toMatchObject([{ corner: SITE_BLUE }]);
-  await page.screenshot('tool-servers/live.png');
   watched.resolve();
 
   await page.waitForText('密码只填进去，不会发给 AI。填完会点页面上的「登录」。');
   await page.fill({ css: 'main form input' }, 'ann');
   await page.fill({ css: 'main input[type=password]' }, PASSWORD);
-  await page.screenshot('tool-servers/form.png');
   await page.click('填进去');
   await page.waitForText('都办好了');
   expect(site.signIns).toEqual([{ account: 'ann', password: PASSWORD }]);
-  await expect.poll(() => pictures(page)).toContainEqual({ width: 256, corner: near([90, 110, 220]) });
-  await page.screenshot('tool-servers/done.png');
+  await expect.poll(() => pictures(page)).toContainEqual({ width: 256, corner: near([91, 110, 219]) });
 
   // The site does repeat the password, and the model did read that page, both ways.
   const [, , snapshot, savedFiles] = model.turns.at(-1)?.results ?? [];
@@ -86,14 +84,13 @@ test('a QR card goes away by itself once the code is scanned', async () => {
   await sendMessage(page, '扫码');
   await page.waitForText('二维码来自 127.0.0.1');
   await expect.poll(() => pictures(page)).toMatchObject([{ corner: [255, 255, 255] }]);
-  await page.screenshot('tool-servers/qr.png');
 
   const [first] = await pictures(page);
   site.code = 'A longer code';
   await expect.poll(async () => (await pictures(page))[0]?.width).toBeGreaterThan(first?.width ?? 0);
   site.code = 'scanned';
   await page.waitForText('用户扫完了');
-  expect(await page.has('扫好了')).toBe(false);
+  await page.waitForNoText('扫好了');
 });
 
 test('a desktop server that the packager supplied is checked, asked for, and watched', async () => {
@@ -110,16 +107,22 @@ test('a desktop server that the packager supplied is checked, asked for, and wat
   const { page } = await App.launch(home);
 
   const watched = Promise.withResolvers<void>();
-  model.script('点', [
-    callTool('computer/click', { box: 'account', app: '记事本' }),
-    waitFor(watched.promise),
-    say('点好了'),
-  ]);
-  await sendMessage(page, '点一下');
+  const click = callTool('computer/click', { box: 'account', app: '记事本' });
+  const type = callTool('computer/type', { text: 'ann' });
+  model.script('先试', [click, say((turn) => `结果：${turn.results[0]}`)]);
+  model.script('再来', [click, type, waitFor(watched.promise), say('点好了')]);
+
+  // In the default mode the agent approves the step by itself; the takeover is still the user's to grant.
+  await sendMessage(page, '先试一下');
   await page.waitForText('允许助手操作这台电脑吗？');
-  await page.screenshot('tool-servers/takeover.png');
+  await page.click('先不用');
+  await page.waitForText('用户现在不想让你操作这台电脑');
+  await sendMessage(page, '再来');
   await page.click('开始操作');
-  await page.waitForText('桌面 · 记事本');
+  await expect
+    .poll(() => model.turns.at(-1)?.results)
+    .toEqual([expect.stringContaining('clicked'), expect.stringContaining('typed')]);
+  await expect.poll(() => pictures(page)).toMatchObject([{ width: 320 }]);
   watched.resolve();
   await page.waitForText('点好了');
 

@@ -8,6 +8,11 @@ import type { AccountServer } from '../account/server.ts';
 import { CHROMIUM_ENVIRONMENT } from './browser.ts';
 import type { AgentScript } from './scripted-agent.ts';
 
+const AGENT_OPTIONS = [
+  '--disable plugins', // Or it looks for outside hosts.
+  '-c mcp_optional_startup_grace_ms=60000', // The stand-in model calls a tool at once, however slowly its server starts.
+];
+
 /** The folder of the real agent's programs. The scripts fetch it when it is not in their cache. */
 function agentFolder(): string {
   const common = join(import.meta.dirname, '../../../scripts/lib/common.sh');
@@ -33,7 +38,7 @@ function realEngine(): ComponentFile[] {
   const folder = agentFolder();
   return [
     { name: 'codex-program', content: { path: join(folder, 'codex') } },
-    launcher('codex', 'exec "$0-program" --disable plugins'), // Or it looks for outside hosts.
+    launcher('codex', `exec "$0-program" ${AGENT_OPTIONS.join(' ')}`),
     { name: 'codex-code-mode-host', content: { path: join(folder, 'codex-code-mode-host') } },
     ...nodeFiles(),
   ];

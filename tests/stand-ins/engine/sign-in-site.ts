@@ -24,6 +24,8 @@ export class SignInSite extends StandIn {
   readonly signIns: Record<string, string>[] = [];
   /** What the QR page shows; "scanned" sends it on to /welcome. */
   code = 'A';
+  /** Repeats the password on the page after the sign-in. */
+  careless = false;
 
   constructor() {
     super();
@@ -34,11 +36,8 @@ export class SignInSite extends StandIn {
     this.route('POST /session', (call) => {
       const form = Object.fromEntries(new URLSearchParams(call.body.toString()));
       this.signIns.push(form);
-      // As careless as a site can be.
-      return page(
-        '欢迎回来',
-        `<p>你的密码是 ${form.password?.replaceAll('&', '&amp;').replaceAll('<', '&lt;')}`,
-      );
+      const password = form.password?.replaceAll('&', '&amp;').replaceAll('<', '&lt;');
+      return page('欢迎回来', this.careless ? `<p>你的密码是 ${password}` : '');
     });
   }
 }

@@ -65,6 +65,10 @@ export const ASK_USER_TOOLS = new Set([
   'computer/ask_user',
 ]);
 
+/** The relay's question about a desktop tool that is approved already: only a takeover is left to ask. */
+export const isTakeoverCheck = (params: ServerRequestParams) =>
+  asRecord(params._meta)['zelvik/takeover-check'] === true;
+
 /** These take the mouse, the keyboard or the foreground away from the user. */
 export const TAKEOVER_TOOLS = new Set(
   `click left_click right_click middle_click double_click triple_click click_text mouse_move

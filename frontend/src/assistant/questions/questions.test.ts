@@ -54,6 +54,23 @@ test('a tool needs a card only in mode ask, and not again in a thread that allow
   expect(titles('b')).toEqual(['允许助手用浏览器点击？']);
 });
 
+test("the relay's check of an approved desktop tool asks nothing but the takeover, in mode ask too", async () => {
+  const { store, agent, titles, press } = await withQuestions();
+  const check = (tool: string) =>
+    agent.ask(ELICITATION, {
+      threadId: 'a',
+      serverName: 'computer',
+      message: `run tool "${tool}"`,
+      _meta: { 'zelvik/takeover-check': true },
+    });
+  store.setMode('ask');
+  expect(await check('screenshot')).toMatchObject(ACCEPTED);
+  void check('click');
+  expect(titles('a')).toEqual(['允许助手操作这台电脑吗？']);
+  press('a', '开始操作');
+  expect(await check('type')).toMatchObject(ACCEPTED);
+});
+
 test('the desktop is taken over only with consent, even in mode full, and a stop is noticed', async () => {
   const { store, agent, runTool, titles, press } = await withQuestions();
   store.setMode('full');

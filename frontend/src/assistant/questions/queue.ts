@@ -6,7 +6,16 @@ import type { Question } from '../state';
 import type { QuestionOperations } from '../store';
 import { callModelTool } from '../tools';
 import { ASK_THE_USER, TOOL_CALL } from '../tools/tool';
-import { accept, ASK_USER_TOOLS, askMeta, CANCEL, ELICITATION, TAKEOVER_TOOLS, toolKey } from './elicitation';
+import {
+  accept,
+  ASK_USER_TOOLS,
+  askMeta,
+  CANCEL,
+  ELICITATION,
+  isTakeoverCheck,
+  TAKEOVER_TOOLS,
+  toolKey,
+} from './elicitation';
 import { formFields } from './form';
 
 const UNSUPPORTED = ['account/chatgptAuthTokens/refresh', 'attestation/generate'];
@@ -62,6 +71,7 @@ export function createQuestions(core: Core): QuestionOperations & QuestionIntern
     }
     const hasForm = meta !== null || formFields(params).length > 0;
     const allowed =
+      isTakeoverCheck(params) ||
       ASK_USER_TOOLS.has(tool) ||
       core.modeOf(threadId) !== 'ask' ||
       allowedTools.has(allowance(threadId, params));

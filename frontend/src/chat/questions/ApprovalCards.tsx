@@ -60,7 +60,13 @@ export function PictureCard({ question, view }: QuestionProps) {
   const scanHint = params.serverName === 'playwright' ? BROWSER_QR_HINT : OTHER_QR_HINT;
   return (
     <QuestionFrame question={question} view={view} icon={scanning ? QrCode : MousePointerClick}>
-      {url && <img className={styles.picture} src={url} alt={scanning ? '二维码' : '浏览器里的页面'} />}
+      {url && (
+        <img
+          className={scanning ? styles.code : styles.picture}
+          src={url}
+          alt={scanning ? '二维码' : '浏览器里的页面'}
+        />
+      )}
       <CardText>{scanning ? scanHint : BROWSER_STEP_HINT}</CardText>
     </QuestionFrame>
   );
