@@ -1,3 +1,4 @@
+#include "base/tcp.h"
 #include "desktop/account/testing/http_server.h"
 #include "desktop/proxy/testing/connection_fixture.h"
 
@@ -49,11 +50,11 @@ TEST_F(ConnectionTest, ConnectsOnceAndLeavesNothingBehind) {
 
 TEST_F(ConnectionTest, ATakenPortAndABadRuleSetDoNotFailTheConnect) {
   const account::TestHttpServer portal{{account::TestReply{.body = "<html>"}}};
-  state.settings.update([&](Settings& settings) { settings.mixed_port = portal.port(); });
+  const TcpListener taken{find_free_port(state.settings.snapshot().mixed_port)};
   give_profile(fmt::format(R"({{"route": {{"rule_set": [{{"type": "remote", "tag": "cn", "url": "{}"}}]}}}})",
                            portal.url("/cn.srs")));
   connection.start_connection();
-  EXPECT_GT(runtime().mixed_port, portal.port());
+  EXPECT_GT(runtime().mixed_port, taken.port());
   EXPECT_GT(runtime().api_port, runtime().mixed_port);
   EXPECT_FALSE(has_file("rulesets/cn.srs"));
   EXPECT_THAT(logged.lines(), Contains(R"(rule-sets with no local copy, downloading before start: ["cn"])"));

@@ -117,6 +117,16 @@ export class Page {
     await this.#act(target, (element) => this.evaluate(replace, element as never, text));
   }
 
+  /** Picks the option with that value in a drop-down list. */
+  async choose(target: Target, value: string) {
+    const pick = (list: HTMLSelectElement, value: string) => {
+      list.value = value;
+      if (list.value !== value) throw new Error(`no option ${value}`);
+      list.dispatchEvent(new Event('change', { bubbles: true }));
+    };
+    await this.#act(target, (element) => this.evaluate(pick, element as never, value));
+  }
+
   async valueOf(target: Target): Promise<string> {
     const read = (input: HTMLInputElement) => input.value;
     return this.#act(target, (element) => this.evaluate(read, element as never));

@@ -5,6 +5,7 @@ import { cleanupScope } from '../harness/cleanup.ts';
 import { Home } from '../harness/home.ts';
 import { setUpAccount } from './account.ts';
 import { setUpAssistant } from './assistant.ts';
+import { setUpProxy } from './proxy.ts';
 import { setUpSites } from './sites.ts';
 
 const cleanUp = cleanupScope();
@@ -12,6 +13,7 @@ const home = new Home();
 console.log(`Zelvik runs in ${home.path}, which is deleted when you quit.`);
 
 const account = await setUpAccount(home);
+setUpProxy(home);
 await setUpAssistant(account.server);
 await setUpSites(home, account.server);
 

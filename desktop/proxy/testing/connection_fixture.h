@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <future>
+#include <random>
 
-#include "base/tcp.h"
 #include "base/testing/manual_clock.h"
 #include "desktop/proxy/control.h"
 #include "desktop/state/testing/fixtures.h"
@@ -34,8 +34,9 @@ class ConnectionFixture : public StateTest {
     machine.enable_system_proxy = [this](std::uint16_t port) { system_proxy = port; };
     machine.disable_system_proxy = [this] { system_proxy = 0; };
     machine.service_request = [](const ipc::Request&) -> ipc::Response { fail("系统服务未响应"); };
-    // Tests that run side by side must not race for the default port.
-    state.settings.update([](Settings& settings) { settings.mixed_port = TcpListener{0}.port(); });
+    // Tests run side by side, so each takes its own port, below those that the system hands out.
+    state.settings.update(
+        [](Settings& settings) { settings.mixed_port = 20'000 + std::random_device{}() % 10'000; });
     give_profile();
   }
 

@@ -9,6 +9,7 @@ import { inviteRoutes } from './invites.ts';
 import { profileRoutes } from './profile.ts';
 import { relayRoutes } from './relay.ts';
 import type { User } from './user.ts';
+import { whoamiRoutes } from './whoami.ts';
 
 const FIRST_INVITE_CODE = 482913;
 
@@ -25,6 +26,7 @@ export class AccountServer extends StandIn {
   readonly downloads = downloadRoutes(this);
   readonly components = componentRoutes(this);
   readonly relay = relayRoutes(this);
+  readonly whoami = whoamiRoutes(this);
 
   addUser(fields: Partial<User> = {}): User {
     const number = this.users.length + 1;

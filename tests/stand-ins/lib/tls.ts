@@ -2,7 +2,7 @@
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 
 export interface TestRoot {
   /** The authority's certificate; a program trusts it through `SSL_CERT_FILE`. */
@@ -11,7 +11,8 @@ export interface TestRoot {
   cert: Buffer;
 }
 
-export function makeTestRoot(): TestRoot {
+/** The certificate is valid for loopback, and for `hosts`. */
+export function makeTestRoot(hosts: string[] = []): TestRoot {
   const folder = mkdtempSync(join(tmpdir(), 'zelvik-tls-'));
   process.once('exit', () => rmSync(folder, { recursive: true, force: true }));
   const issue = (name: string, options: string) => {
@@ -19,11 +20,12 @@ export function makeTestRoot(): TestRoot {
     const files = ['-keyout', `${name}.key`, '-out', `${name}.pem`];
     execFileSync('openssl', [...command.split(' '), ...files], { cwd: folder, stdio: 'pipe' });
   };
-  issue('root', '-subj /CN=Zelvik-test-root');
+  issue('root', `-subj /CN=Zelvik-test-root-${basename(folder)}`);
   issue(
     'server',
     '-subj /CN=localhost -CA root.pem -CAkey root.key -addext basicConstraints=CA:FALSE' +
-      ' -addext subjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1',
+      ' -addext subjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1' +
+      hosts.map((host) => `,DNS:${host}`).join(''),
   );
   const read = (name: string) => readFileSync(join(folder, name));
   return { caFile: join(folder, 'root.pem'), key: read('server.key'), cert: read('server.pem') };

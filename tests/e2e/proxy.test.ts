@@ -1,0 +1,106 @@
+import { existsSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { expect, test } from 'vitest';
+import { App } from '../harness/app.ts';
+import { closing } from '../harness/cleanup.ts';
+import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
+import { waitUntil } from '../harness/wait.ts';
+import { STAND_IN_CORE } from '../stand-ins/core/install.ts';
+import { EMPTY_RULE_SET, profileWith } from '../stand-ins/core/profile.ts';
+import { startInternet } from '../stand-ins/internet/server.ts';
+import { StandIn } from '../stand-ins/lib/server.ts';
+
+const trayShows = (app: App, text: string, checked = false) =>
+  waitUntil(`${text} in the tray`, async () =>
+    (await app.tray.entries()).some((entry) => entry.text === text && entry.checked === checked),
+  );
+
+test('one click carries traffic, and quitting gives the machine its network back', async () => {
+  const rules = closing(await new StandIn().listen());
+  rules.route('GET /cn.srs', () => ({ body: EMPTY_RULE_SET }));
+  const { home } = await proxyHome({
+    profile: profileWith({ ruleSets: { 'geosite-cn': `${rules.url}/cn.srs` } }),
+  });
+  await startInternet(home);
+  const app = await App.launch(home);
+  const { page } = app;
+
+  await page.click('连接');
+  await page.waitForText('已连接');
+  expect(await systemProxy(home)).toBe('127.0.0.1:17890');
+  expect(home.readData('config.json')).toContain(join(home.dataDir, 'rulesets/geosite-cn.srs'));
+  expect(statSync(join(home.dataDir, 'config.json')).mode & 0o077).toBe(0);
+  expect(await fetchThrough('socks5://127.0.0.1:17890')).toBe(100);
+  await waitUntil('a speed on the pill', async () => {
+    expect(await fetchThrough('http://127.0.0.1:17890', 200_000)).toBe(200_000);
+    return page.shows(/↓ [\d.]+ [KM]B\/s · /);
+  });
+
+  await page.click('展开网络设置');
+  await page.click('全局代理');
+  await trayShows(app, '全局代理', true);
+  await app.tray.click('智能分流');
+  await page.waitFor({ css: '[aria-label=模式] :first-child[aria-pressed=true]' });
+  await page.choose('线路', '新加坡 02');
+  await page.waitForText('/s · 新加坡 02');
+  await trayShows(app, '已连接 · 系统代理 · 新加坡 02');
+
+  await app.tray.click('断开连接');
+  await page.waitForText('未连接');
+  expect(await systemProxy(home)).toBeNull();
+  await app.tray.click('连接');
+  await page.waitForText('已连接');
+
+  expect(await app.quit()).toBe(0);
+  expect([await systemProxy(home), await corePids()]).toEqual([null, []]);
+});
+
+test('the reachability, health and log screens tell what is wrong and what is well', async () => {
+  const advertising = { domain_suffix: ['doubleclick.net'], action: 'reject' };
+  const { home } = await proxyHome({ core: STAND_IN_CORE, profile: profileWith({ rules: [advertising] }) });
+  const internet = await startInternet(home);
+  internet.walled = true;
+  const { page } = await App.launch(home);
+
+  await page.waitForText('外网打不开');
+  await page.click('展开网络设置');
+  await page.waitForText('6 个常用境外网站，一个都打不开');
+  internet.walled = false;
+  await page.click('连接');
+  await page.waitForText('外网畅通');
+  await page.click('测速');
+  const options = () => document.querySelector('[aria-label=线路]')!.textContent;
+  await waitUntil('a delay in the list', async () => (await page.evaluate(options)).includes('东京 01  60 ms'));
+  await page.press('Escape');
+
+  await page.click('设置');
+  await page.click('线路');
+  await page.waitForText('断开连接后才能修改');
+  await page.click('网络体检');
+  await page.waitForText('一切正常，可以放心使用');
+  await page.waitForText('8 个样本全部符合预期');
+  await page.click('运行日志');
+  await page.waitForText(/\[core\] .*inbound connection to github\.com:443/);
+});
+
+test('a core that dies, or a desktop that is killed, leaves no proxy behind', async () => {
+  const { home } = await proxyHome({ settings: { auto_connect: true } });
+  await startInternet(home);
+  const first = await App.launch(home);
+  await first.page.waitForText('已连接');
+  process.kill((await corePids())[0]!, 'SIGKILL');
+  await first.page.waitForText('连接失败');
+  await first.page.click('展开网络设置');
+  await first.page.waitForText('内核意外退出，请查看日志');
+  expect(await systemProxy(home)).toBeNull();
+
+  await first.page.invoke('connect');
+  await first.kill();
+  expect([await systemProxy(home), (await corePids()).length]).toEqual(['127.0.0.1:17890', 1]);
+
+  home.writeData('settings.json', '{"auto_connect": false}');
+  const second = await App.launch(home);
+  expect([await systemProxy(home), await corePids()]).toEqual([null, []]);
+  expect(existsSync(join(home.dataDir, 'sysproxy.on'))).toBe(false);
+  expect((await statusOf(second)).phase).toBe('idle');
+});

@@ -1,0 +1,42 @@
+// TUN mode through the real service. The stand-in core accepts the TUN inbound but makes no interface.
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { expect, test } from 'vitest';
+import { App } from '../harness/app.ts';
+import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
+import { waitUntil } from '../harness/wait.ts';
+import { STAND_IN_CORE } from '../stand-ins/core/install.ts';
+import { startInternet } from '../stand-ins/internet/server.ts';
+
+test('the panel’s switch installs the service, whose core outlives a killed desktop', async () => {
+  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
+  await startInternet(home);
+  const first = await App.launch(home);
+  await first.page.waitForText('已连接');
+  await first.page.click('展开网络设置');
+  await first.page.click('TUN');
+  await first.page.waitForText('已连接 · TUN');
+  const cores = await corePids();
+  expect([await systemProxy(home), cores.length]).toEqual([null, 1]);
+  expect(await first.page.invoke('get_logs')).toContainEqual(
+    expect.stringMatching(/^\[core\] .*inbound\/tun/),
+  );
+
+  await first.kill();
+  const second = await App.launch(home);
+  const { page } = second;
+  await page.waitForText('已连接 · TUN');
+  expect(await corePids()).toEqual(cores);
+  expect(await fetchThrough(`http://127.0.0.1:${(await statusOf(second)).mixed_port}`)).toBe(100);
+
+  await page.click('设置');
+  await page.click('线路');
+  await page.waitForText('系统服务已安装 v');
+  await page.click({ css: '[role=switch]' });
+  await waitUntil('the system proxy', () => systemProxy(home));
+  expect(await corePids()).not.toContain(cores[0]);
+  await page.click('卸载');
+  await page.waitForText('系统服务已卸载');
+  expect(existsSync(home.env.ZELVIK_SERVICE_DIR!)).toBe(false);
+  expect(existsSync(join(home.dataDir, 'session.json'))).toBe(false);
+});
