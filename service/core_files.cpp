@@ -1,9 +1,7 @@
 #include "service/core_files.h"
 
-#include <algorithm>
-
 #include "base/encoding.h"
-#include "base/text.h"
+#include "ipc/core_program.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "service/path_rule.h"
@@ -11,19 +9,11 @@
 namespace zelvik::service {
 namespace {
 
-constexpr std::size_t max_rule_set_name_size = 72;
-constexpr std::size_t quoted_error_lines = 4;
 /// Below the desktop's limit for an exchange, so that it hears why.
 constexpr Duration core_command_limit = 25s;
 
-bool is_rule_set_name(std::string_view name) {
-  const auto allowed = [](char c) { return is_ascii_alnum(c) || contains("!-.@_", {&c, 1}); };
-  return name.size() <= max_rule_set_name_size && name.ends_with(".srs") && !name.starts_with('.') &&
-         !contains(name, "..") && std::ranges::all_of(name, allowed);
-}
-
 void write_rule_set(const fs::path& folder, const ipc::RuleSetFile& file) {
-  if (!is_rule_set_name(file.name)) fail("非法的规则集文件名：{}", file.name);
+  if (!ipc::is_rule_set_name(file.name)) fail("非法的规则集文件名：{}", file.name);
   const std::string bytes = with_context(fmt::format("规则集 {} 不是合法的 base64", file.name),
                                          [&] { return base64_decode(file.data_b64); });
   if (bytes.empty()) fail("规则集 {} 是空的", file.name);
@@ -36,23 +26,13 @@ void replace_rule_sets(const fs::path& folder, const std::vector<ipc::RuleSetFil
   for (const ipc::RuleSetFile& file : files) write_rule_set(folder, file);
 }
 
-std::vector<std::string_view> nonempty_lines(std::string_view text) {
-  auto lines = split_lines(text);
-  std::erase_if(lines, [](std::string_view line) { return trim(line).empty(); });
-  return lines;
-}
-
 void check_config(const Directory& dir) {
   const platform::Command check{
       dir.core_program(),
       {"check", "--disable-color", "-c", to_utf8(dir.config()), "-D", to_utf8(dir.work())}};
   const auto result =
       with_context("无法运行 sing-box", [&] { return platform::run_command(check, core_command_limit); });
-  if (result.exit_code == 0) return;
-
-  const std::string errors = to_utf8_lossy(result.errors);
-  const auto lines = nonempty_lines(errors);
-  fail("配置校验失败：{}", join(std::span{lines}.last(std::min(lines.size(), quoted_error_lines)), "\n"));
+  if (result.exit_code != 0) fail("配置校验失败：{}", ipc::last_words(result.errors));
 }
 
 }  // namespace
@@ -68,11 +48,9 @@ void prepare_core_files(const Directory& dir, Json config, const std::vector<ipc
 std::optional<std::string> singbox_version(const Directory& dir) {
   std::string output;
   attempt([&] {
-    output =
-        to_utf8_lossy(platform::run_command({dir.core_program(), {"version"}}, core_command_limit).output);
+    output = platform::run_command({dir.core_program(), {"version"}}, core_command_limit).output;
   });
-  const auto words = split_words(split(output, '\n').front());  // "sing-box version 1.13.2"
-  return words.size() >= 3 ? std::optional<std::string>{words[2]} : std::nullopt;
+  return ipc::core_version_in(output);
 }
 
 }  // namespace zelvik::service

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ipc/core_program.h"
 #include "platform/environment.h"
 #include "platform/file.h"
 
@@ -13,7 +14,7 @@ struct Directory {
   fs::path root;
 
   fs::path program() const { return root / platform::program_file_name("zelvik-service"); }
-  fs::path core_program() const { return root / platform::program_file_name("sing-box"); }
+  fs::path core_program() const { return root / platform::program_file_name(ipc::core_program_name); }
   fs::path tun_driver() const { return root / "wintun.dll"; }
   fs::path service_log() const { return root / "service.log"; }
   /// The users who ran an install, an id a line.

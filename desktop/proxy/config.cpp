@@ -52,8 +52,7 @@ bool use_local_copy(Json& rule_set, bool tun, const fs::path& data_dir) {
   const auto file_name = rule_set_file_name(text_at(rule_set, "tag").value_or(""));
   if (!is_remote_rule_set(rule_set) || !file_name) return false;
   const fs::path copy = data_dir / rule_set_folder / *file_name;
-  const auto status = platform::try_file_status(copy);
-  if (!status || status->kind != platform::FileKind::file) return false;
+  if (!platform::is_file(copy)) return false;
 
   rule_set["type"] = "local";
   rule_set["path"] = tun ? fmt::format("{}/{}", rule_set_folder, *file_name) : to_utf8(copy);

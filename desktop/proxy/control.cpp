@@ -119,8 +119,7 @@ Connection::CoreVersion Connection::start_core_child(const Json& config) {
                [&] { platform::write_file(files.config, pretty(config), platform::Access::owner_only); });
   platform::create_folder(files.working_folder);
   check_core_config(files);
-  CoreVersion version;
-  attempt([&] { version = core_program_version(files.program); });
+  CoreVersion version = core_program_version(files.program);
   core_.set(std::make_unique<CoreChild>(files, state_.recent_log));
   return version;
 }

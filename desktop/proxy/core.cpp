@@ -19,12 +19,6 @@ std::vector<Line> last(std::vector<Line> lines, std::size_t count) {
   return lines;
 }
 
-std::string last_words(std::string_view output, std::size_t line_count) {
-  std::vector<std::string_view> lines = split_lines(output);
-  std::erase_if(lines, [](std::string_view line) { return trim(line).empty(); });
-  return to_utf8_lossy(join(last(lines, line_count), "\n"));
-}
-
 std::string core_line(std::string_view line) { return std::string{core_line_prefix} + to_utf8_lossy(line); }
 
 platform::CommandResult run_core(const platform::Command& command) {
@@ -75,15 +69,15 @@ void end_leftover_cores(const Machine& machine) {
 void check_core_config(const CoreFiles& files) {
   const auto result = run_core(command_for(files, "check"));
   if (result.exit_code == 0) return;
-  fail("配置校验失败：{}", last_words(trim(result.errors).empty() ? result.output : result.errors, 4));
+  fail("配置校验失败：{}", ipc::last_words(trim(result.errors).empty() ? result.output : result.errors));
 }
 
-std::string core_program_version(const fs::path& program) {
-  const auto result = run_core({program, {"version"}});
-  if (result.exit_code != 0) throw Error{last_words(result.errors, 3)};
+std::optional<std::string> core_program_version(const fs::path& program) {
+  platform::CommandResult result{.exit_code = -1};
+  attempt([&] { result = run_core({program, {"version"}}); });
+  if (result.exit_code != 0) return std::nullopt;
   const std::string_view first_line = split(result.output, '\n').front();
-  const auto words = split_words(first_line);
-  return to_utf8_lossy(words.size() >= 3 ? words[2] : trim(first_line));
+  return ipc::core_version_in(result.output).value_or(to_utf8_lossy(trim(first_line)));
 }
 
 CoreChild::CoreChild(const CoreFiles& files, RecentLog& recent_log) : child_{spawn_core(files)} {

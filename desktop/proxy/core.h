@@ -5,10 +5,11 @@
 
 #include "desktop/proxy/machine.h"
 #include "desktop/state/file_logger.h"
+#include "ipc/core_program.h"
 
 namespace zelvik::proxy {
 
-inline constexpr char core_program_name[] = "sing-box";
+using ipc::core_program_name;
 
 fs::path locate_core_exe(const Machine& machine);
 
@@ -22,7 +23,8 @@ struct CoreFiles {
 };
 
 void check_core_config(const CoreFiles& files);
-std::string core_program_version(const fs::path& program);
+/// Nothing when the core will not say.
+std::optional<std::string> core_program_version(const fs::path& program);
 
 /// A running core, whose output goes to the log page. Dropping it stops it.
 class CoreChild {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/text.h"
+#include "ipc/core_program.h"
 
 namespace zelvik::proxy {
 namespace {
@@ -31,10 +32,8 @@ bool is_binary(const Json& element, std::string_view url) {
 }  // namespace
 
 std::optional<std::string> rule_set_file_name(std::string_view tag) {
-  const auto is_allowed = [](char c) { return is_ascii_alnum(c) || contains("!-.@_", {&c, 1}); };
-  const bool valid = !tag.empty() && tag.size() <= longest_tag && std::ranges::all_of(tag, is_allowed) &&
-                     !tag.starts_with('.') && !contains(tag, "..");
-  return valid ? std::optional{std::string{tag} + ".srs"} : std::nullopt;
+  const std::string name = std::string{tag} + ".srs";
+  return tag.size() <= longest_tag && ipc::is_rule_set_name(name) ? std::optional{name} : std::nullopt;
 }
 
 bool is_remote_rule_set(const Json& element) { return text_at(element, "type") == "remote"; }

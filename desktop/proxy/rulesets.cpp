@@ -104,7 +104,7 @@ void RuleSets::refresh(const RuleSetEntry& entry, std::optional<std::uint16_t> m
     }
   }
   log::warn("ruleset {} refresh failed ({}); {}", entry.tag, last_error,
-            platform::path_exists(path) ? "keeping the copy we have" : "will stay remote");
+            platform::is_file(path) ? "keeping the copy we have" : "will stay remote");
 }
 
 }  // namespace zelvik::proxy

@@ -70,7 +70,9 @@ test('the reachability, health and log screens tell what is wrong and what is we
   await page.waitForText('外网畅通');
   await page.click('测速');
   const options = () => document.querySelector('[aria-label=线路]')!.textContent;
-  await waitUntil('a delay in the list', async () => (await page.evaluate(options)).includes('东京 01  60 ms'));
+  await waitUntil('a delay in the list', async () =>
+    (await page.evaluate(options)).includes('东京 01  60 ms'),
+  );
   await page.press('Escape');
 
   await page.click('设置');
