@@ -1,6 +1,6 @@
 // account-driver DATA_DIR import CODE     signs in
 // account-driver DATA_DIR install NAME    installs the component "engine" or "voice"
-// account-driver DATA_DIR manifest NAME   only fetches its manifest
+// account-driver DATA_DIR idle -          only loads the account
 //
 // Events go to standard output, one a line; a failure goes to standard error with its causes.
 
@@ -37,11 +37,10 @@ void run(const fs::path& data_dir, const std::string& action, const std::string&
   if (action == "import") {
     NoConnection connection;
     ProfileSync{state, events, connection}.sync_profile(subject);
-    return;
+  } else if (action == "install") {
+    const ComponentSpec& spec = subject == "voice" ? voice_component : engine_component;
+    install_component_files(state, events, spec, fetch_component_manifest(state, spec));
   }
-  const ComponentSpec& spec = subject == "voice" ? voice_component : engine_component;
-  const Manifest manifest = fetch_component_manifest(state, spec);
-  if (action == "install") install_component_files(state, events, spec, manifest);
 }
 
 }  // namespace
