@@ -6,6 +6,7 @@
 #include "desktop/account/control.h"
 #include "desktop/account/download.h"
 #include "desktop/account/ed25519.h"
+#include "platform/file_status.h"
 #include "platform/files.h"
 
 namespace zelvik::account {
@@ -53,12 +54,13 @@ struct Install {
   void remove_stale_partials() const {
     std::set<fs::path> wanted;
     for (const EngineFile& file : manifest.files) wanted.insert(engine_partial_path(plan_engine_file(file)));
-    for (const fs::path& path : fs::directory_iterator{folder}) {
-      const std::string name = to_utf8(path.filename());
-      if (name.ends_with(".part") && !wanted.contains(path) && platform::remove_file(path)) {
-        log::info("removed stale partial {}", name);
+    platform::list_folder(folder, [&](const platform::FolderEntry& entry) {
+      const fs::path path = folder / entry.name;
+      if (to_utf8(path).ends_with(".part") && !wanted.contains(path) && platform::remove_file(path)) {
+        log::info("removed stale partial {}", entry.name);
       }
-    }
+      return true;
+    });
   }
 
   ByteProgress reporter(std::string name, std::size_t index, std::uint64_t total_bytes) const {

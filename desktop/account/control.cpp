@@ -112,10 +112,15 @@ std::string endpoint_url(std::string_view base, std::string_view path) {
   return fmt::format("{}{}", trim_end(base, "/"), path);
 }
 
-std::optional<std::string> local_proxy(const AppState& state) {
+std::optional<std::uint16_t> local_proxy_port(const AppState& state) {
   const auto runtime = state.runtime.lock();
   if (runtime->phase != ConnectionPhase::connected) return std::nullopt;
-  return local_proxy_address(runtime->mixed_port);
+  return runtime->mixed_port;
+}
+
+std::optional<std::string> local_proxy(const AppState& state) {
+  const std::optional<std::uint16_t> port = local_proxy_port(state);
+  return port ? std::optional{local_proxy_address(*port)} : std::nullopt;
 }
 
 std::vector<std::optional<std::string>> routes(const AppState& state) {

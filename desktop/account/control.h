@@ -54,6 +54,7 @@ std::vector<std::string> account_api_base();
 std::string endpoint_url(std::string_view base, std::string_view path);
 
 /// The program's own proxy, while it is connected.
+std::optional<std::uint16_t> local_proxy_port(const AppState& state);
 std::optional<std::string> local_proxy(const AppState& state);
 /// The values of `RequestSpec::proxy` to try in turn: none, and then the local proxy if there is one.
 std::vector<std::optional<std::string>> routes(const AppState& state);

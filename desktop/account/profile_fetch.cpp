@@ -67,15 +67,14 @@ FetchOutcome fetch_profile(const Account& account, const std::optional<std::stri
 }  // namespace
 
 FetchOutcome request_profile(const AppState& state, const Account& account, const Clock& clock) {
-  const std::optional<std::string> proxy = local_proxy(state);
+  const std::optional<std::uint16_t> port = local_proxy_port(state);
   try {
     return fetch_profile(account, std::nullopt, clock);
   } catch (const Error& error) {
-    if (!proxy) throw;
-    log::warn("direct fetch failed ({}); retrying through local proxy {}", error.what(),
-              proxy->substr(proxy->rfind(':')));
+    if (!port) throw;
+    log::warn("direct fetch failed ({}); retrying through local proxy :{}", error.what(), *port);
   }
-  return fetch_profile(account, proxy, clock);
+  return fetch_profile(account, local_proxy_address(*port), clock);
 }
 
 }  // namespace zelvik::account

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "base/owned.h"
 #include "desktop/account/transport.h"
 #include "desktop/account/url.h"
 
@@ -25,13 +26,6 @@ class Transfer {
   std::string_view next_piece(std::optional<Instant> deadline);
 
  private:
-  template <auto release>
-  struct Release {
-    void operator()(auto* handle) const { release(handle); }
-  };
-  template <class T, auto release>
-  using Owned = std::unique_ptr<T, Release<release>>;
-
   template <class Value>
   void set(CURLoption option, Value value);
   void set_connection(const TransportRequest& request);
@@ -57,9 +51,9 @@ class Transfer {
   std::optional<CURLcode> result_;
 
   // Last, since libcurl refers to the members above until it is cleaned up.
-  Owned<curl_slist, curl_slist_free_all> header_lines_;
-  Owned<CURLM, curl_multi_cleanup> multi_;
-  Owned<CURL, curl_easy_cleanup> easy_;
+  Owned<curl_slist*, curl_slist_free_all> header_lines_;
+  Owned<CURLM*, curl_multi_cleanup> multi_;
+  Owned<CURL*, curl_easy_cleanup> easy_;
 };
 
 }  // namespace zelvik::account

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "base/owned.h"
 #include "base/text.h"
 
 namespace zelvik::account {
@@ -10,7 +11,7 @@ namespace {
 std::string part_of(CURLU* handle, CURLUPart part) {
   char* text = nullptr;
   curl_url_get(handle, part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0);
-  const std::unique_ptr<char, decltype(&curl_free)> owner{text, curl_free};
+  const Owned<char*, curl_free> owner{text};
   return text ? text : "";
 }
 

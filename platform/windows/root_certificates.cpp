@@ -9,7 +9,6 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -40,8 +39,8 @@ void add_system_roots(x509_store_st* store) {
   for (const CERT_CONTEXT* root = nullptr; (root = CertEnumCertificatesInStore(roots, root));) {
     if (!may_vouch_for_servers(root)) continue;
     const unsigned char* encoded = root->pbCertEncoded;
-    const std::unique_ptr<X509, decltype(&X509_free)> certificate{
-        d2i_X509(nullptr, &encoded, static_cast<long>(root->cbCertEncoded)), X509_free};
+    const Owned<X509*, X509_free> certificate{
+        d2i_X509(nullptr, &encoded, static_cast<long>(root->cbCertEncoded))};
     if (certificate) X509_STORE_add_cert(store, certificate.get());
   }
   ERR_clear_error();

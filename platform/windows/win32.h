@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/owned.h"
 #include "base/path.h"
 
 namespace zelvik::platform {
@@ -30,18 +31,6 @@ Result checked(Result result) {
   if (!result) fail_with_last_error();
   return result;
 }
-
-template <auto release>
-struct Releaser {
-  template <class T>
-  void operator()(T* resource) const {
-    release(resource);
-  }
-};
-
-/// Owns a pointer or handle that one function gives back: `Owned<HMENU, ::DestroyMenu>`.
-template <class Pointer, auto release>
-using Owned = std::unique_ptr<std::remove_pointer_t<Pointer>, Releaser<release>>;
 
 using Handle = Owned<HANDLE, ::CloseHandle>;
 

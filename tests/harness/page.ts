@@ -7,6 +7,7 @@ import { waitUntil } from './wait.ts';
 import type { WebDriver } from './webdriver.ts';
 
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+const REPAINTING_MS = 5000;
 const KEYS: Record<string, string> = {
   Backspace: '\uE003',
   Tab: '\uE004',
@@ -152,6 +153,8 @@ export class Page {
   async screenshot(path: string) {
     const file = resolve(projectRoot, 'build/screenshots', path);
     mkdirSync(dirname(file), { recursive: true });
+    // WebKit takes the picture at the next repaint, and a page on which nothing moves has none.
+    await this.evaluate((ms) => void document.body.animate({ opacity: [1, 0.999] }, ms), REPAINTING_MS);
     writeFileSync(file, await this.#send<string>('screenshot'), 'base64');
   }
 

@@ -10,6 +10,7 @@
 
 #include "base/crypto.h"
 #include "base/guarded.h"
+#include "base/owned.h"
 #include "base/tasks.h"
 #include "base/text.h"
 #include "desktop/account/tls.h"
@@ -24,10 +25,10 @@ const tcp::endpoint any_loopback_port{asio::ip::address_v4::loopback(), 0};
 
 /// Gives the context a fresh self-signed certificate for 127.0.0.1.
 void give_identity(asio::ssl::context& tls, bool trusted) {
-  const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_EC_gen("P-256"), EVP_PKEY_free};
-  const std::unique_ptr<X509, decltype(&X509_free)> owner{X509_new(), X509_free};
-  const std::unique_ptr<X509_EXTENSION, decltype(&X509_EXTENSION_free)> address{
-      X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, "IP:127.0.0.1"), X509_EXTENSION_free};
+  const Owned<EVP_PKEY*, EVP_PKEY_free> key{EVP_EC_gen("P-256")};
+  const Owned<X509*, X509_free> owner{X509_new()};
+  const Owned<X509_EXTENSION*, X509_EXTENSION_free> address{
+      X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, "IP:127.0.0.1")};
   X509* const certificate = owner.get();
   X509_NAME* const name = X509_get_subject_name(certificate);
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
