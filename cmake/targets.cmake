@@ -27,7 +27,9 @@ function(zelvik_library name)
     zelvik_test_program(${name}-test ${tests})
     target_link_libraries(${name}-test PRIVATE zelvik-${name} ${ARG_TEST_LINKS} lib::gtest)
     add_test(NAME ${name} COMMAND ${name}-test --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    # On Linux the key that protects secrets lies in the data folder: never in the developer's own.
+    set_tests_properties(${name} PROPERTIES
+      TIMEOUT 300 ENVIRONMENT XDG_DATA_HOME=${ZELVIK_TEST_OUTPUT}/data)
     add_dependencies(unit-tests ${name}-test)
   endif()
 endfunction()

@@ -17,6 +17,7 @@ export const launched = new Set<App>();
 export class App {
   readonly home: Home;
   readonly pid: number;
+  readonly startedAt = Date.now();
   readonly tray: Tray;
   /** The exit code, or null when a signal ended it. */
   readonly exited: Promise<number | null>;
@@ -24,11 +25,14 @@ export class App {
   page!: Page;
 
   #process: ChildProcess;
+  #inspector: string;
   #driver?: WebDriver;
   #console = '';
 
-  private constructor(home: Home, process: ChildProcess) {
+  private constructor(home: Home, inspector: string, start: () => ChildProcess) {
+    const process = start();
     this.home = home;
+    this.#inspector = inspector;
     this.pid = process.pid!;
     this.tray = new Tray(this.pid);
     this.exited = once(process, 'exit').then(([code]) => code as number | null);
@@ -39,17 +43,28 @@ export class App {
 
   /** Resolves when the main window's page has drawn. The program is ended at the clean-up. */
   static async launch(home = new Home(), args: string[] = []): Promise<App> {
-    const inspector = `127.0.0.1:${await freePort()}`;
-    const env = { ...home.env, ZELVIK_AUTOMATION: '1', WEBKIT_INSPECTOR_SERVER: inspector };
-    const app = new App(home, spawn(home.program, args, { env, cwd: home.path }));
-    launched.add(app);
-    onCleanup(() => app.quit().finally(() => launched.delete(app)));
-
+    const app = await App.start(home, home.program, args);
     // The tray is the last thing that the start sets up; a session made sooner would find no window.
     await waitUntil('the tray menu', async () => (await app.tray.entries()).length);
-    app.#driver = await WebDriver.attach(inspector);
+    await app.attach();
     app.page = await app.window('main');
     return app;
+  }
+
+  /** Only starts a program, for a benchmark that must not disturb it. */
+  static async start(home: Home, program: string, args: string[] = []): Promise<App> {
+    const inspector = `127.0.0.1:${await freePort()}`;
+    const env = { ...home.env, ZELVIK_AUTOMATION: '1', WEBKIT_INSPECTOR_SERVER: inspector };
+    const app = new App(home, inspector, () => spawn(program, args, { env, cwd: home.path }));
+    launched.add(app);
+    onCleanup(() => app.quit().finally(() => launched.delete(app)));
+    return app;
+  }
+
+  /** Starts the WebDriver session; `page` is then the first window's. */
+  async attach() {
+    this.#driver = await WebDriver.attach(this.#inspector);
+    this.page = new Page(this.#driver, (await this.#driver.windows())[0]!);
   }
 
   /** Waits for the window with that label, such as "session-abc". */

@@ -1,0 +1,61 @@
+// The signed-in workspace, with its agent, against an empty window in the same web view.
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { App } from '../harness/app.ts';
+import { assistantHome } from '../harness/assistant.ts';
+import { buildFolder } from '../harness/system.ts';
+import { pssMegabytes, windowProcesses } from './processes.ts';
+import { medianOfTurns, type Row } from './row.ts';
+
+/** How long a program is left alone before it is looked at. */
+const STARTED_MS = 2500;
+const IDLE_MS = 12_000;
+const ROUND_TRIPS = 3000;
+
+type Side = 'ours' | 'baseline';
+
+/** One program runs at a time: two would share the web view's libraries, and each seem smaller. */
+async function compare(rounds: number, figureOf: (app: App, side: Side) => Promise<number>) {
+  const { home } = await assistantHome();
+  const programs = { ours: home.program, baseline: join(buildFolder, 'tests/empty-window') };
+  const measure = async (side: Side) => {
+    const app = await App.start(home, programs[side]);
+    await sleep(STARTED_MS);
+    return figureOf(app, side).finally(() => app.quit());
+  };
+  return medianOfTurns(rounds, { ours: () => measure('ours'), baseline: () => measure('baseline') });
+}
+
+async function millisecondsToFirstPaint(app: App) {
+  await app.attach();
+  const paintedAt = () =>
+    performance.timeOrigin + performance.getEntriesByName('first-contentful-paint')[0]!.startTime;
+  return (await app.page.evaluate(paintedAt)) - app.startedAt;
+}
+
+async function idleMegabytes(app: App) {
+  await sleep(IDLE_MS);
+  return pssMegabytes(windowProcesses(app.pid));
+}
+
+async function roundTripMilliseconds(app: App, side: Side) {
+  await app.attach();
+  return app.page.evaluate(
+    async (side, count) => {
+      const transport = Reflect.get(window, '__zelvikTransport');
+      const echo = () => new Promise((resolve) => ((transport.receive = resolve), transport.post('1')));
+      const call = side === 'ours' ? () => window.__ZELVIK__.invoke('get_status') : echo;
+      const start = performance.now();
+      for (let done = 0; done < count; done++) await call();
+      return (performance.now() - start) / count;
+    },
+    side,
+    ROUND_TRIPS,
+  );
+}
+
+export const rows: Row[] = [
+  { name: 'start', unit: 'ms', limit: 1.4, measure: () => compare(7, millisecondsToFirstPaint) },
+  { name: 'memory', unit: 'MB', limit: 1.25, measure: () => compare(1, idleMegabytes) },
+  { name: 'bridge', unit: 'ms', limit: 2, measure: () => compare(5, roundTripMilliseconds) },
+];
