@@ -48,6 +48,7 @@ void Application::register_commands() {
   table.provide(connection_);
   table.provide(machine_);
   table.provide(profile_sync_);
+  table.provide(updater_);
   table.provide(system_clock());
   table.provide(places_);
   table.provide(agent_);
@@ -79,6 +80,8 @@ void Application::start_background_tasks() {
   });
   tasks_.spawn("service poll",
                [this](std::stop_token stop) { proxy::service_watch_loop(state_, machine_, stop); });
+  tasks_.spawn("update check",
+               [this](std::stop_token stop) { updater_.update_check_task(system_clock(), stop); });
   tasks_.spawn("resuming the connection", [this] { connection_.resume(); });
 }
 

@@ -3,6 +3,8 @@
 
 #include "base/tasks.h"
 #include "desktop/account/sync.h"
+#include "desktop/account/update.h"
+#include "desktop/app/update_key.h"
 #include "desktop/assistant/agent.h"
 #include "desktop/assistant/desktop_commands.h"
 #include "desktop/assistant/task_file.h"
@@ -44,6 +46,7 @@ class Application {
   shell::SessionWindows session_windows_{shell_, state_.data_dir};
   shell::Pins pins_{state_.data_dir};
   account::ProfileSync profile_sync_{state_, shell_.events(), connection_};
+  account::Updater updater_{state_, connection_, shell_, update_key()};
   assistant::Places places_{state_.data_dir};
   assistant::AssistantState agent_{places_, state_.settings, shell_.events()};
   assistant::KeepAwake keep_awake_;

@@ -2,6 +2,7 @@
 
 #include "desktop/account/email.h"
 #include "desktop/account/invites.h"
+#include "desktop/account/update.h"
 #include "desktop/assistant/attachments.h"
 #include "desktop/assistant/computer_check.h"
 #include "desktop/assistant/configure.h"
@@ -65,6 +66,8 @@ void add_account(CommandTable& table) {
   table.async("invite_check", &invite_check, "code");
   table.async("invite_info", &invite_info);
   table.async("invite_bind", &invite_bind, "code", "source");
+  table.async("check_update", &Updater::check_update);
+  table.async("install_update", &Updater::install_update);
 }
 
 void add_proxy(CommandTable& table) {

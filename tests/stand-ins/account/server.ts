@@ -8,6 +8,7 @@ import { emailRoutes } from './email.ts';
 import { inviteRoutes } from './invites.ts';
 import { profileRoutes } from './profile.ts';
 import { relayRoutes } from './relay.ts';
+import { updateRoutes } from './updates.ts';
 import type { User } from './user.ts';
 import { whoamiRoutes } from './whoami.ts';
 
@@ -25,6 +26,7 @@ export class AccountServer extends StandIn {
   readonly mail = emailRoutes(this);
   readonly downloads = downloadRoutes(this);
   readonly components = componentRoutes(this);
+  readonly updates = updateRoutes(this);
   readonly relay = relayRoutes(this);
   readonly whoami = whoamiRoutes(this);
 
