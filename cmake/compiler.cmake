@@ -10,7 +10,7 @@ add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers
   -Wno-restrict -Wno-maybe-uninitialized -fstack-protector-strong -ffunction-sections)
 add_link_options(-Wl,--gc-sections -fstack-protector-strong)
 if(WIN32)
-  add_compile_definitions(UNICODE WIN32_LEAN_AND_MEAN)
+  add_compile_definitions(UNICODE WIN32_LEAN_AND_MEAN BOOST_SYSTEM_USE_UTF8)
 else()
   add_link_options(-fuse-ld=lld -Wl,--as-needed)
 endif()

@@ -6,6 +6,7 @@
 #include "desktop/assistant/timers.h"
 #include "desktop/commands/commands.h"
 #include "desktop/proxy/service.h"
+#include "desktop/remote/control.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/session_id.h"
 #include "desktop/shell/settings_commands.h"
@@ -56,6 +57,7 @@ void Application::register_commands() {
   table.provide(task_file_);
   table.provide(waker_);
   table.provide(versions_);
+  table.provide(remote_);
   commands::register_commands(table);
 }
 
@@ -83,6 +85,7 @@ void Application::start_background_tasks() {
   tasks_.spawn("update check",
                [this](std::stop_token stop) { updater_.update_check_task(system_clock(), stop); });
   tasks_.spawn("resuming the connection", [this] { connection_.resume(); });
+  remote::start_remote(remote_);
 }
 
 void Application::on_second_instance(const std::vector<std::string>& arguments) {

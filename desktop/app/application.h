@@ -11,6 +11,7 @@
 #include "desktop/assistant/wake.h"
 #include "desktop/files/versions.h"
 #include "desktop/proxy/control.h"
+#include "desktop/remote/remote.h"
 #include "desktop/shell/pins.h"
 #include "desktop/shell/session_windows.h"
 #include "desktop/state/app_state.h"
@@ -53,6 +54,7 @@ class Application {
   assistant::TaskFile task_file_{state_.data_dir};
   assistant::Waker waker_;
   files::VersionStore versions_{files::artifact_versions_dir(state_.data_dir)};
+  remote::Remote remote_{remote::load_remote(state_.data_dir), state_, shell_.events()};
 
   Tasks tasks_;
 };

@@ -26,6 +26,12 @@
 #include "desktop/proxy/diagnose.h"
 #include "desktop/proxy/reach.h"
 #include "desktop/proxy/service_setup.h"
+#include "desktop/remote/control.h"
+#include "desktop/remote/outbox.h"
+#include "desktop/remote/pairing.h"
+#include "desktop/remote/read_file.h"
+#include "desktop/remote/remote.h"
+#include "desktop/remote/status.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/pins.h"
 #include "desktop/shell/session_windows.h"
@@ -149,6 +155,21 @@ void add_files(CommandTable& table) {
   table.async("site_delete", &site_delete, "id").with_causes();
 }
 
+void add_remote(CommandTable& table) {
+  using namespace remote;
+  table.sync("remote_status", &remote_status);
+  table.sync("remote_set_enabled", &remote_set_enabled, "on");
+  table.sync("remote_set_keep_awake", &remote_set_keep_awake, "on");
+  table.sync("remote_set_name", &remote_set_name, "name");
+  table.sync("remote_pair_begin", &remote_pair_begin);
+  table.sync("remote_pair_cancel", &remote_pair_cancel);
+  table.sync("remote_pair_decide", &remote_pair_decide, "phone", "allow");
+  table.sync("remote_revoke", &remote_revoke, "phone");
+  // A message may be megabytes long, and reading it must not hold up the windows.
+  table.async("remote_send", &remote_send, "phone", "msg").in_order();
+  table.async("remote_read_file", &read_remote_file, "path", "offset", "len");
+}
+
 }  // namespace
 
 void register_commands(CommandTable& table) {
@@ -159,6 +180,7 @@ void register_commands(CommandTable& table) {
   add_assistant(table);
   add_scheduled_tasks(table);
   add_files(table);
+  add_remote(table);
 }
 
 }  // namespace zelvik::commands

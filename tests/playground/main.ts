@@ -7,6 +7,7 @@ import { setUpAccount } from './account.ts';
 import { setUpAssistant } from './assistant.ts';
 import { setUpProxy } from './proxy.ts';
 import { setUpSites } from './sites.ts';
+import { setUpPhone } from './phone.ts';
 
 const cleanUp = cleanupScope();
 const home = new Home();
@@ -20,6 +21,7 @@ await setUpSites(home, account.server);
 const args = process.argv.slice(2);
 const signedIn = args[0] === '--signed-in';
 await account.offerSignIn(signedIn);
+setUpPhone();
 
 const program = spawn(home.program, args.slice(signedIn ? 1 : 0), { env: home.env, stdio: 'inherit' });
 for (const signal of ['SIGINT', 'SIGTERM'] as const) process.on(signal, () => program.kill(signal));

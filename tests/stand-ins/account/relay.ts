@@ -1,7 +1,7 @@
 // The relay between desktops and their phones. It forwards `m` without reading it.
 //
 // A phone connects to /v1/remote/phone?room=&id=, adding &ticket= the first time. It sends {m} and
-// receives {m}, or {desktop: true | false} when its desktop comes or goes.
+// receives {m}, or {desktop: true | false} when its desktop comes, goes or is not there.
 import { createHash } from 'node:crypto';
 import { WebSocketServer, type WebSocket } from 'ws';
 import { must, refuse, type Call } from '../lib/call.ts';
@@ -64,6 +64,7 @@ export class Room {
 
   seatDesktop(socket: WebSocket) {
     this.desktop?.terminate();
+    if (this.desktop) this.#setDesktop(undefined);
     this.#setDesktop(socket);
     socket.on('close', () => this.desktop === socket && this.#setDesktop(undefined));
     tell(socket, { t: 'ready', room: this.name, phones: [...this.phones.keys()], paired: [...this.paired] });
@@ -74,7 +75,10 @@ export class Room {
     this.phones.set(id, socket);
     this.#announcePhones();
     tell(socket, { desktop: this.desktop !== undefined });
-    socket.on('message', (text) => this.deliver(id, (JSON.parse(String(text)) as { m: unknown }).m));
+    socket.on('message', (text) => {
+      if (this.desktop) this.deliver(id, (JSON.parse(String(text)) as { m: unknown }).m);
+      else tell(socket, { desktop: false });
+    });
     socket.on('close', () => {
       if (this.phones.get(id) !== socket) return;
       this.phones.delete(id);
@@ -121,7 +125,10 @@ export function relayRoutes(server: AccountServer) {
 
   function roomOfDesktop(call: Call): Room {
     call.header('User-Agent', /^Zelvik\/\d+\.\d+\.\d+\S*$/);
-    const name = sha256(`${server.userWithToken(call.bearer()).id}/${call.header('X-Device', ID)}`);
+    const name = sha256(`${server.userWithToken(call.bearer()).id}/${call.header('X-Device', ID)}`).slice(
+      0,
+      16,
+    );
     if (!rooms.has(name)) rooms.set(name, new Room(name));
     return rooms.get(name)!;
   }
