@@ -92,7 +92,8 @@ function SendButtons({ threadId, onSend }: PartProps) {
       {(!busy || canSend) && (
         <IconButton
           icon={ArrowUp}
-          label={busy ? '补充一句（插入当前这一轮）' : '发送（Enter）；Shift+Enter 换行'}
+          label="发送"
+          title={busy ? '补充一句（插入当前这一轮）' : '发送（Enter）；Shift+Enter 换行'}
           className={styles.send}
           disabled={!canSend}
           onClick={onSend}
