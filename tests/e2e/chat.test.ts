@@ -26,23 +26,27 @@ test('an answer streams in, can be steered and stopped, and the chat is found ag
     sayInPieces('合计 **128 万元**', rest.promise, '，见[汇总表](./汇总.csv)。'),
   ]);
   model.script('慢慢想', [stall()]);
+  const stalled = async () => {
+    await sendMessage(page, '慢慢想');
+    await expect.poll(() => model.turns.at(-1)?.prompt).toBe('慢慢想');
+  };
 
-  await page.fill('消息', '做一份汇总');
-  await page.press('Enter');
+  await sendMessage(page, '做一份汇总');
   await page.waitForText('合计 128 万元');
   expect(await page.has('发送')).toBe(false);
-  await sendMessage(page, '按地区分');
   rest.resolve(null);
-  await page.waitForText('收到：按地区分');
-  await page.waitForText(/CSV · \d+ B/);
-  await page.waitForText('6.1 Sol · 用时');
-  expect((await page.text()).match(/用时/g), 'the second message joined the running turn').toHaveLength(1);
+  await page.waitForText(/CSV · \d+ B\s[^]*6\.1 Sol · 用时/);
   await page.click('完成了 2 个步骤');
   await page.waitForText(/先看看有什么\s+查看文件夹\s+修改文件\s+汇总\.csv/);
   await expect.poll(() => textOf(page, 'main h1')).toBe('十一月销售汇总');
 
-  await sendMessage(page, '慢慢想');
-  await expect.poll(() => model.turns.at(-1)?.prompt).toBe('慢慢想');
+  await stalled();
+  await page.fill('消息', '按地区分');
+  await page.click('发送');
+  await page.waitForText(/收到：按地区分[^]*用时/);
+  expect((await page.text()).match(/用时/g), 'the last message joined the running turn').toHaveLength(2);
+
+  await stalled();
   await page.click('停止');
   await page.waitForText('已停止');
 

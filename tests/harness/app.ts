@@ -80,7 +80,7 @@ export class App {
 
   /** The titles of the windows and dialogs that are on screen, by X window id. */
   async shownWindows(): Promise<Map<string, string>> {
-    const search = ['search', '--all', '--onlyvisible', '--pid', String(this.pid), '--name', '.'];
+    const search = ['search', '--all', '--onlyvisible', '--pid', String(this.pid), '--class', '.'];
     const ids = (await output('xdotool', search).catch(() => '')).split('\n').filter(Boolean);
     const titled = async (id: string) => [id, await output('xdotool', ['getwindowname', id])] as const;
     return new Map(await Promise.all(ids.map(titled)));

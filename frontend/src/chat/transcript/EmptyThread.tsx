@@ -12,7 +12,9 @@ function Welcome({ newChat }: { newChat: boolean }) {
       <AppIcon size={48} />
       <h2>{newChat ? invitation : '这个会话还没有内容'}</h2>
       <p className={styles.hint}>
-        它能在项目目录里读写文件、运行命令、用浏览器打开网页、操作本机应用、生成图片。需要权限的动作会先问你。
+        它能在项目目录里读写文件、运行命令、用浏览器打开网页、操作本机应用、生成图片。
+        <br />
+        需要权限的动作会先问你。
       </p>
     </div>
   );
