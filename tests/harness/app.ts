@@ -94,6 +94,19 @@ export class App {
     await output('xdotool', ['windowactivate', '--sync', id, ...keys]);
   }
 
+  /** Chooses a file or folder, whose path is plain ASCII, in the native dialog with that title. */
+  async chooseInDialog(title: string, path: string) {
+    // Typed in front of a mark, since completion at the end of the box would race with the keys.
+    await this.pressInWindow(title, 'key', 'ctrl+l', 'numbersign', 'Home', 'type', path);
+    await output('xdotool', ['key', 'Delete']);
+    // Its button works only once it has looked the path up. Unlike Return, a late Alt+O does no harm.
+    await waitUntil(`the dialog ${title} to close`, async () => {
+      const open = [...(await this.shownWindows()).values()].includes(title);
+      if (open) await output('xdotool', ['key', 'alt+o', 'sleep', '0.2']);
+      return !open;
+    });
+  }
+
   /** As the window's close button does. */
   async closeWindow(title = 'Zelvik') {
     await this.pressInWindow(title, 'key', 'alt+F4');

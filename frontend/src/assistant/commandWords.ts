@@ -53,9 +53,11 @@ export interface CommandWords {
   detail: string;
 }
 
+/** The agent quotes a shell's script only as far as it must: in single quotes, in double quotes, or not at all. */
+const SHELL_CALL = /^(?:\/bin\/)?(?:zsh|bash|sh)\s+-l?c\s+(?:'((?:[^']|'\\''|'"'"')*)'|"([^"$`\\]*)"|(\w+))$/;
+
 const unwrapShell = (command: string) =>
-  /^(?:\/bin\/)?(?:zsh|bash|sh)\s+-l?c\s+'((?:[^']|'\\''|'"'"')*)'$/.exec(command.trim())?.[1]?.trim() ??
-  command.trim();
+  (SHELL_CALL.exec(command.trim())?.slice(1).join('') ?? command).trim();
 
 function detailOf(command: string): string {
   const [first = ''] = command.split(/\|\||&&|[|;]/);

@@ -5,6 +5,8 @@ import { cleanTitle } from './titles';
 
 test.each([
   ["bash -lc 'cd /x && cat a.txt'", '查看文件内容', 'a.txt'],
+  ['/bin/bash -c ls', '查看文件夹', ''],
+  [`/bin/bash -c "cat 'a b.txt'"`, '查看文件内容', 'a b.txt'],
   ['mkdir -p "我的 文档/2026/"', '创建文件夹', '2026'],
   ['npm install foo', '安装组件', ''],
   ['npm run build | grep add', '构建或运行项目', ''],

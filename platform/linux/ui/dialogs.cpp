@@ -11,7 +11,8 @@ GtkWindow* window_of(WebWindow* parent) { return parent ? GTK_WINDOW(parent->nat
 
 std::vector<fs::path> pick(WebWindow* parent, const PickOptions& options, GtkFileChooserAction action) {
   const Dialog dialog{gtk_file_chooser_dialog_new(options.title.c_str(), window_of(parent), action, "取消",
-                                                  GTK_RESPONSE_CANCEL, "选择", GTK_RESPONSE_ACCEPT, nullptr)};
+                                                  GTK_RESPONSE_CANCEL, "选择(_O)", GTK_RESPONSE_ACCEPT,
+                                                  nullptr)};
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
   gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   gtk_file_chooser_set_select_multiple(chooser, action == GTK_FILE_CHOOSER_ACTION_OPEN);

@@ -44,13 +44,14 @@ function MessageBox({ threadId, onSend }: PartProps) {
   const draft = useAssistant((state) => state.draft);
   const notReady = useAssistant(notReadyText);
   const busy = useThread(threadId, (thread) => thread.busy);
+  const attached = useAssistant((state) => state.attachments.length);
   const box = useRef<HTMLTextAreaElement>(null);
 
   const ready = notReady === null;
   useEffect(() => {
     const userIsElsewhere = document.activeElement?.closest('input, textarea, [role=dialog]');
     if (ready && !userIsElsewhere) box.current?.focus();
-  }, [ready, threadId]);
+  }, [ready, threadId, attached]);
 
   const sendOnEnter = (event: KeyboardEvent) => {
     if (event.key !== 'Enter' || event.shiftKey || isComposing(event)) return;

@@ -6,14 +6,10 @@ import { App } from '../harness/app.ts';
 import { openAssistant, sendMessage } from '../harness/assistant.ts';
 import type { Page } from '../harness/page.ts';
 import { png } from '../stand-ins/lib/png.ts';
-import { run, say, sayInPieces, stall, think, writeFile } from '../stand-ins/model/steps.ts';
+import { run, say, sayInPieces, think, writeFile } from '../stand-ins/model/steps.ts';
 
 const textOf = (page: Page, css: string) =>
-  page.evaluate((css) => document.querySelector<HTMLElement>(css)?.innerText ?? '', css);
-
-async function chooseInFileDialog(app: App, title: string, path: string) {
-  await app.pressInWindow(title, 'key', 'ctrl+l', 'type', `${path}\n`);
-}
+  page.evaluate((css) => document.querySelector(css)?.textContent, css);
 
 test('an answer streams in, can be steered and stopped, and the chat is found again after a restart', async () => {
   const { app, page, model, home } = await openAssistant();
@@ -25,10 +21,10 @@ test('an answer streams in, can be steered and stopped, and the chat is found ag
     writeFile('汇总.csv', '华东,61'),
     sayInPieces('合计 **128 万元**', rest.promise, '，见[汇总表](./汇总.csv)。'),
   ]);
-  model.script('慢慢想', [stall()]);
+  model.script('慢慢想', [sayInPieces('想到一半', new Promise(() => {}))]);
   const stalled = async () => {
     await sendMessage(page, '慢慢想');
-    await expect.poll(() => model.turns.at(-1)?.prompt).toBe('慢慢想');
+    await page.waitForText(/慢慢想\s+想到一半\s+(复制\s+)?工作中/);
   };
 
   await sendMessage(page, '做一份汇总');
@@ -68,10 +64,10 @@ test('the chosen project, attachments, model and effort reach the agent; chats a
   model.script('在哪', [run('pwd'), say((turn) => `在 ${/\S*budget/.exec(turn.results[0]!)}`)]);
 
   await page.click('添加文件夹作为项目');
-  await chooseInFileDialog(app, '选择助手的工作目录', project);
+  await app.chooseInDialog('选择助手的工作目录', project);
   await page.waitFor(`工作目录：${project}`);
   await page.click('添加文件或图片（也可以直接拖进来、粘贴截图）');
-  await chooseInFileDialog(app, '选择要发给助手的文件', notes);
+  await app.chooseInDialog('选择要发给助手的文件', notes);
   await page.waitForText('notes.txt');
   await page.evaluate((paths) => window.__ZELVIK__.emit('shell://file-drop', paths), [chart, '/gone.txt']);
   await page.waitForText('找不到：gone.txt');
@@ -89,8 +85,7 @@ test('the chosen project, attachments, model and effort reach the agent; chats a
     pictures: 1,
     body: { model: 'gpt-6-luna', reasoning: { effort: 'high' } },
   });
-  await page.waitFor({ css: `[title="这个会话的工作目录已固定：${project}"] ~ *` });
-  expect(await page.has(`工作目录：${project}`)).toBe(false);
+  expect(await textOf(page, `:disabled[title="这个会话的工作目录已固定：${project}"]`)).toBe('budget');
 
   const openMenu = async (row: string) => {
     await page.hover({ name: row, within: '默认工作区' });
