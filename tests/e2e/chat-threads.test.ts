@@ -56,7 +56,7 @@ test('an answer streams in, can be steered and stopped, and the chat is found ag
 });
 
 test('the chosen project, attachments, model and effort reach the agent; chats are renamed and removed', async () => {
-  const { app, page, model, home } = await openAssistant();
+  const { app, page, model, home, workDir } = await openAssistant();
   const project = join(home.root, 'budget');
   mkdirSync(project);
   const notes = home.write(join(home.root, 'notes.txt'), '备注');
@@ -87,10 +87,7 @@ test('the chosen project, attachments, model and effort reach the agent; chats a
   });
   expect(await textOf(page, `:disabled[title="这个会话的工作目录已固定：${project}"]`)).toBe('budget');
 
-  const openMenu = async (row: string) => {
-    await page.hover({ name: row, within: '默认工作区' });
-    await page.click({ name: '更多', within: row });
-  };
+  const openMenu = (row: string) => page.click({ name: '更多', within: row });
   await openMenu('在哪');
   await page.click('重命名');
   await page.fill('重命名', '预算问答');
@@ -113,7 +110,7 @@ test('the chosen project, attachments, model and effort reach the agent; chats a
   await openMenu('budget');
   await page.click('从列表移除');
   await page.waitForNoText('budget');
-  await page.waitFor({ name: '默认工作区', within: '帮我批准' });
+  await page.waitFor(`工作目录：${workDir}`);
 });
 
 test('a long thread opens at its end, stays put while it is read, and goes back to its start', async () => {
