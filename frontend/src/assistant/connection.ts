@@ -21,7 +21,6 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
   let workspaceOpen = false;
   let restartPending = false;
   let stopping: Promise<unknown> = Promise.resolve();
-  let initializing = false;
 
   function dropClient(cause: 'exited' | 'stopped') {
     if (!client) return;
@@ -90,7 +89,7 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
     );
 
   async function restartForSettings() {
-    if (core.get().phase === 'starting') await connect();
+    await connect.idle(); // An agent that is starting now was given the old settings.
     if (core.get().phase !== 'ready') return;
     if (!hasWorkInHand()) return connect();
     if (!restartPending) showToast('设置已保存，等助手手上的事做完就生效');
@@ -98,7 +97,6 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
   }
 
   const init = singleFlight(async () => {
-    initializing = true;
     try {
       await core.loadStatus();
       if (!workspaceOpen) return;
@@ -111,13 +109,11 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
       }
     } catch (error) {
       await fail(error);
-    } finally {
-      initializing = false;
     }
   });
 
   /** An init that is under way may have read the settings before they changed. */
-  const initAfresh = () => (initializing ? init().then(init) : init());
+  const initAfresh = () => init.idle().then(init);
 
   core.on('opened', () => {
     workspaceOpen = true;

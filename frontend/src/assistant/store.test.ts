@@ -47,6 +47,19 @@ describe('the connection', () => {
     expect(called('assistant_start')).toHaveLength(2);
   });
 
+  test('settings saved while the agent starts restart it once more', async () => {
+    const listed = Promise.withResolvers();
+    const { store, called } = await startAssistant(
+      { assistant_set_computer: () => READY_STATUS },
+      { 'thread/list': () => listed.promise },
+    );
+    const saving = store.saveComputer(READY_STATUS.computer);
+    await settled();
+    listed.resolve({ data: [] });
+    await saving;
+    expect(called('assistant_start')).toHaveLength(2);
+  });
+
   test('an agent that dies leaves what it had said, and its successor takes the thread up', async () => {
     const { store, agent, shell } = await startAssistant();
     await store.send('你好');

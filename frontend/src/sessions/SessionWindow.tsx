@@ -6,6 +6,7 @@ import { AssistantContext, useAssistant, useAssistantStore } from '../assistant/
 import { native } from '../bridge';
 import { Chat } from '../chat/Chat';
 import { Avatar, ExpertAvatar } from '../experts/Avatar';
+import { settingsRoute } from '../lib/navigation';
 import { useStore } from '../lib/store';
 import { toastError } from '../lib/toast';
 import { Button } from '../ui/Button';
@@ -92,6 +93,8 @@ export function SessionWindow({ threadId }: { threadId: string }) {
   const [{ store, link }] = useState(() => createReplica(threadId));
   const ready = useStore(link.status, ({ state }) => state === 'ready');
   useEffect(() => link.start(), [link]);
+  // The composer's notices may point to the settings, which only the main window has.
+  useEffect(() => settingsRoute.subscribe(showMain), []);
   return (
     <AssistantContext.Provider value={store}>
       <div className={styles.window}>
