@@ -31,6 +31,9 @@ const DAILY_TASK = {
   schedule: { type: 'daily', times: ['18:00'] },
 };
 
+const SIGN_UP_PAGE = `${PAGE}
+<form method="post" action="/_api/data/报名"><input name="姓名"><button>报名</button></form>`;
+
 const SIGN_IN = {
   message: '请登录示例商城（随便填，这是本机上的演示网站）',
   fields: [
@@ -50,6 +53,20 @@ export function scriptDemo(model: ModelService, siteUrl: string) {
       [run('ls'), askToRun('uname -a', '想看看这台电脑的系统版本'), type('两条命令都处理完了。')],
     ],
     ['网页', '写一个文件', [writeFile('你好.html', PAGE), type('做好了：[你好.html](你好.html)')]],
+    [
+      '发布',
+      '做一个报名页，请你确认后发布',
+      [
+        writeFile('报名/index.html', SIGN_UP_PAGE),
+        callTool('publish_web', { folder: '报名' }),
+        type('这一步结束了。发布了的话，终端里有能在本机打开的地址。'),
+      ],
+    ],
+    [
+      '数据',
+      '读报名页收到的数据',
+      [callTool('web_data', { collection: '报名' }), say((turn) => turn.results.join())],
+    ],
     [
       '登录',
       '打开浏览器，在对话里向你要密码',
