@@ -118,6 +118,11 @@ Function RunIfAsked
   ${EndIf}
 FunctionEnd
 
+; A silent update that fails must not leave the user without the program that it has just closed.
+Function .onInstFailed
+  Call RunIfAsked
+FunctionEnd
+
 Section
   !insertmacro QuitRunningProgram
 
@@ -142,9 +147,8 @@ SectionEnd
 Function un.RemoveService
   ReadRegStr $0 HKLM "${SERVICE_KEY}" "ImagePath"
   ${If} $0 != ""
-    ClearErrors
     ExecShellWait "runas" "$INSTDIR\zelvik-service.exe" "uninstall" SW_HIDE
-    ${If} ${Errors}
+    ${If} ${FileExists} "$PROGRAMFILES64\Zelvik\service\zelvik-service.exe"
       MessageBox MB_OK|MB_ICONSTOP "移除 Zelvik 的系统服务需要管理员权限。请重新卸载，并在系统询问时选择「是」。" /SD IDOK
       Abort
     ${EndIf}

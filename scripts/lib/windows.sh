@@ -101,13 +101,21 @@ create_wine_prefix() {
   say "Setting up Wine"
   env -u DISPLAY wine winecfg -v win10 >/dev/null 2>&1
   wineserver --wait
+  # Wine links Desktop, Documents and the like to the real ones, which no test may touch.
+  find "$WINEPREFIX/drive_c/users" -type l -exec rm {} \; -exec mkdir {} \;
+  # The end-to-end tests each start a machine of their own from this untouched state.
+  mkdir -p "$WINEPREFIX/pristine/drive_c"
+  cp -a "$WINEPREFIX"/{*.reg,.update-timestamp,dosdevices} "$WINEPREFIX/pristine/"
+  cp -a "$WINEPREFIX"/drive_c/{users,ProgramData} "$WINEPREFIX/pristine/drive_c/"
+  ln -s "$WINEPREFIX/drive_c/windows" "$WINEPREFIX/pristine/drive_c/"
 }
 
 # Makes `wine program.exe` work. Any number of runs may share the prefix.
 need_wine() {
   need_group windows
-  export WINEPREFIX=$ZELVIK_CACHE/wine-1 WINEDEBUG=${WINEDEBUG:--all} LC_ALL=C.UTF-8
+  export WINEPREFIX=$ZELVIK_CACHE/wine-2 WINEDEBUG=${WINEDEBUG:--all} LC_ALL=C.UTF-8
   export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d'
+  export USER='张 三' # Names the Windows profile folder, which should be as awkward as real ones are.
   fill_once "$WINEPREFIX" create_wine_prefix
   # A server that lingers for a minute starts a test in 0.1 s instead of 1.6 s. Wine's own
   # processes start here too, or they would inherit a test's output and hold it open.

@@ -21,7 +21,7 @@ using platform::widen;
 
 class TestLine {
  public:
-  /// The variable holds the test's port. scripts/package knows a stand-in by the prefix of its name.
+  /// The variable holds the test's port.
   explicit TestLine(const char* variable) {
     WSADATA version;
     WSAStartup(MAKEWORD(2, 2), &version);
