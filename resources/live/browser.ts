@@ -1,4 +1,6 @@
 // The browser behind the relay: its picture, and the three tools that turn to the user.
+import { existsSync, statSync } from 'node:fs';
+import { join, resolve, sep } from 'node:path';
 import {
   objectSchema,
   optionalText,
@@ -14,6 +16,15 @@ import type { CallServer, Surface } from './surface.ts';
 const LOOK_AGAIN = '用 browser_snapshot 看看页面现在的样子。';
 /** The server links to what it saved: "- [Snapshot](./page.yml)", "- New console entries: console.log#L1". */
 const SAVED_FILE = /^- (?:\[[^\]]*\]\((.+)\)|New console entries: (.+)#L.*)$/gm;
+
+/**
+ * A page can put such a line into a result too, to name a network share or a file of the user's. The
+ * server's own files lie in the working folder and were written during this run.
+ */
+const isServersOwn = (path: string) =>
+  path.startsWith(join(process.cwd(), sep)) &&
+  existsSync(path) &&
+  statSync(path).mtimeMs >= performance.timeOrigin;
 
 const element = (what: string) => textSchema(`${what}：页面快照里的 ref，或唯一的选择器`);
 
@@ -116,6 +127,9 @@ export function browserSurface(server: CallServer): Surface {
     pictureAfter: async (_step, result) =>
       /^No open tabs\./m.test(textOf(result)) ? 'closed' : onPage(server, scripts.picture, undefined),
 
-    filesOf: (result) => [...textOf(result).matchAll(SAVED_FILE)].map(([, link, log]) => link ?? log ?? ''),
+    filesOf: (result) =>
+      [...textOf(result).matchAll(SAVED_FILE)]
+        .map(([, link, log]) => resolve(link ?? log ?? ''))
+        .filter(isServersOwn),
   };
 }

@@ -71,3 +71,21 @@ test('lines reach a stuck agent in order, and the window lives meanwhile', async
     (await answers()).map((line) => JSON.parse(line).id).filter((id) => ids.includes(id));
   await expect.poll(answered).toEqual(ids);
 });
+
+test('the assistant can change the window layout and restart the program', async () => {
+  const { app, page } = await openAssistant({ agent: 'none' });
+  for (const [large, size] of [
+    [false, [400, 640]],
+    [true, [1040, 740]],
+  ] as const) {
+    await page.invoke('assistant_window', { large });
+    await expect.poll(() => page.evaluate(() => [innerWidth, innerHeight])).toEqual(size);
+  }
+
+  const restarted = () => spawnSync('pgrep', ['-f', app.home.program], { encoding: 'utf8' }).stdout.trim();
+  void page.invoke('assistant_restart').catch(() => {}); // It never answers.
+  await app.exited;
+  await expect.poll(() => app.log().match(/ starting, /g)).toHaveLength(2);
+  process.kill(Number(restarted()));
+  await expect.poll(restarted).toBe('');
+});

@@ -65,6 +65,7 @@ test('the user signs in to a site through the chat, unseen by the model, and get
   expect([snapshot, savedFiles]).toEqual(Array(2).fill(expect.stringContaining('你的密码是 ••••••')));
   expect(model.received('hunter2')).toBe(false);
   const records = globSync(join(home.dataDir, '{app.log,live/*.jsonl,codex/**/*.{jsonl,sqlite,sqlite-wal}}'));
+  expect(records.join()).toMatch(/sessions.*\.jsonl/);
   expect(records.filter((file) => readFileSync(file).includes('hunter2'))).toEqual([]);
 
   const browserRuns = () => spawnSync('pgrep', ['-f', 'chromium.*--user-data-dir']).status === 0;

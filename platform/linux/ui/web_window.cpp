@@ -58,9 +58,11 @@ class GtkWebWindow final : public WebWindow {
 
   void set_layout(Size size, Size min_size, bool resizable) override {
     set_min_size(min_size);
-    gtk_window_set_default_size(window(), size.width, size.height);
+    // A window that GTK itself holds fixed takes the size of its content, whatever it is told.
+    GdkGeometry fixed{.max_width = size.width, .max_height = size.height};
+    gtk_window_set_geometry_hints(window(), nullptr, &fixed,
+                                  resizable ? GdkWindowHints{} : GDK_HINT_MAX_SIZE);
     gtk_window_resize(window(), size.width, size.height);
-    gtk_window_set_resizable(window(), resizable);
     if (const auto screen = primary_screen()) {
       gtk_window_move(window(), screen->origin.x + (screen->size.width - size.width) / 2,
                       screen->origin.y + (screen->size.height - size.height) / 2);

@@ -74,7 +74,7 @@ const MARKS: Record<string, Check['mark']> = { pass: 'ok', skip: 'ok', warn: 'wa
 /** Throws for a report without checks, which must not read as "all is well". */
 export function readChecks(report: unknown): Check[] {
   const checks = asArray(asRecord(report).checks).map(asRecord);
-  if (checks.length === 0) throw new Error('没有拿到检查结果');
+  if (checks.length === 0) throw new Error(asText(report).trim() || '没有拿到检查结果');
   return checks.map(({ id, status, summary }) => {
     const mark = MARKS[asText(status)] ?? 'failure';
     const [passed, failed, pane] = CHECKS[asText(id)] ?? [];

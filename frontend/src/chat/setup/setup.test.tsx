@@ -81,6 +81,9 @@ test('the computer page reports failed checks and offers each application once',
   shell.commands.assistant_check_computer_use = () => ({});
   await press('重新检查');
   screen.getByText('没有拿到检查结果');
+  shell.commands.assistant_check_computer_use = () => 'native module failed to load';
+  await press('重新检查');
+  screen.getByText('native module failed to load');
 
   await press('重启应用');
   expect(called('assistant_restart')).toEqual([]);
