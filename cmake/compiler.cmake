@@ -11,6 +11,8 @@ add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers
 add_link_options(-Wl,--gc-sections -fstack-protector-strong)
 if(WIN32)
   add_compile_definitions(UNICODE WIN32_LEAN_AND_MEAN BOOST_SYSTEM_USE_UTF8)
+  # GCC 12's own semaphore can miss its wake-up on Windows, and ~stop_callback then waits for ever.
+  add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE=1)
 else()
   add_link_options(-fuse-ld=lld -Wl,--as-needed)
 endif()
