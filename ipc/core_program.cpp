@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "base/ansi.h"
 #include "base/text.h"
 
 namespace zelvik::ipc {
@@ -21,7 +22,8 @@ std::optional<std::string> core_version_in(std::string_view output) {
 std::string last_words(std::string_view output) {
   std::vector<std::string_view> lines = split_lines(output);
   std::erase_if(lines, [](std::string_view line) { return trim(line).empty(); });
-  return to_utf8_lossy(join(std::span{lines}.last(std::min(lines.size(), quoted_lines)), "\n"));
+  const auto quoted = std::span{lines}.last(std::min(lines.size(), quoted_lines));
+  return without_ansi_colours(to_utf8_lossy(join(quoted, "\n")));
 }
 
 bool is_rule_set_name(std::string_view name) {

@@ -1,5 +1,6 @@
 #include "desktop/assistant/agent.h"
 
+#include "base/ansi.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "desktop/assistant/browser_profile.h"
@@ -43,14 +44,6 @@ platform::Command agent_command(const Places& places, const AssistantConfig& con
   };
   if (node) command.environment["PATH"] = path_led_by(node->parent_path());
   return command;
-}
-
-std::string without_ansi_colours(std::string line) {
-  for (std::size_t at = 0; (at = line.find("\x1b[", at)) != line.npos;) {
-    const std::size_t last = std::min(line.find_first_not_of("0123456789;", at + 2), line.size());
-    line.erase(at, last - at + 1);
-  }
-  return line;
 }
 
 void codex_stderr_reader(platform::Pipe& errors) {

@@ -16,7 +16,10 @@ constexpr std::uint64_t max_folder_bytes = 300 << 20;
 constexpr std::size_t max_files = 3000;
 
 std::uint64_t size_or_zero(const fs::path& file) {
-  return platform::try_file_status(file).value_or(platform::FileStatus{}).size;
+  // Asked four times a second, mostly of a file that is not there: no exception is thrown for that.
+  std::error_code error;
+  const std::uint64_t size = fs::file_size(file, error);
+  return error ? 0 : size;
 }
 
 std::vector<platform::FolderEntry> pictures_oldest_first(const Places& places) {
