@@ -4,9 +4,14 @@ import { freePort } from './system.ts';
 import { waitUntil } from './wait.ts';
 
 const SCRIPT_LIMIT_MS = 170_000;
+/** For all but scripts, which may await a slow command. A driver that hangs then fails one step by name. */
+const REQUEST_LIMIT_MS = 40_000;
 
 async function request<Value>(method: string, url: string, body?: object): Promise<Value> {
-  const reply = await fetch(url, { method, body: body && JSON.stringify(body) });
+  const signal = url.endsWith('/execute/async') ? null : AbortSignal.timeout(REQUEST_LIMIT_MS);
+  const reply = await fetch(url, { method, body: body && JSON.stringify(body), signal }).catch((cause) => {
+    throw new Error(`WebDriver did not answer ${url}`, { cause });
+  });
   const { value } = (await reply.json()) as { value: Value & { error: string; message: string } };
   if (!reply.ok) throw new Error(`WebDriver: ${value.error}: ${value.message}`);
   return value;
