@@ -7,6 +7,7 @@ import { App } from '../harness/app.ts';
 import type { Home } from '../harness/home.ts';
 import { proxyHome } from '../harness/network.ts';
 import { output } from '../harness/system.ts';
+import { waitUntil } from '../harness/wait.ts';
 import { EMPTY_RULE_SET, profileWith } from '../stand-ins/core/profile.ts';
 import { startInternet } from '../stand-ins/internet/server.ts';
 import { cpuMilliseconds, windowProcesses } from './processes.ts';
@@ -51,7 +52,11 @@ async function measureIdle() {
   const { home } = await proxyHome({ settings: { auto_connect: true } });
   await startInternet(home);
   const app = await App.launch(home);
+  // The probe that follows a connect is the last of the start's work.
   await app.page.waitForText('已连接');
+  await waitUntil('the probe through the line', async () =>
+    (await app.page.invoke<string[]>('get_logs')).some((line) => line.includes('www.tiktok.com:443')),
+  );
   const processes = windowProcesses(app.pid);
   const before = cpuMilliseconds(processes);
   const baseline = await millisecondsOf(() => sleep(IDLE_MS));
