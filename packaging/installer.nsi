@@ -36,6 +36,7 @@ AllowSkipFiles off
 
 !define MUI_ICON "zelvik.ico"
 !define MUI_UNICON "zelvik.ico"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "installer-side.bmp"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${PROGRAM}"
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "将从这台电脑上卸载 Zelvik。你的账号、设置和对话记录会保留。"
 !insertmacro MUI_PAGE_DIRECTORY

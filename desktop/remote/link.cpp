@@ -81,6 +81,7 @@ class WebSocketLink final : public Link {
   ~WebSocketLink() override {
     // Operations that are under way use the members, and must see the socket close first.
     error_code ignored;
+    tcp_socket().cancel(ignored);  // Under Wine a close alone leaves a half-sent write pending.
     tcp_socket().close(ignored);
     io_.restart();
     attempt([&] { io_.run(); });
