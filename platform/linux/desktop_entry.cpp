@@ -22,7 +22,7 @@ std::string desktop_entry_text(const DesktopEntry& entry) {
   std::string command = quoted(std::string_view{entry.program.native()});
   for (const std::string_view argument : entry.arguments) command += " " + quoted(argument);
 
-  const std::unique_ptr<GKeyFile, FreeWith<g_key_file_free>> file{g_key_file_new()};
+  const Owned<GKeyFile*, g_key_file_free> file{g_key_file_new()};
   const auto set = [&](const std::string& key, const std::string& value) {
     g_key_file_set_string(file.get(), G_KEY_FILE_DESKTOP_GROUP, key.c_str(), value.c_str());
   };

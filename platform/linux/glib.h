@@ -3,25 +3,19 @@
 
 #include <gio/gio.h>
 
-#include <memory>
 #include <string>
 
 #include "base/error.h"
+#include "base/owned.h"
 
 namespace zelvik::platform {
 
-template <auto free>
-struct FreeWith {
-  void operator()(auto* pointer) const { free(pointer); }
-};
-
 template <class T>
-using GObjectPtr = std::unique_ptr<T, FreeWith<g_object_unref>>;
-using GVariantPtr = std::unique_ptr<GVariant, FreeWith<g_variant_unref>>;
+using GObjectPtr = Owned<T*, g_object_unref>;
 
 /// Copies and frees a text that GLib handed over; null gives an empty text.
 inline std::string take_text(char* text) {
-  const std::unique_ptr<char, FreeWith<g_free>> owner{text};
+  const Owned<char*, g_free> owner{text};
   return text ? text : "";
 }
 
@@ -29,7 +23,7 @@ inline std::string take_text(char* text) {
 auto glib_checked(auto&& call) {
   GError* error = nullptr;
   auto result = call(&error);
-  const std::unique_ptr<GError, FreeWith<g_error_free>> owner{error};
+  const Owned<GError*, g_error_free> owner{error};
   if (error) throw Error{error->message};
   return result;
 }

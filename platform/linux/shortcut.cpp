@@ -29,7 +29,7 @@ void write_shortcut(const fs::path& file, const Shortcut& shortcut) {
 }
 
 std::string read_shortcut_arguments(const fs::path& file) {
-  const std::unique_ptr<GKeyFile, FreeWith<g_key_file_free>> entry{g_key_file_new()};
+  const Owned<GKeyFile*, g_key_file_free> entry{g_key_file_new()};
   glib_checked([&](GError** error) {
     return g_key_file_load_from_file(entry.get(), file.c_str(), G_KEY_FILE_NONE, error);
   });
@@ -39,7 +39,7 @@ std::string read_shortcut_arguments(const fs::path& file) {
   int count = 0;
   char** words = nullptr;
   glib_checked([&](GError** error) { return g_shell_parse_argv(command.c_str(), &count, &words, error); });
-  const std::unique_ptr<char*, FreeWith<g_strfreev>> owner{words};
+  const Owned<char**, g_strfreev> owner{words};
   return join(std::span{words + 1, words + count}, " ");
 }
 

@@ -14,7 +14,7 @@ using SettingsPtr = GObjectPtr<GSettings>;
 SettingsPtr open_settings() {
   // g_settings_new would abort the program for a schema that is not installed.
   GSettingsSchemaSource* installed = g_settings_schema_source_get_default();
-  const std::unique_ptr<GSettingsSchema, FreeWith<g_settings_schema_unref>> schema{
+  const Owned<GSettingsSchema*, g_settings_schema_unref> schema{
       installed ? g_settings_schema_source_lookup(installed, schema_id, true) : nullptr};
   if (!schema) fail("这个系统没有代理设置（缺少 {}）", schema_id);
   return SettingsPtr{g_settings_new_full(schema.get(), nullptr, nullptr)};

@@ -57,7 +57,7 @@ export class App {
     const env = { ...home.env, ZELVIK_AUTOMATION: '1', WEBKIT_INSPECTOR_SERVER: inspector };
     const app = new App(home, inspector, () => spawn(program, args, { env, cwd: home.path }));
     launched.add(app);
-    onCleanup(() => app.quit().finally(() => launched.delete(app)));
+    onCleanup(() => app.#cleanUp());
     return app;
   }
 
@@ -139,6 +139,16 @@ export class App {
     writeFileSync(join(folder, 'app.log'), this.log());
     writeFileSync(join(folder, 'console.txt'), this.#console);
     await this.page?.screenshot(join(folder, 'main.png')).catch(() => {});
+  }
+
+  /** A crash or a sanitizer's report fails the test, even one that noticed nothing. */
+  async #cleanUp() {
+    await this.quit();
+    launched.delete(this);
+    const crashed = ![null, 'SIGKILL', 'SIGTERM'].includes(this.#process.signalCode);
+    if (crashed || /Sanitizer|runtime error:/.test(this.#console)) {
+      throw new Error(`The program broke down (${this.#process.signalCode}):\n${this.#console}`);
+    }
   }
 
   async #end(signal: NodeJS.Signals): Promise<number | null> {

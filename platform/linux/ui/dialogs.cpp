@@ -5,7 +5,7 @@
 namespace zelvik::platform {
 namespace {
 
-using Dialog = std::unique_ptr<GtkWidget, FreeWith<gtk_widget_destroy>>;
+using Dialog = Owned<GtkWidget*, gtk_widget_destroy>;
 
 GtkWindow* window_of(WebWindow* parent) { return parent ? GTK_WINDOW(parent->native_handle()) : nullptr; }
 
@@ -21,7 +21,7 @@ std::vector<fs::path> pick(WebWindow* parent, const PickOptions& options, GtkFil
   if (gtk_dialog_run(GTK_DIALOG(chooser)) != GTK_RESPONSE_ACCEPT) return {};
 
   std::vector<fs::path> paths;
-  const std::unique_ptr<GSList, FreeWith<g_slist_free>> names{gtk_file_chooser_get_filenames(chooser)};
+  const Owned<GSList*, g_slist_free> names{gtk_file_chooser_get_filenames(chooser)};
   for (const GSList* name = names.get(); name; name = name->next) {
     paths.emplace_back(take_text(static_cast<char*>(name->data)));
   }

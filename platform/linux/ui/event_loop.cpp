@@ -47,7 +47,7 @@ void run_event_loop(const Work& on_exit) {
 
 void quit_event_loop() {
   // An open dialog runs a loop of its own, which must end before ours can.
-  const std::unique_ptr<GList, FreeWith<g_list_free>> windows{gtk_window_list_toplevels()};
+  const Owned<GList*, g_list_free> windows{gtk_window_list_toplevels()};
   for (const GList* window = windows.get(); window; window = window->next) {
     if (GTK_IS_DIALOG(window->data)) gtk_dialog_response(GTK_DIALOG(window->data), GTK_RESPONSE_NONE);
   }

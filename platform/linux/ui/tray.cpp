@@ -77,7 +77,7 @@ class IndicatorTray final : public Tray {
   TrayCallbacks callbacks_;
   fs::path icon_;
   GObjectPtr<AppIndicator> indicator_;
-  std::unique_ptr<GtkWidget, FreeWith<gtk_widget_destroy>> menu_;
+  Owned<GtkWidget*, gtk_widget_destroy> menu_;
 };
 
 }  // namespace

@@ -31,8 +31,7 @@ void respond(WebKitURISchemeRequest* request, const WebResponse& asset) {
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
   if (attempt([&] { respond(request, host.serve(webkit_uri_scheme_request_get_path(request))); })) return;
-  const std::unique_ptr<GError, FreeWith<g_error_free>> error{
-      g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "no asset")};
+  const Owned<GError*, g_error_free> error{g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "no asset")};
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
@@ -41,7 +40,7 @@ void allow_automation() {
   on_signal(
       context, "automation-started",
       [](WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
-        const std::unique_ptr<WebKitApplicationInfo, FreeWith<webkit_application_info_unref>> info{
+        const Owned<WebKitApplicationInfo*, webkit_application_info_unref> info{
             webkit_application_info_new()};
         webkit_automation_session_set_application_info(session, info.get());
         on_signal(

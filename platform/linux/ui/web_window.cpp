@@ -81,7 +81,7 @@ class GtkWebWindow final : public WebWindow {
     const std::string source = fmt::format(transport_script, token_) + start_script;
     const std::string pattern = fmt::format("{}*", app_origin);
     const char* allowed[] = {pattern.c_str(), nullptr};
-    const std::unique_ptr<WebKitUserScript, FreeWith<webkit_user_script_unref>> script{
+    const Owned<WebKitUserScript*, webkit_user_script_unref> script{
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr)};
     webkit_user_content_manager_add_script(content, script.get());
@@ -159,7 +159,7 @@ class GtkWebWindow final : public WebWindow {
   }
 
   void remember_dragged(GdkDragContext* drag, GtkSelectionData* data) {
-    const std::unique_ptr<char*, FreeWith<g_strfreev>> uris{gtk_selection_data_get_uris(data)};
+    const Owned<char**, g_strfreev> uris{gtk_selection_data_get_uris(data)};
     if (uris || drag != drag_) dragged_.clear();
     drag_ = drag;
     for (char** uri = uris.get(); uri && *uri; ++uri) {
@@ -171,7 +171,7 @@ class GtkWebWindow final : public WebWindow {
   WindowCallbacks callbacks_;
   const std::string token_ = unique_name(2);
   const std::string page_ = fmt::format("{}index.html", app_origin);
-  std::unique_ptr<GtkWidget, FreeWith<gtk_widget_destroy>> widget_{gtk_window_new(GTK_WINDOW_TOPLEVEL)};
+  Owned<GtkWidget*, gtk_widget_destroy> widget_{gtk_window_new(GTK_WINDOW_TOPLEVEL)};
   WebKitWebView* view_ = create_web_view();
   GdkDragContext* drag_ = nullptr;
   std::vector<fs::path> dragged_;
