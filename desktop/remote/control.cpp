@@ -17,9 +17,11 @@ constexpr Duration power_check_interval = 60s;
 
 /// A hidden window's own timers are slowed down, and its phones would be told of changes late.
 void remote_ticker(Remote& remote, std::stop_token stop) {
-  while (remote.clock.sleep(tick_interval, stop)) {
-    const bool in_use = !remote.runtime.lock()->connection.sessions.empty();
-    if (in_use) remote.events.emit_to(webshell::main_window_label, event_name::remote_tick);
+  const auto in_use = [&] { return !remote.runtime.lock()->connection.sessions.empty(); };
+  while (remote.opened_sessions.receive(stop)) {
+    while (in_use() && remote.clock.sleep(tick_interval, stop) && in_use()) {
+      remote.events.emit_to(webshell::main_window_label, event_name::remote_tick);
+    }
   }
 }
 

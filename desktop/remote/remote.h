@@ -101,6 +101,8 @@ struct Remote {
 
   Guarded<Runtime> runtime;
   Channel<OutboxItem> outbox;
+  /// Wakes the ticker, which rests while no phone has a session.
+  Channel<std::string> opened_sessions;
   /// Held while a status is taken and emitted, so that the last one to arrive is the newest.
   std::mutex announcing;
   Tasks tasks;

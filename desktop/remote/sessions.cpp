@@ -46,6 +46,7 @@ Proof open_session(Remote& remote, const std::string& phone, std::string_view si
   runtime->connection.sessions[phone] = {.receive_key = handshake.receive_key,
                                          .send_key = handshake.send_key};
   paired->last_seen = remote.clock.unix_seconds();
+  remote.opened_sessions.send(phone);
   return Proof::good;
 }
 

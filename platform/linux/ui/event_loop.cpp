@@ -19,6 +19,8 @@ void init_ui() {
   g_set_prgname(product::identifier);
   gtk_disable_setlocale();
   if (!gtk_init_check(nullptr, nullptr)) fail("cannot open the display");
+  // WebKit would blink the caret for ever, and so keep painting an idle window.
+  g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", false, nullptr);
 }
 
 void post_to_ui(Work work) {
