@@ -1,5 +1,6 @@
 #include "webshell/bridge.h"
 
+#include "base/clock.h"
 #include "base/text.h"
 
 namespace zelvik::embedded {
@@ -8,6 +9,10 @@ std::string_view bridge_script();
 
 namespace zelvik::webshell {
 namespace {
+
+/// A batch costs the web view far more than the events in it, so a stream of them crosses once a frame.
+/// An event after a pause, and every answer, crosses at once.
+constexpr Duration event_interval = 16ms;
 
 struct Call {
   std::uint64_t id;
@@ -53,6 +58,7 @@ Bridge::Bridge(CommandTable& commands, Transport transport)
   commands.provide(*this);
   commands.sync("shell:listen", &Bridge::listen, "event");
   commands.sync("shell:emit", &Bridge::forward, "target", "event", "payload");
+  tasks_.spawn("event batches", [this](std::stop_token stop) { send_events_at_intervals(stop); });
 }
 
 std::string Bridge::start_script(const std::string& window) {
@@ -77,7 +83,8 @@ void Bridge::receive(const std::string& window, std::string_view text) {
   const Command* command = commands_.find(call->name);
   if (command && command->asynchronous) {
     run_on_worker(*command, [this, command, window, call = std::move(*call)] {
-      if (enqueue(window, answer(command, call, {window}))) flush_soon(window);
+      enqueue(window, answer(command, call, {window}));
+      transport_.post([this, window] { flush(window); });
     });
   } else {
     enqueue(window, answer(command, *call, {window}));
@@ -116,23 +123,26 @@ void Bridge::deliver(std::optional<std::string_view> window, std::string_view ev
   if (listeners.empty()) return;
 
   const std::string item = fmt::format(R"(["event",{},{}])", quote(event), compact(payload));
-  for (const std::string& listener : listeners) {
-    if (enqueue(listener, item)) flush_soon(listener);
-  }
+  for (const std::string& listener : listeners) enqueue(listener, item);
+  if (!events_waiting_.exchange(true)) event_wakeups_.send({});
 }
 
-bool Bridge::enqueue(const std::string& window, std::string_view item) {
+void Bridge::enqueue(const std::string& window, std::string_view item) {
   const auto pages = pages_.lock();
   const auto page = pages->find(window);
-  if (page == pages->end()) return false;
+  if (page == pages->end()) return;
   std::string& outbox = page->second.outbox;
-  const bool first = outbox.empty();
-  outbox.append(first ? "[" : ",").append(item);
-  return first;
+  outbox.append(outbox.empty() ? "[" : ",").append(item);
 }
 
-void Bridge::flush_soon(const std::string& window) {
-  transport_.post([this, window] { flush(window); });
+void Bridge::send_events_at_intervals(std::stop_token stop) {
+  while (event_wakeups_.receive(stop)) {
+    transport_.post([this] {
+      events_waiting_ = false;
+      for (const std::string& window : windows()) flush(window);
+    });
+    system_clock().sleep(event_interval, stop);
+  }
 }
 
 void Bridge::flush(const std::string& window) {

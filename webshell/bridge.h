@@ -4,7 +4,9 @@
 // ["resolve", id, answer], ["reject", id, text] and ["event", name, payload], in the order they arose.
 #pragma once
 
+#include <atomic>
 #include <set>
+#include <variant>
 
 #include "base/channel.h"
 #include "base/guarded.h"
@@ -50,9 +52,8 @@ class Bridge final : public EventSink {
   void deliver(std::optional<std::string_view> window, std::string_view event,
                const OrderedJson& payload) override;
 
-  /// True when the item is the first of its batch, which somebody must then flush.
-  bool enqueue(const std::string& window, std::string_view item);
-  void flush_soon(const std::string& window);
+  void enqueue(const std::string& window, std::string_view item);
+  void send_events_at_intervals(std::stop_token stop);
   void flush(const std::string& window);
 
   const CommandTable& commands_;
@@ -60,6 +61,9 @@ class Bridge final : public EventSink {
   Guarded<std::map<std::string, Page>> pages_;
   /// The waiting calls of each ordered command. Only the UI thread touches the map.
   std::map<const Command*, Channel<std::function<void()>>> queues_;
+  /// Set by the first event of a batch, which also wakes the task that sends it.
+  std::atomic<bool> events_waiting_ = false;
+  Channel<std::monostate> event_wakeups_;
   Tasks tasks_;
 };
 

@@ -96,8 +96,11 @@ TEST_F(BridgeTest, EventsCrossInOneBatchToTheWindowsThatListen) {
   bridge.emit("b");
   bridge.remove_window("other");
   run_next_posted();
+  EXPECT_THAT(std::exchange(sent, {}), ElementsAre(R"(main [["event","a",1],["event","a",null]])"));
+
+  bridge.emit("a", 3);
   run_next_posted();
-  EXPECT_THAT(sent, ElementsAre(R"(main [["event","a",1],["event","a",null]])"));
+  EXPECT_THAT(sent, ElementsAre(R"(main [["event","a",3]])"));
 }
 
 }  // namespace

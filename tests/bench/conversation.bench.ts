@@ -3,7 +3,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { openAssistant, sendMessage } from '../harness/assistant.ts';
 import type { Page } from '../harness/page.ts';
 import { cpuMilliseconds, windowProcesses } from './processes.ts';
-import { median, medianOfTurns, type Row } from './row.ts';
+import { medianOfTurns, type Row } from './row.ts';
 
 const SHORT_ITEMS = 20;
 const LONG_ITEMS = 2000;
@@ -116,7 +116,10 @@ export const rows: Row[] = [
       const typing = () => Promise.all([page.press('a'), sleep(KEYSTROKE_PAUSE_MS)]);
       const busy = await framesDuring(page, () => streamAnswer(page, typing));
       if (!(await page.valueOf('消息'))) throw new Error('Nothing was typed into the composer');
-      return { ours: busy[Math.floor(busy.length * 0.95)]!, baseline: median(idle) };
+      return {
+        ours: busy[Math.floor(busy.length * 0.95)]!,
+        baseline: idle.reduce((sum, frame) => sum + frame) / idle.length,
+      };
     },
   },
   {

@@ -14,6 +14,7 @@ import { FolderMenu } from './FolderMenu';
 import { ModelPicker } from './ModelPicker';
 import { ModeMenu } from './ModeMenu';
 import { attachPasted } from './paste';
+import { useFittedHeight } from './useFittedHeight';
 
 /** Why nothing can be typed; null when the assistant is ready. */
 function notReadyText({ phase, error, status }: AssistantState): string | null {
@@ -62,8 +63,9 @@ function MessageBox({ threadId, onSend }: PartProps) {
     ? '正在工作中——可以直接补充要求，它会接着往下调整'
     : '想让助手做什么？文件、图片可以直接拖进来';
   const placeholder = notReady ?? invitation;
+  useFittedHeight(box, draft || placeholder);
   return (
-    <div className={styles.text} data-text={draft || placeholder}>
+    <div className={styles.text}>
       <textarea
         ref={box}
         aria-label="消息"

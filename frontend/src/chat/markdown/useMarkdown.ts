@@ -1,18 +1,21 @@
 import type { Token } from 'marked';
 import { useEffect, useRef, useState } from 'react';
-import { flushSync } from 'react-dom';
-import { parseMarkdown } from './parse';
+import { parseMarkdown, type Parsed } from './parse';
 
 const SHORTEST_PAUSE_MS = 50;
 const LONGEST_PAUSE_MS = 1000;
-/** The pause after a redraw, in multiples of what it cost: one huge table must not slow typing down. */
-const PAUSE_PER_COST = 20;
+const OPEN_CHARACTERS_PER_MS = 40;
 
-/** The blocks of a text that may be streaming. However fast it grows, they change a few times a second. */
+/** Open blocks are read and drawn again whole, so one huge table is updated seldom enough for typing to stay quick. */
+function pauseAfter({ text, settledLength }: Parsed): number {
+  const pause = (text.length - settledLength) / OPEN_CHARACTERS_PER_MS;
+  return Math.min(Math.max(pause, SHORTEST_PAUSE_MS), LONGEST_PAUSE_MS);
+}
+
+/** The blocks of a text that may be streaming. However fast it grows, they change at a steady pace. */
 export function useMarkdown(text: string): Token[] {
   const [parsed, setParsed] = useState(() => parseMarkdown(text));
   const latest = useRef(text);
-  const notBefore = useRef(0);
   useEffect(() => {
     latest.current = text;
   });
@@ -20,13 +23,7 @@ export function useMarkdown(text: string): Token[] {
   const behind = parsed.text !== text;
   useEffect(() => {
     if (!behind) return;
-    const catchUp = () => {
-      const started = performance.now();
-      flushSync(() => setParsed(parseMarkdown(latest.current, parsed)));
-      const pause = (performance.now() - started) * PAUSE_PER_COST;
-      notBefore.current = started + Math.min(Math.max(pause, SHORTEST_PAUSE_MS), LONGEST_PAUSE_MS);
-    };
-    const timer = setTimeout(catchUp, notBefore.current - performance.now());
+    const timer = setTimeout(() => setParsed(parseMarkdown(latest.current, parsed)), pauseAfter(parsed));
     return () => clearTimeout(timer);
   }, [behind, parsed]);
   return parsed.blocks;
