@@ -45,7 +45,7 @@ test('a refusal and a dead agent are told, and a restart brings the history back
   await sendMessage(page, '被拒');
   await page.waitForText('余额不足');
   await expect.poll(() => page.has('停止')).toBe(false);
-  expect((await page.text()).match(/余额不足/g)).toHaveLength(1);
+  expect((await page.text()).match(/.*余额不足.*/g)).toEqual(['余额不足']);
 
   await sendMessage(page, '卡住');
   await expect.poll(() => model.turns.at(-1)?.prompt).toBe('卡住');

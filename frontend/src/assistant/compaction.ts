@@ -1,5 +1,6 @@
 // A conversation that no longer fits the model's context is summarised, once per agent process.
 import { errorText } from '../lib/errors';
+import { asRecord, asText, parseJson } from '../lib/json';
 import type { CompactionInternals, Core } from './core';
 import type { Turn } from './protocol';
 
@@ -20,6 +21,9 @@ interface Compaction {
   /** Releases each message that was sent meanwhile. */
   waiting: (() => void)[];
 }
+
+/** The agent passes a refusal of the model service on as its raw JSON body. */
+const serviceMessage = (text: string) => asText(asRecord(asRecord(parseJson(text)).error).message) || text;
 
 export function createCompaction(core: Core): CompactionInternals {
   const running = new Map<string, Compaction>();
@@ -82,7 +86,7 @@ export function createCompaction(core: Core): CompactionInternals {
       if (OVERSIZED_REQUEST.test(error?.message ?? '')) {
         return `这个会话里的内容太多了（多半是图片攒多了），服务器不收这么大的请求。${ADVICE}`;
       }
-      return error?.message || '未知错误';
+      return serviceMessage(error?.message ?? '') || '未知错误';
     },
   };
 }

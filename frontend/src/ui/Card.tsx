@@ -37,7 +37,7 @@ export function Card({
       {(actions || aside) && (
         <footer className={styles.footer}>
           {aside && <div className={styles.aside}>{aside}</div>}
-          {actions}
+          <div className={styles.actions}>{actions}</div>
         </footer>
       )}
     </section>

@@ -3,6 +3,7 @@ import { useAssistant, useAssistantStore } from '../../assistant/context';
 import { APPROVAL_MODES, DEFAULT_MODE, MODE_TEXTS } from '../../assistant/modes';
 import { Badge } from '../../ui/Badge';
 import { Button } from '../../ui/Button';
+import { classes } from '../../ui/classes';
 import { Menu, MenuHeading, MenuItem } from '../../ui/Menu';
 import { usePopover } from '../../ui/Popover';
 import styles from './Composer.module.css';
@@ -19,7 +20,7 @@ export function ModeMenu() {
       <Button
         variant="quiet"
         icon={ICONS[current]}
-        className={styles.pill}
+        className={classes(styles.pill, styles.mode)}
         data-danger={current === 'full' || undefined}
         title={MODE_TEXTS[current].hint}
         {...menu.trigger}
