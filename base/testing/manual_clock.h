@@ -40,6 +40,11 @@ class ManualClock final : public Clock {
     changed_.wait(lock, [&] { return std::distance(alarms_.upper_bound(elapsed_), alarms_.end()) >= count; });
   }
 
+  std::size_t sleepers() const {
+    std::scoped_lock lock{mutex_};
+    return alarms_.size();
+  }
+
  private:
   Duration elapsed() const {
     std::scoped_lock lock{mutex_};

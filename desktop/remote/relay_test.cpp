@@ -92,8 +92,7 @@ TEST_F(ConnectedTest, TheMainWindowGetsTicksWhileAPhoneIsConnected) {
 
   phone_says(phone, {{"k", "bye"}});
   clock.advance(200ms);
-  connect(phone);
-  clock.await_sleepers(2);
+  EXPECT_TRUE(eventually([&] { return clock.sleepers() == 1; })) << "only the relay's ping is left";
   EXPECT_EQ(events.payloads(event_name::remote_tick).size(), 1u);
 }
 
