@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { native, type InviteInfo } from '../bridge';
 import { copyText } from '../lib/clipboard';
 import { errorText } from '../lib/errors';
+import { monthAndDay } from '../lib/time';
 import { showToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { useLoad } from '../lib/useLoad';
@@ -13,9 +14,6 @@ import { ErrorLine } from './EmailCodeInputs';
 import { boundInviterText } from './inviteCode';
 import { InviteField } from './InviteField';
 import { useInviteInput } from './useInviteInput';
-
-const monthAndDay = (time: string) =>
-  new Date(time).toLocaleDateString('zh-CN', { month: 'long', day: 'numeric' });
 
 async function copy(text: string, done: string) {
   showToast((await copyText(text)) ? done : '复制失败，请手动选中复制');
@@ -55,7 +53,7 @@ function LateBinding({ info, onBound }: { info: InviteInfo; onBound: (info: Invi
     },
     (failure) => setError(errorText(failure)),
   );
-  const until = info.bind_deadline ? `${monthAndDay(info.bind_deadline)}前` : '注册 7 天内';
+  const until = info.bind_deadline ? `${monthAndDay(Date.parse(info.bind_deadline))}前` : '注册 7 天内';
   return (
     <SettingsBlock>
       <Form className={styles.stack} onSubmit={bind}>
@@ -105,7 +103,7 @@ export function InvitePage() {
           {info.bound ? (
             <SettingsRow
               title="已绑定邀请人"
-              description={`${monthAndDay(info.bound.at)}绑定，绑定后不能更改`}
+              description={`${monthAndDay(Date.parse(info.bound.at))}绑定，绑定后不能更改`}
             />
           ) : (
             <LateBinding info={info} onBound={replace} />

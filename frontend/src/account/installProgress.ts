@@ -1,5 +1,6 @@
 // The words for an update of the application while it is being installed.
 import type { UpdateStatus } from '../bridge';
+import { MIB } from '../lib/sizes';
 
 export interface InstallProgress {
   label: string;
@@ -7,7 +8,7 @@ export interface InstallProgress {
   detail?: string;
 }
 
-const megabytes = (bytes: number) => (bytes / 1_048_576).toFixed(1);
+const megabytes = (bytes: number) => (bytes / MIB).toFixed(1);
 
 function downloadProgress({ downloaded, total }: UpdateStatus): InstallProgress {
   if (!total) {

@@ -1,6 +1,7 @@
 // Files that wait in the composer: dropped, picked or pasted.
 import { native, type PathEntry } from '../bridge';
 import { baseName } from '../lib/paths';
+import { MIB } from '../lib/sizes';
 import { readStored, writeStored } from '../lib/storage';
 import type { Store } from '../lib/store';
 import { showToast, toastError } from '../lib/toast';
@@ -10,7 +11,6 @@ import { folderOf } from './selectors';
 import type { AssistantState } from './state';
 import type { AttachmentOperations } from './store';
 
-const MIB = 1024 * 1024;
 const MAX_PASTED_BYTES = 25 * MIB;
 
 const classify = (paths: string[]): Promise<PathEntry[]> =>

@@ -1,11 +1,13 @@
 // The agent's life: starting it, losing it, and restarting it when the settings change.
 import { events, native } from '../bridge';
 import { errorText } from '../lib/errors';
+import { createQueue } from '../lib/queue';
 import { mapValues } from '../lib/records';
 import { singleFlight } from '../lib/singleFlight';
 import { showToast } from '../lib/toast';
 import { AgentClient } from './client';
 import type { ConnectionInternals, Core } from './core';
+import type { Item } from './items';
 import type { Notifications } from './protocol';
 import type { ConnectionOperations } from './store';
 
@@ -16,11 +18,15 @@ const GREETING = {
   capabilities: { experimentalApi: true },
 };
 
+/** A step that was under way when the agent went will never report its end. */
+const cutShort = (item: Item): Item =>
+  'status' in item && item.status === 'inProgress' ? { ...item, status: 'failed' } : item;
+
 export function createConnection(core: Core): ConnectionOperations & ConnectionInternals {
   let client: AgentClient | null = null;
   let workspaceOpen = false;
   let restartPending = false;
-  let stopping: Promise<unknown> = Promise.resolve();
+  const inOrder = createQueue();
 
   function dropClient(cause: 'exited' | 'stopped') {
     if (!client) return;
@@ -28,7 +34,7 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
     client = null;
     const threadStates = mapValues(core.get().threadStates, (thread) => ({
       ...thread,
-      items: thread.items.map(core.streams.latest),
+      items: thread.items.map(core.streams.latest).map(cutShort),
       asks: [],
       busy: false,
       turnId: null,
@@ -41,8 +47,8 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
 
   async function stop() {
     dropClient('stopped');
-    // Chained, so that an earlier stop can never reach the agent that is started after this one.
-    await (stopping = stopping.then(native.assistantStop).catch(() => {}));
+    // Queued, so that an earlier stop can never reach the agent that is started after this one.
+    await inOrder(native.assistantStop).catch(() => {});
   }
 
   const newClient = () =>

@@ -2,7 +2,8 @@
 import { onAttentionChange, windowIsWatched } from '../lib/attention';
 import { errorText } from '../lib/errors';
 import { without } from '../lib/records';
-import { showToast, toastError } from '../lib/toast';
+import { nowInSeconds } from '../lib/time';
+import { showToast, toastError, toastFailure } from '../lib/toast';
 import type { Core, NewThread, ThreadInternals } from './core';
 import { folderForm, isValidFolder } from './folders';
 import type { Item } from './items';
@@ -15,7 +16,6 @@ import { storedUsage, usageItem } from './usage';
 
 const LISTED_THREADS = 200;
 
-const nowInSeconds = () => Math.floor(Date.now() / 1000);
 
 function historyOf(turns: Turn[]): Item[] {
   const usage = storedUsage();
@@ -196,7 +196,7 @@ export function createThreads(core: Core): ThreadOperations & ThreadInternals {
     markNotLive: (id) => void live.delete(id),
     newChat: (folder = core.get().draftCwd) =>
       core.patch({ activeId: null, attachments: [], skillHint: null, draftCwd: folder }),
-    rename: (id, name) => nameThread(id, name).catch((error) => showToast(`改名没成功：${errorText(error)}`)),
+    rename: (id, name) => nameThread(id, name).catch(toastFailure('改名没成功')),
     archive: (id) => discard('thread/archive', id).catch(toastError),
     remove: (id) => discard('thread/delete', id).catch(toastError),
     busyOthers: (id) =>

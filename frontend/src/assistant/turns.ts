@@ -1,6 +1,7 @@
 // Sending a message, and following the turn that it starts or joins.
 import { errorText } from '../lib/errors';
 import { until } from '../lib/store';
+import { nowInSeconds } from '../lib/time';
 import { toastError } from '../lib/toast';
 import { isContextFull } from './compaction';
 import { NOT_READY } from './connection';
@@ -84,7 +85,7 @@ export function createTurns(core: Core): TurnOperations & TurnInternals {
     core.patchThread(threadId, {
       busy: true,
       turnId: turn.id,
-      startedAt: core.thread(threadId).startedAt ?? turn.startedAt ?? Math.floor(Date.now() / 1000),
+      startedAt: core.thread(threadId).startedAt ?? turn.startedAt ?? nowInSeconds(),
       turnUsage: { requests: 0, tokens: 0, model, startedAt: Date.now() },
       frames: [],
     });

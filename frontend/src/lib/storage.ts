@@ -1,4 +1,5 @@
 // The web view's local storage. Reading and writing never throw: a preference is not worth a failure.
+import { parseJson } from './json';
 
 export type StorageKey = `zelvik.${string}`;
 
@@ -20,11 +21,7 @@ export function writeStored(key: StorageKey, value: string) {
 
 /** The parsed value, or null when it is absent or damaged. The caller checks its shape. */
 export function readStoredJson(key: StorageKey): unknown {
-  try {
-    return JSON.parse(readStored(key) ?? 'null');
-  } catch {
-    return null;
-  }
+  return parseJson(readStored(key) ?? '') ?? null;
 }
 
 export function writeStoredJson(key: StorageKey, value: unknown) {

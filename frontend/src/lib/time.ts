@@ -5,6 +5,8 @@ export const MINUTE = 60 * SECOND;
 export const HOUR = 60 * MINUTE;
 export const DAY = 24 * HOUR;
 
+export const nowInSeconds = () => Math.floor(Date.now() / SECOND);
+
 export const twoDigits = (value: number) => String(value).padStart(2, '0');
 
 /** "14:02". */

@@ -1,9 +1,8 @@
 // The three choices of the network panel: routing mode, how traffic is taken over, and the node.
 import { native, type RoutingMode, type StatusSnapshot } from '../bridge';
-import { errorText } from '../lib/errors';
 import { changeSettings } from '../lib/settings';
 import { refresh } from '../lib/status';
-import { showToast } from '../lib/toast';
+import { showToast, toastFailure } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
 import { Select } from '../ui/Input';
@@ -19,7 +18,7 @@ const MODES: { value: RoutingMode; label: string }[] = [
 ];
 
 function showSwitch(change: Promise<unknown>) {
-  change.then(refresh, (error) => showToast(`切换失败：${errorText(error)}`));
+  change.then(refresh, toastFailure('切换失败'));
 }
 
 export function ModeControl({ status }: { status: StatusSnapshot }) {

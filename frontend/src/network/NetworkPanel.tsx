@@ -1,9 +1,8 @@
 import { native, type StatusSnapshot } from '../bridge';
-import { errorText } from '../lib/errors';
 import { refresh, statusStore } from '../lib/status';
 import { useStore } from '../lib/store';
 import { ageText, isoDate } from '../lib/time';
-import { showToast } from '../lib/toast';
+import { showToast, toastFailure } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { useNow } from '../lib/useNow';
 import { Button } from '../ui/Button';
@@ -39,7 +38,7 @@ function SyncFoot({ status: { profile, syncing } }: { status: StatusSnapshot }) 
       await refresh();
       showToast(changed ? `配置已更新 · ${meta.node_count} 条线路` : '配置已是最新');
     },
-    (error) => showToast(`同步失败：${errorText(error)}`),
+    toastFailure('同步失败'),
   );
   const running = syncing || requested;
   const lastSync = profile?.last_sync ? `更新于 ${ageText(profile.last_sync * 1000, now)}` : '尚未同步';

@@ -6,7 +6,7 @@ import { findSiteLink } from './site';
 
 const PUBLISHED = '已发布：';
 const DELETED = '已删掉网站';
-export const FAILED = '没发布成：';
+const FAILED = '没发布成：';
 export const CANCELLED = '用户取消了，没有发布。别再追着问，等用户自己说。';
 export const NOTHING_TO_DELETE = '这个会话还没有发布过网站，不用删。';
 export const STOPPED = '这一轮停下了，没有发布。';

@@ -17,7 +17,7 @@ import { describeSchedule } from './scheduleTexts';
 import { CARD_ACTIONS, findTask, type TaskCard } from './state';
 import { MAX_TASKS, TASK_MODES, type Task } from './task';
 
-export const SCHEDULE_TASK = 'schedule_task';
+const SCHEDULE_TASK = 'schedule_task';
 
 const listed = ({ id, name, schedule, enabled, mode, nextRunAt, prompt, cwd, expert }: Task) => ({
   id,

@@ -1,5 +1,6 @@
 // The agent's requests: those that need nobody are answered at once, the rest wait in their thread.
 import { without } from '../../lib/records';
+import { nowInSeconds } from '../../lib/time';
 import type { Core, QuestionInternals } from '../core';
 import type { RequestId, ServerRequestParams } from '../protocol';
 import type { Question } from '../state';
@@ -80,7 +81,7 @@ export function createQuestions(core: Core): QuestionOperations & QuestionIntern
 
   async function onServerRequest(method: string, params: ServerRequestParams, requestId: RequestId) {
     if (UNSUPPORTED.includes(method)) throw new Error('not supported');
-    if (method === 'currentTime/read') return { currentTimeAt: Math.floor(Date.now() / 1000) };
+    if (method === 'currentTime/read') return { currentTimeAt: nowInSeconds() };
 
     const threadId = typeof params.threadId === 'string' ? params.threadId : core.get().activeId;
     // With no thread to show it in, nobody could ever answer.

@@ -1,6 +1,7 @@
 import { ChevronDown, ChevronLeft, ChevronRight, RotateCcw } from 'lucide-react';
 import { Fragment, useEffect, useRef, useState, type CSSProperties } from 'react';
 import { useAssistant, useAssistantStore } from '../../assistant/context';
+import { DEFAULT_EFFORT } from '../../assistant/preferences';
 import { effortsOf } from '../../assistant/selectors';
 import { Button, IconButton } from '../../ui/Button';
 import { MenuHeading, MenuItem, moveMenuFocus } from '../../ui/Menu';
@@ -9,7 +10,6 @@ import { effortStops, effortTexts, modelName, shortModelName } from '../modelNam
 import composerStyles from './Composer.module.css';
 import styles from './ModelPicker.module.css';
 
-const DEFAULT_EFFORT = 'medium';
 /** Half a row shows that the list goes on. */
 const MOST_ROWS = 8.5;
 

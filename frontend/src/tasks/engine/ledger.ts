@@ -1,9 +1,9 @@
 // Changes to the task list in the snapshot, and its way to the disk.
 import type { Core } from '../../assistant/core';
 import { native } from '../../bridge';
-import { errorText } from '../../lib/errors';
 import { uniqueId } from '../../lib/ids';
-import { showToast } from '../../lib/toast';
+import { createQueue } from '../../lib/queue';
+import { toastFailure } from '../../lib/toast';
 import { findTask } from '../state';
 import { KEPT_RUNS, type Run, type Task, type Trigger } from '../task';
 import { readTaskFile, storedTaskFile, type CardLog, type CardOutcome } from '../taskFile';
@@ -12,7 +12,7 @@ export type Ledger = ReturnType<typeof createLedger>;
 
 export function createLedger(core: Core) {
   let cards: CardLog = {};
-  let saving = Promise.resolve();
+  const inOrder = createQueue();
 
   const task = (id: string) => findTask(core.get(), id);
 
@@ -34,14 +34,10 @@ export function createLedger(core: Core) {
   }
 
   /** Saves are written in the order that they were asked for. Never rejects. */
-  function save(): Promise<void> {
-    if (!core.get().tasksReady) return saving;
+  async function save(): Promise<void> {
+    if (!core.get().tasksReady) return;
     const file = storedTaskFile({ ...core.get(), cards });
-    return (saving = saving.then(async () => {
-      await native
-        .assistantTasksSave(file)
-        .catch((error) => showToast(`定时任务没存上：${errorText(error)}`));
-    }));
+    await inOrder(() => native.assistantTasksSave(file)).catch(toastFailure('定时任务没存上'));
   }
 
   return {
@@ -57,8 +53,7 @@ export function createLedger(core: Core) {
       }),
 
     async load() {
-      await saving;
-      const answer = await native.assistantTasksLoad();
+      const answer = await inOrder(native.assistantTasksLoad);
       const { cards: storedCards, ...file } = readTaskFile(answer);
       cards = { ...storedCards, ...cards };
       return { ...file, warning: answer.warning };

@@ -2,6 +2,7 @@
 import type { Core } from '../../assistant/core';
 import { native } from '../../bridge';
 import { errorText } from '../../lib/errors';
+import { createQueue } from '../../lib/queue';
 import { DAY, MINUTE, SECOND } from '../../lib/time';
 import { comingRuns, type TaskState } from '../state';
 import { isActive } from '../task';
@@ -44,7 +45,7 @@ function flagSender(send: (on: boolean) => Promise<unknown>) {
 export function createPowerReview(core: Core) {
   const keepAwake = flagSender(native.assistantKeepAwake);
   const reportActive = flagSender(native.assistantTasksActive);
-  let arming = Promise.resolve();
+  const inOrder = createQueue();
   let lastAsked = 0;
 
   async function arm(forced: boolean) {
@@ -62,7 +63,7 @@ export function createPowerReview(core: Core) {
   return function reviewPower(forced = false): Promise<void> {
     keepAwake(mustStayAwake(core.get(), Date.now()));
     reportActive(comingRuns(core.get()).length > 0);
-    return (arming = arming.then(() => arm(forced)));
+    return inOrder(() => arm(forced));
   };
 }
 
