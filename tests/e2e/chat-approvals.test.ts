@@ -72,6 +72,12 @@ test('each mode lets through what it should, and each card is obeyed', async () 
   await page.waitForText('你选了 内容：新闻、股票、其他：笑话');
   expect(model.turns.at(-1)?.results[0]).toContain('新闻、股票、其他：笑话');
 
+  await turn('不选了', [callTool('ask_user', { questions })]);
+  await page.waitForText('助手想问你');
+  await page.click('停止');
+  await page.waitForText('已停止');
+  expect(await page.shows('助手想问你')).toBe(false);
+
   await switchMode('先问我', '完全访问');
   await page.waitForText('不设沙箱、不询问');
   await turn('不问', [writeFile('.codex/free.txt', '随意')]);

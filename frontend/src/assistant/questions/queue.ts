@@ -95,6 +95,12 @@ export function createQuestions(core: Core): QuestionOperations & QuestionIntern
   core.agent.on('serverRequest/resolved', ({ requestId }) => {
     for (const { question } of open.values()) if (question.requestId === requestId) take(question.key);
   });
+  // The agent withdraws its own questions when a turn is stopped, but not the calls of the model's tools.
+  // A confirmed upload cannot be called back, so its card stays until it is done.
+  core.on('turnCompleted', (threadId) => {
+    for (const { key, method } of core.thread(threadId).asks)
+      if (method === TOOL_CALL && !core.get().publishing.includes(key)) take(key);
+  });
   core.on('disconnected', () => open.clear());
 
   return {
