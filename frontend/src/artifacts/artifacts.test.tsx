@@ -71,6 +71,16 @@ test('the first scan finds no news; later changes stay unseen, across a restart,
   expect(unseen()).toBe(0);
 });
 
+test("a scheduled run keeps its files when the disk answers the panel's later look first", async () => {
+  const { store, shell } = await threadWithFiles({ '/b.txt': 100 });
+  const { assistant_file_info: read } = shell.commands;
+  shell.commands.assistant_file_info = vi
+    .fn(read)
+    .mockImplementationOnce((args) => Promise.resolve(settled()).then(() => read!(args)));
+  const [outputs] = await Promise.all([store.refreshArtifacts('t', '日报'), store.refreshArtifacts('t')]);
+  expect(outputs).toEqual(['/b.txt']);
+});
+
 test("a scheduled run's files are its own news, which the open panel shows and then marks as seen", async () => {
   const { store, unseen } = await threadWithFiles({ '/b.txt': 100 });
   vi.useFakeTimers();

@@ -1,6 +1,7 @@
 // Keeps each thread's marks up to date, and its files' history.
 import type { Core } from '../assistant/core';
 import { native } from '../bridge';
+import { createQueue } from '../lib/queue';
 import { mapValues } from '../lib/records';
 import { writeStored, writeStoredJson } from '../lib/storage';
 import { artifactsOf } from './list';
@@ -35,7 +36,7 @@ export function createArtifacts(core: Core): ArtifactOperations & ArtifactIntern
     return [...new Set([...present, ...Object.keys(marksOf(threadId) ?? {})])].slice(0, MAX_EXAMINED_PATHS);
   }
 
-  async function refreshArtifacts(threadId: string, by?: string) {
+  async function scan(threadId: string, by?: string) {
     const paths = pathsOf(threadId);
     const facts = paths.length > 0 ? await native.assistantFileInfo(paths).catch(() => []) : [];
     // What a scheduled run leaves is news even in a thread that was never scanned.
@@ -46,6 +47,11 @@ export function createArtifacts(core: Core): ArtifactOperations & ArtifactIntern
     if (changed.length > 0) saveMarks(threadId, { ...known, ...marks });
     return known ? changed : [];
   }
+
+  // A change is news to one scan only. That must be a scheduled run's own, not the one with which the open
+  // panel follows it, whichever the disk would answer first.
+  const inOrder = createQueue();
+  const refreshArtifacts = (threadId: string, by?: string) => inOrder(() => scan(threadId, by));
 
   async function snapshotArtifacts(threadId: string, label: string) {
     const paths = pathsOf(threadId);
