@@ -113,6 +113,15 @@ test('the live picture shows while the assistant works, a QR code takes its plac
   expect(screen.getByRole('dialog').textContent).toContain('这是做完时的样子');
 });
 
+test('a picture that was redrawn under the same name shows anew in the next answer', async () => {
+  let onDisk = 'data:image/png;base64,old';
+  const { complete } = await busyThread({ assistant_read_image: () => onDisk });
+  await complete({ type: 'agentMessage', id: 'first', text: '![初稿](/chart.png)' });
+  await doing(() => (onDisk = 'data:image/png;base64,new'));
+  await complete({ type: 'agentMessage', id: 'second', text: '![改过的](/chart.png)' });
+  expect(await screen.findByAltText('改过的')).toHaveProperty('src', onDisk);
+});
+
 test('restoring desktop control warns first when it would interrupt other threads', async () => {
   const { agent, called, complete } = await busyThread();
   agent.notify('turn/started', { threadId: 'other', turn: { id: 'x' } });

@@ -59,8 +59,16 @@ export function LocalPicture({ path, alt, version, optional }: LocalPictureProps
 }
 
 /** A small square of an attached picture; a click opens the file. */
-export function PictureTile({ path, title = path }: { path: string; title?: string }) {
-  const url = usePicture(path);
+export function PictureTile({
+  path,
+  version,
+  title = path,
+}: {
+  path: string;
+  version: string;
+  title?: string;
+}) {
+  const url = usePicture(path, version);
   return (
     <button
       type="button"

@@ -1,5 +1,5 @@
 // Pictures on the disk, read through the native side and kept for a while.
-import { useEffect, useState } from 'react';
+import { createContext, useEffect, useState } from 'react';
 import { native } from '../bridge';
 
 const MAX_PICTURES = 40;
@@ -11,6 +11,9 @@ type Version = string | number;
 /** Data URLs, the least recently used first. */
 const cache = new Map<string, string>();
 const reading = new Map<string, Promise<string>>();
+
+/** The message being drawn. A file that was redrawn since an earlier message showed it is read again. */
+export const PictureVersion = createContext('');
 
 const keyOf = (path: string, version: Version) => `${version}\n${path}`;
 

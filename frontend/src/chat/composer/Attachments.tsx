@@ -18,7 +18,7 @@ export function Attachments() {
         const remove = () => store.removeAttachment(path);
         return kind === 'image' ? (
           <div key={path} className={styles.picture}>
-            <PictureTile path={path} title={title} />
+            <PictureTile path={path} version={String(size)} title={title} />
             <IconButton icon={X} label="移除" className={styles.remove} onClick={remove} />
           </div>
         ) : (

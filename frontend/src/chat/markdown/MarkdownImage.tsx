@@ -1,10 +1,13 @@
 import { useContext } from 'react';
 import { isLocalAddress, isWebAddress, resolveLink } from '../links';
 import { LocalPicture, RemotePicture } from '../Picture';
+import { PictureVersion } from '../pictures';
 import { ThreadFolder } from '../threadFolder';
 
 export function MarkdownImage({ address, alt }: { address: string; alt: string }) {
   const folder = useContext(ThreadFolder);
+  const version = useContext(PictureVersion);
   if (isWebAddress(address) || /^data:/i.test(address)) return <RemotePicture url={address} alt={alt} />;
-  return <LocalPicture path={isLocalAddress(address) ? resolveLink(address, folder) : null} alt={alt} />;
+  const path = isLocalAddress(address) ? resolveLink(address, folder) : null;
+  return <LocalPicture path={path} alt={alt} version={version} />;
 }

@@ -7,6 +7,7 @@ import { useBrief } from '../../lib/useBrief';
 import { Button } from '../../ui/Button';
 import { Markdown } from '../markdown/Markdown';
 import { useMarkdown } from '../markdown/useMarkdown';
+import { PictureVersion } from '../pictures';
 import styles from './items.module.css';
 import { LinkedFiles } from './LinkedFiles';
 
@@ -28,7 +29,9 @@ export function AgentMessageView({ message }: { message: AgentMessage }) {
   if (blocks.length === 0) return null;
   return (
     <article className={styles.answer}>
-      <Markdown blocks={blocks} />
+      <PictureVersion.Provider value={message.id}>
+        <Markdown blocks={blocks} />
+      </PictureVersion.Provider>
       <LinkedFiles blocks={blocks} />
       <CopyButton message={message} />
     </article>

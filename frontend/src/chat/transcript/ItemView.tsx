@@ -4,6 +4,7 @@ import { clockTime, dateAndTime, daysAway, durationText } from '../../lib/time';
 import { Notice } from '../../ui/Notice';
 import { shortModelName } from '../modelNames';
 import { AgentMessageView } from './AgentMessageView';
+import { hasCard } from './groups';
 import styles from './items.module.css';
 import { RawItem } from './RawItem';
 import { NoteLine } from './StepsGroup';
@@ -38,7 +39,7 @@ export function ItemView({ threadId, item }: { threadId: string; item: Item }) {
       return <NoteLine note={item} />;
     case 'dynamicToolCall': {
       const ResultCard = TOOL_RESULT_CARDS[item.tool];
-      if (ResultCard) return <ResultCard threadId={threadId} call={item} />;
+      if (ResultCard && hasCard(item)) return <ResultCard threadId={threadId} call={item} />;
     }
   }
   return debug && <RawItem item={item} />;

@@ -24,7 +24,7 @@ export function UserMessageView({ message: { id, content } }: { message: UserMes
       {pictures.length > 0 && (
         <div className={styles.pictures}>
           {pictures.map(({ path }) => (
-            <PictureTile key={path} path={path} />
+            <PictureTile key={path} path={path} version={id} />
           ))}
         </div>
       )}

@@ -25,7 +25,7 @@ const SINGLE_KINDS = new Set(['userMessage', 'agentMessage', '_usage', '_error',
 export const isStep = (item: Item) =>
   STEP_KINDS.has(item.type) || (item.type === 'dynamicToolCall' && item.tool === 'web_data');
 
-function hasCard(call: DynamicToolCall): boolean {
+export function hasCard(call: DynamicToolCall): boolean {
   switch (call.tool) {
     case 'ask_user':
       return true;
