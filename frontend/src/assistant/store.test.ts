@@ -64,15 +64,23 @@ describe('the connection', () => {
     const { store, agent, shell } = await startAssistant();
     await store.send('你好');
     agent.notify('item/agentMessage/delta', { threadId: 't1', itemId: 'a', delta: '说到一半' });
+    agent.notify('item/started', {
+      threadId: 't1',
+      item: { type: 'fileChange', id: 'f', changes: [], status: 'inProgress' },
+    });
     void agent.ask('item/fileChange/requestApproval', { threadId: 't1' });
     shell.deliver('assistant://exit', 1);
     expect(store.get().phase).toBe('stopped');
-    expect(store.thread('t1')).toMatchObject({ busy: false, asks: [], items: [{}, { text: '说到一半' }] });
+    expect(store.thread('t1')).toMatchObject({
+      busy: false,
+      asks: [],
+      items: [{}, { text: '说到一半' }, { status: 'failed' }],
+    });
 
     await store.connect();
     await store.send('继续');
     expect(agent.sent('thread/resume')).toEqual([{ threadId: 't1' }]);
-    expect(kinds(store)).toEqual(['userMessage', 'agentMessage', 'userMessage']);
+    expect(kinds(store)).toEqual(['userMessage', 'agentMessage', 'fileChange', 'userMessage']);
   });
 });
 

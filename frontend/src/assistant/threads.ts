@@ -16,7 +16,6 @@ import { storedUsage, usageItem } from './usage';
 
 const LISTED_THREADS = 200;
 
-
 function historyOf(turns: Turn[]): Item[] {
   const usage = storedUsage();
   return turns.flatMap(({ id, items = [] }) => {

@@ -32,14 +32,11 @@ function Traffic({ status }: { status: StatusSnapshot }) {
 
 function SyncFoot({ status: { profile, syncing } }: { status: StatusSnapshot }) {
   const now = useNow(SYNC_AGE_REDRAW_MS);
-  const [sync, requested] = useAction(
-    async () => {
-      const { changed, meta } = await native.syncNow();
-      await refresh();
-      showToast(changed ? `配置已更新 · ${meta.node_count} 条线路` : '配置已是最新');
-    },
-    toastFailure('同步失败'),
-  );
+  const [sync, requested] = useAction(async () => {
+    const { changed, meta } = await native.syncNow();
+    await refresh();
+    showToast(changed ? `配置已更新 · ${meta.node_count} 条线路` : '配置已是最新');
+  }, toastFailure('同步失败'));
   const running = syncing || requested;
   const lastSync = profile?.last_sync ? `更新于 ${ageText(profile.last_sync * 1000, now)}` : '尚未同步';
   const expiry = Date.parse(profile?.expires_at ?? '');
