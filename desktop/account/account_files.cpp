@@ -26,6 +26,21 @@ void remove_files_set_aside(const fs::path& data_dir) {
   for (const char* name : files_in_order_of_removal) platform::remove_file(aside(data_dir / name));
 }
 
+/// A replacement that was cut off is undone, unless it got as far as the new account.json.
+void settle_interrupted_replacement(const fs::path& data_dir) {
+  const fs::path account = data_dir / account_file;
+  if (platform::path_exists(account) || !platform::path_exists(aside(account))) {
+    return remove_files_set_aside(data_dir);
+  }
+  log::warn("a change of account was interrupted, going back to the previous one");
+  attempt([&] {
+    for (const char* name : std::views::reverse(files_in_order_of_removal)) {
+      const fs::path path = data_dir / name;
+      if (platform::path_exists(aside(path))) platform::replace_file(aside(path), path);
+    }
+  });
+}
+
 std::optional<CachedProfile> load_profile(const fs::path& data_dir, const Account& account) {
   const std::string text =
       platform::unprotect_secret(platform::try_read_file(data_dir / profile_file).value_or(""));
@@ -43,6 +58,7 @@ std::optional<CachedProfile> load_profile(const fs::path& data_dir, const Accoun
 }  // namespace
 
 void load_account(AppState& state) {
+  settle_interrupted_replacement(state.data_dir);
   std::optional<Account> account = load_record<Account>(state.data_dir / account_file);
   if (!account) return;
   account->token = platform::unprotect_secret(account->token);
@@ -66,6 +82,8 @@ void replace_account_files(const fs::path& data_dir, const Account& account, con
   // The old files are renamed rather than copied: putting them back must work on a full disk.
   std::vector<fs::path> vacated;
   remove_files_set_aside(data_dir);
+  // Going back to an account that lacks its profile would leave it with the new one's.
+  if (!platform::path_exists(data_dir / profile_file)) platform::remove_file(data_dir / account_file);
   try {
     for (const char* name : files_in_order_of_removal) {
       const fs::path path = data_dir / name;
@@ -89,9 +107,9 @@ void replace_account_files(const fs::path& data_dir, const Account& account, con
 }
 
 bool remove_account_files(const fs::path& data_dir) {
+  remove_files_set_aside(data_dir);  // First, or the next start might go back to them.
   for (const char* name : files_in_order_of_removal) platform::remove_file(data_dir / name);
   platform::remove_file(data_dir / core_config_file);
-  remove_files_set_aside(data_dir);
   return !platform::path_exists(data_dir / account_file);
 }
 

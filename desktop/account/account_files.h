@@ -11,7 +11,7 @@ void load_account(AppState& state);
 
 /// Stores a newer profile of the stored account.
 void write_account_files(const fs::path& data_dir, const Account& account, const CachedProfile& profile);
-/// Stores another account in place of the stored one; after a failure that one is still there.
+/// Stores another account in place of the stored one; after a failure or a crash that one is still there.
 void replace_account_files(const fs::path& data_dir, const Account& account, const CachedProfile& profile);
 void write_profile_meta(const fs::path& data_dir, const ProfileMeta& meta);
 

@@ -127,6 +127,31 @@ TEST_F(SyncTest, AnImportThatCannotBeWrittenLeavesThePreviousAccountWhole) {
   EXPECT_EQ(files(), before);
 }
 
+TEST_F(SyncTest, AStartUndoesAnImportThatWasCutOff) {
+  const std::array order{"account", "profile", "profile.meta"};
+  const auto file = [&](std::string_view name, std::string_view kind) {
+    return dir / fmt::format("{}.{}", name, kind);
+  };
+  sign_in("乙", "second-token");
+  for (const char* name : order) fs::copy_file(file(name, "json"), file(name, "new"));
+
+  // The old files are set aside one by one, and then the new ones arrive in the opposite order.
+  for (std::size_t steps = 1; steps <= 2 * order.size(); ++steps) {
+    sign_in("甲");
+    const std::vector<std::string> before = files();
+    for (std::size_t step = 0; step < steps; ++step) {
+      if (step < order.size()) {
+        fs::rename(file(order[step], "json"), file(order[step], "previous"));
+      } else {
+        const char* name = order.rbegin()[step - order.size()];
+        fs::copy_file(file(name, "new"), file(name, "json"));
+      }
+    }
+    EXPECT_EQ(after_restart(), steps < 2 * order.size() ? "first-token 甲" : "second-token 乙") << steps;
+    EXPECT_EQ(files(), before) << steps;
+  }
+}
+
 TEST_F(SyncTest, ARefreshReconnectsOnlyForANewTextAndFollowsBlocks) {
   EXPECT_EQ(error_of([&] { sync.refresh_profile(); }), "尚未导入激活码");
   sign_in("甲");
