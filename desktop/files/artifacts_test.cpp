@@ -107,6 +107,25 @@ TEST_F(Artifacts, IndexThatCannotBeWrittenLosesNothing) {
   EXPECT_EQ(files_kept(), 7);
 }
 
+TEST_F(Artifacts, RestoreThatCannotBeWrittenLeavesTheFileWhole) {
+  const Version version = save("1");
+  put(name, "current");
+  put(".zelvik-restore.tmp/in the way");
+  EXPECT_THAT(error_of([&] { artifact_restore(store, file, version.id); }), StartsWith("写回 "));
+  EXPECT_EQ(content(name), "current");
+}
+
+TEST_F(Artifacts, RestoreKeepsALinkAndTheRightsOfItsFile) {
+  const fs::path real = path_from_utf8(put("其他/real"));
+  if (!link(name, "其他/real")) GTEST_SKIP();
+  const Version version = save("1");
+  put(name, "current");
+  fs::permissions(real, fs::perms::owner_all);
+  artifact_restore(store, file, version.id);
+  EXPECT_EQ(platform::read_file(real), "1");
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_all);
+}
+
 TEST_F(Artifacts, DamageCostsOnlyWhatIsDamaged) {
   const Version version = save("1");
   put(name, "current");

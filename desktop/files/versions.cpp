@@ -18,6 +18,7 @@ constexpr std::uint64_t any_size = std::numeric_limits<std::uint64_t>::max();
 constexpr std::size_t folder_key_bytes = 8;
 constexpr std::size_t id_random_digits = 6;
 constexpr char index_name[] = "index.json";
+constexpr char restore_temporary_name[] = ".zelvik-restore.tmp";
 
 void create_folder(const fs::path& folder) {
   with_context(fmt::format("create {}", folder), [&] { platform::create_folder(folder); });
@@ -67,6 +68,23 @@ Version find_version(const fs::path& folder, const std::string& id) {
 
 void copy_out(const fs::path& folder, const std::string& file, const Version& version, const fs::path& to) {
   with_context("取出这一版", [&] { platform::copy_file(version_copy_path(folder, file, version.id), to); });
+}
+
+/// The user's file is replaced in one step, so a full disk or a crash never leaves half of it.
+void write_back(const fs::path& copy, fs::path file) {
+  const bool exists = platform::path_exists(file);
+  if (exists) {
+    file = platform::canonical_path(file);
+    // A file that is read-only, or held by its editor, is refused: a rename might not ask.
+    const platform::File writable{file, platform::File::Mode::append};
+  }
+  const fs::path temporary = file.parent_path() / restore_temporary_name;
+  const ScopeExit clean_up{[&] { platform::remove_file(temporary); }};
+  platform::remove_file(temporary);  // Whatever has that name, it is not written through.
+  platform::copy_file(copy, temporary);
+  std::error_code ignored;
+  if (exists) fs::permissions(temporary, fs::status(file, ignored).permissions(), ignored);
+  platform::replace_file(temporary, file);
 }
 
 std::string extracted_name(const std::string& file, const Version& version) {
@@ -120,7 +138,7 @@ void VersionStore::restore_artifact(const std::string& file, const std::string& 
   ScopeExit clean_up{[&] { platform::remove_file(set_aside); }};
   copy_out(folder, file, version, set_aside);
   snapshot(folder, file, "恢复前", unix_millis_now(), any_size);
-  with_context(fmt::format("写回 {}", file), [&] { platform::copy_file(set_aside, path_from_utf8(file)); });
+  with_context(fmt::format("写回 {}", file), [&] { write_back(set_aside, path_from_utf8(file)); });
 }
 
 fs::path VersionStore::extract_version(const std::string& file, const std::string& id,
