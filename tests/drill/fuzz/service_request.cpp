@@ -1,0 +1,27 @@
+// A line that any local program may send to the service, and the rules on the files that it names.
+
+#include "base/encoding.h"
+#include "base/text.h"
+#include "ipc/core_program.h"
+#include "ipc/protocol.h"
+#include "service/path_rule.h"
+#include "tests/drill/fuzz/fuzz.h"
+
+void zelvik::fuzz(std::string_view input) {
+  if (!is_utf8(input)) return;
+  ipc::Request request = ipc::parse_envelope(trim(input)).req;
+  service::remove_log_output(request.config);
+  service::reject_absolute_paths(request.config);
+
+  const Json written = parse_json(pretty(request.config));
+  require(attempt([&] { service::reject_absolute_paths(written); }), "the core reads what was checked");
+  require(!member(written, "log").contains("output"), "the core logs to no file");
+  const fs::path cache = text_at(member(member(written, "experimental"), "cache_file"), "path").value_or("");
+  require(cache.is_relative() && std::ranges::count(cache, "..") == 0, "the cache stays in the folder");
+
+  for (const auto& [name, content] : request.rulesets) {
+    if (!ipc::is_rule_set_name(name)) return;
+    require(name.find_first_of("/\\:") == name.npos, "a rule set stays in the folder");
+    base64_decode(content);
+  }
+}
