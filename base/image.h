@@ -36,5 +36,8 @@ std::string encode_png(const Image& image);
 
 /// Resamples with a three-lobe Lanczos filter, and keeps the layout.
 Image resized(const Image& image, std::size_t width, std::size_t height);
+/// Resamples to cover a square, and cuts what overhangs equally from both ends. The overhang is never
+/// computed, so a long thin picture costs no more than any other.
+Image filling_square(const Image& image, std::size_t side);
 
 }  // namespace zelvik

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <span>
 
 #include "base/image.h"
 
@@ -74,11 +75,11 @@ Samples scaled_row(const Samples& row, std::size_t channels, const std::vector<T
   return scaled;
 }
 
-Samples blended_row(const std::vector<Samples>& rows, const Taps& taps) {
+Samples blended_row(std::span<const Samples> rows, const std::vector<float>& weights) {
   Samples blended(rows.front().size());
-  for (std::size_t tap = 0; tap < taps.weights.size(); ++tap) {
-    const Samples& row = rows[taps.first + tap];
-    for (std::size_t i = 0; i < row.size(); ++i) blended[i] += taps.weights[tap] * row[i];
+  for (std::size_t tap = 0; tap < weights.size(); ++tap) {
+    const Samples& row = rows[tap];
+    for (std::size_t i = 0; i < row.size(); ++i) blended[i] += weights[tap] * row[i];
   }
   return blended;
 }
@@ -94,21 +95,41 @@ void append_row(Image& image, const Samples& row) {
   }
 }
 
+/// The taps of the middle `kept` pixels of an axis that is scaled to `target_length`.
+std::vector<Taps> axis_taps(std::size_t source_length, std::size_t target_length, std::size_t kept) {
+  const std::size_t first = (target_length - kept) / 2;
+  std::vector<Taps> axis;
+  for (std::size_t i = 0; i < kept; ++i) axis.push_back(taps_for(first + i, source_length, target_length));
+  return axis;
+}
+
+Image resampled(const Image& image, const std::vector<Taps>& columns, const std::vector<Taps>& rows) {
+  const std::size_t top = rows.front().first;
+  const std::size_t bottom = rows.back().first + rows.back().weights.size();
+  std::vector<Samples> scaled;
+  for (std::size_t y = top; y < bottom; ++y)
+    scaled.push_back(scaled_row(read_row(image, y), image.channels, columns));
+
+  Image result{columns.size(), rows.size(), image.channels, image.sample_size, {}};
+  for (const Taps& taps : rows)
+    append_row(result, blended_row(std::span{scaled}.subspan(taps.first - top), taps.weights));
+  return result;
+}
+
 }  // namespace
 
 Image resized(const Image& image, std::size_t width, std::size_t height) {
   if (width == image.width && height == image.height) return image;
+  return resampled(image, axis_taps(image.width, width, width), axis_taps(image.height, height, height));
+}
 
-  std::vector<Taps> columns;
-  for (std::size_t x = 0; x < width; ++x) columns.push_back(taps_for(x, image.width, width));
-  std::vector<Samples> rows;
-  for (std::size_t y = 0; y < image.height; ++y)
-    rows.push_back(scaled_row(read_row(image, y), image.channels, columns));
-
-  Image result{width, height, image.channels, image.sample_size, {}};
-  for (std::size_t y = 0; y < height; ++y)
-    append_row(result, blended_row(rows, taps_for(y, image.height, height)));
-  return result;
+Image filling_square(const Image& image, std::size_t side) {
+  const double ratio = static_cast<double>(side) / static_cast<double>(std::min(image.width, image.height));
+  const auto axis = [&](std::size_t length) {
+    return axis_taps(length, static_cast<std::size_t>(std::llround(static_cast<double>(length) * ratio)),
+                     side);
+  };
+  return resampled(image, axis(image.width), axis(image.height));
 }
 
 }  // namespace zelvik

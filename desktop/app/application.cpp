@@ -56,6 +56,7 @@ void Application::register_commands() {
   table.provide(keep_awake_);
   table.provide(task_file_);
   table.provide(waker_);
+  table.provide(skill_usage_);
   table.provide(versions_);
   table.provide(remote_);
   commands::register_commands(table);

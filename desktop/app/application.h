@@ -14,6 +14,7 @@
 #include "desktop/remote/remote.h"
 #include "desktop/shell/pins.h"
 #include "desktop/shell/session_windows.h"
+#include "desktop/skills/skilluse.h"
 #include "desktop/state/app_state.h"
 #include "webshell/shell.h"
 
@@ -53,6 +54,7 @@ class Application {
   assistant::KeepAwake keep_awake_;
   assistant::TaskFile task_file_{state_.data_dir};
   assistant::Waker waker_;
+  skills::SkillUsage skill_usage_{places_.codex_home() / "sessions"};
   files::VersionStore versions_{files::artifact_versions_dir(state_.data_dir)};
   remote::Remote remote_{remote::load_remote(state_.data_dir), state_, shell_.events()};
 

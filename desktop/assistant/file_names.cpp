@@ -26,16 +26,16 @@ std::string shortened(std::string_view name) {
   return std::string{first_chars(name, max_name_chars - char_count(ending))}.append(ending);
 }
 
-/// Windows takes "nul.txt", and "nul .txt" too, for a device.
-std::string without_device_name(const std::string& name) {
+std::string without_device_name(const std::string& name) { return is_device_name(name) ? "_" + name : name; }
+
+}  // namespace
+
+bool is_device_name(std::string_view name) {
   const std::string stem = to_lower_ascii(trim_end(split(name, '.').front(), " "));
   const bool port =
       stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && is_ascii_digit(stem[3]);
-  const bool device = port || stem == "con" || stem == "prn" || stem == "aux" || stem == "nul";
-  return device ? "_" + name : name;
+  return port || stem == "con" || stem == "prn" || stem == "aux" || stem == "nul";
 }
-
-}  // namespace
 
 std::string attachment_name(std::string_view given) {
   const std::string allowed = without_forbidden_characters(given.substr(given.find_last_of("/\\") + 1));

@@ -36,6 +36,14 @@
 #include "desktop/shell/pins.h"
 #include "desktop/shell/session_windows.h"
 #include "desktop/shell/settings_commands.h"
+#include "desktop/skills/avatar.h"
+#include "desktop/skills/distill.h"
+#include "desktop/skills/import.h"
+#include "desktop/skills/library.h"
+#include "desktop/skills/recast.h"
+#include "desktop/skills/sharing.h"
+#include "desktop/skills/skilluse.h"
+#include "desktop/skills/sync.h"
 
 namespace zelvik::commands {
 namespace {
@@ -133,6 +141,27 @@ void add_scheduled_tasks(CommandTable& table) {
   table.async("assistant_wake_install", &assistant_wake_install);
 }
 
+void add_skills(CommandTable& table) {
+  using namespace skills;
+  table.async("assistant_skill_list", &list_skills);
+  table.async("assistant_skill_usage", &SkillUsage::scan_skill_usage, "slugs");
+  table.async("assistant_skill_read_md", &read_instructions, "slug");
+  table.async("assistant_skill_rename", &rename_skill, "slug", "name");
+  table.async("assistant_skill_delete", &delete_skill, "slug");
+
+  table.async("assistant_skill_distill", &distill_skill, "prompt", "model", "threadId", "update");
+  table.async("assistant_skill_recast", &recast_skill, "slug", "prompt", "model");
+  table.async("assistant_skill_avatar", &draw_avatar, "slug");
+
+  table.async("assistant_experts_sync", &sync_experts);
+  table.async("assistant_skill_share", &submit_skill, "slug");
+  table.async("assistant_skill_refresh_shared", &refresh_shared, "slug");
+  table.async("assistant_skill_share_code", &issue_share_code, "slug");
+  table.async("assistant_skill_code_revoke", &revoke_share_code, "code", "slug");
+  table.async("assistant_skill_code_lookup", &parse_share_code, "code");
+  table.async("assistant_skill_import", &import_skill, "code");
+}
+
 void add_files(CommandTable& table) {
   using namespace files;
   table.async("assistant_file_info", &file_info, "paths");
@@ -179,6 +208,7 @@ void register_commands(CommandTable& table) {
   add_proxy(table);
   add_assistant(table);
   add_scheduled_tasks(table);
+  add_skills(table);
   add_files(table);
   add_remote(table);
 }

@@ -5,6 +5,7 @@ import { cleanupScope } from '../harness/cleanup.ts';
 import { Home } from '../harness/home.ts';
 import { setUpAccount } from './account.ts';
 import { setUpAssistant } from './assistant.ts';
+import { setUpExperts } from './experts.ts';
 import { setUpProxy } from './proxy.ts';
 import { setUpSites } from './sites.ts';
 import { setUpPhone } from './phone.ts';
@@ -16,6 +17,7 @@ console.log(`Zelvik runs in ${home.path}, which is deleted when you quit.`);
 const account = await setUpAccount(home);
 setUpProxy(home);
 await setUpAssistant(account.server);
+setUpExperts(account.server);
 await setUpSites(home, account.server);
 
 const args = process.argv.slice(2);

@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { ArtifactsColumn } from '../artifacts/ArtifactsColumn';
 import { Chat } from '../chat/Chat';
 import { ChatHeader } from '../chat/ChatHeader';
+import { ExpertDialogs } from '../experts/screens/ExpertDialogs';
 import { UpdateBanner } from '../network/UpdateBanner';
 import { PaletteHost } from '../palette/PaletteHost';
 import { PairingHost } from '../phone/PairingHost';
@@ -30,6 +31,7 @@ export function Workspace() {
       <PaletteHost />
       <SettingsHost />
       <TaskDialogs />
+      <ExpertDialogs />
       <PairingHost />
     </div>
   );

@@ -1,5 +1,6 @@
 import { NewChatButton } from '../chat/sidebar/NewChatButton';
 import { Projects } from '../chat/sidebar/Projects';
+import { ExpertList } from '../experts/screens/ExpertList';
 import { ConnectionPill } from '../network/ConnectionPill';
 import { SearchButton } from '../palette/PaletteHost';
 import { PhoneButton } from '../phone/PhoneButton';
@@ -22,6 +23,7 @@ export function WorkspaceSidebar({ hidden }: { hidden: boolean }) {
       </header>
       <NewChatButton />
       <nav className={styles.lists}>
+        <ExpertList />
         <TaskList />
         <Projects />
       </nav>

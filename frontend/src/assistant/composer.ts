@@ -1,4 +1,5 @@
 // The composer's choices and its send button. A session window runs this too, on its own snapshot.
+import { createSkillHints } from '../experts/hints';
 import type { Store } from '../lib/store';
 import { toastError } from '../lib/toast';
 import { chooseEffort } from './models';
@@ -14,6 +15,7 @@ export function createComposer(
 ): ComposerOperations {
   /** A second message typed before the new chat has its thread must join that thread. */
   let startingThread: Promise<string | null> | null = null;
+  const hints = createSkillHints(store);
 
   function choose(choices: Partial<Choices>) {
     store.patch(choices);
@@ -51,6 +53,7 @@ export function createComposer(
         toastError(error);
       });
     const shownIn = await shown.promise;
+    if (shownIn !== null) hints.noteSent(shownIn, skill, threadId === null);
     if (threadId === null && store.get().activeId === null) store.patch({ activeId: shownIn });
     await sending;
   }
@@ -61,7 +64,11 @@ export function createComposer(
       const { activeId } = store.get();
       if (activeId !== null) await store.interruptThread(activeId);
     },
-    setDraft: (draft) => store.patch({ draft }),
+    setDraft(draft) {
+      store.patch({ draft });
+      hints.refreshSkillHint(draft);
+    },
+    decideSkill: hints.decideSkill,
     setDraftCwd: (draftCwd) => store.patch({ draftCwd }),
     setModel: (model) =>
       choose({ model, effort: chooseEffort(effortsOf(store.get(), model), store.get().effort) }),

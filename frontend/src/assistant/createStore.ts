@@ -1,7 +1,7 @@
 // Puts the main window's store together from its modules.
 import { createArtifacts } from '../artifacts/operations';
 import type { Unlisten } from '../bridge';
-import { createExpertPicking } from '../experts/picking';
+import { createExperts } from '../experts/operations';
 import { createEmitter } from '../lib/emitter';
 import { writeStored } from '../lib/storage';
 import { createStore } from '../lib/store';
@@ -81,7 +81,7 @@ export function createAssistantStore(): Core {
     ...createAttachments(core),
     ...createArtifacts(core),
     ...createSites(core),
-    ...createExpertPicking(core),
+    ...createExperts(core),
     ...createView(core),
     ...createTasks(core),
   } satisfies Core);

@@ -2,7 +2,7 @@
 // both offer it. An operation that is not said to reject shows its own failure.
 import type { ArtifactOperations } from '../artifacts/operations';
 import type { AssistantConfigChange, ComputerConfig, Skill } from '../bridge';
-import type { ExpertPickOperations } from '../experts/picking';
+import type { ExpertOperations } from '../experts/operations';
 import type { ReadableStore } from '../lib/store';
 import type { SiteOperations } from '../sites/operations';
 import type { TaskOperations } from '../tasks/state';
@@ -59,7 +59,9 @@ export interface ComposerOperations {
   /** Clears the draft and sends the text with the attachments. What could not be sent is put back. */
   send(text: string): Promise<void>;
   interrupt(): Promise<void>;
+  /** Also offers the expert that fits the text. */
   setDraft(text: string): void;
+  decideSkill(decision: 'use' | 'skip'): void;
   setDraftCwd(folder: string): void;
   setModel(model: string): void;
   setEffort(effort: string): void;
@@ -112,7 +114,7 @@ export interface AssistantStore
     TaskOperations,
     ArtifactOperations,
     SiteOperations,
-    ExpertPickOperations,
+    ExpertOperations,
     ViewOperations {
   streams: Pick<Streams, 'latest' | 'watch'>;
 }

@@ -131,6 +131,8 @@ export async function startAssistant(commands: Commands = {}, replies: Replies =
     assistant_tasks_save: () => null,
     assistant_wake_at: () => ({ ok: true, how: 'timer', reason: null }),
     assistant_notify: () => null,
+    assistant_skill_list: () => [],
+    assistant_experts_sync: () => 0,
     ...commands,
   });
   toastStore.set(null);

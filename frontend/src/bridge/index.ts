@@ -8,6 +8,7 @@ import { networkCommands } from './network';
 import { remoteCommands, remoteEvents } from './remote';
 import { sessionCommands, sessionEvents } from './sessions';
 import { siteCommands, siteEvents } from './sites';
+import { skillCommands, skillEvents } from './skills';
 
 export * from './account';
 export * from './app';
@@ -27,6 +28,7 @@ export const native = {
   ...remoteCommands,
   ...sessionCommands,
   ...siteCommands,
+  ...skillCommands,
   ...assistantCommands,
 };
 
@@ -36,4 +38,5 @@ export const events = {
   ...remoteEvents,
   ...sessionEvents,
   ...siteEvents,
+  ...skillEvents,
 };

@@ -2,6 +2,7 @@ import { PanelLeft, Settings } from 'lucide-react';
 import { ArtifactsToggle } from '../artifacts/ArtifactsToggle';
 import { useAssistant } from '../assistant/context';
 import { defaultFolder, folderOf, threadSummary, threadTitle } from '../assistant/selectors';
+import { DistillError, ExpertChip, SaveExpertButton } from '../experts/screens/HeaderControls';
 import { openSettings } from '../lib/navigation';
 import { baseName } from '../lib/paths';
 import { SearchButton } from '../palette/PaletteHost';
@@ -44,14 +45,17 @@ export function ChatHeader({ sidebarShown, onToggleSidebar }: ChatHeaderProps) {
       title={title}
       details={
         <>
+          {threadId !== null && <ExpertChip threadId={threadId} />}
           <FolderName />
           <AssistantCondition />
+          {threadId !== null && <DistillError threadId={threadId} />}
         </>
       }
     >
       {!sidebarShown && <PhonePill />}
       {!sidebarShown && <SearchButton />}
       <ArtifactsToggle />
+      {threadId !== null && <SaveExpertButton threadId={threadId} />}
       {threadId !== null && <PinButton threadId={threadId} />}
       <IconButton icon={Settings} label="设置" onClick={() => openSettings()} />
     </ColumnHeader>

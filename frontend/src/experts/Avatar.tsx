@@ -16,6 +16,6 @@ export function Avatar({ name, picture, size }: { name: string; picture?: string
 }
 
 export function ExpertAvatar({ skill, size }: { skill: Skill; size: number }) {
-  const picture = usePicture(skill.avatar, skill.avatar_mtime ?? '');
+  const picture = usePicture(skill.avatar, skill.avatar_mtime);
   return <Avatar name={expertName(skill)} picture={picture} size={size} />;
 }

@@ -1,3 +1,5 @@
+import { base64Of, bytesOf } from './base64';
+
 function copyThroughSelection(text: string): boolean {
   const area = document.createElement('textarea');
   area.value = text;
@@ -20,5 +22,17 @@ export async function copyText(text: string): Promise<boolean> {
     return true;
   } catch {
     return copyThroughSelection(text);
+  }
+}
+
+/** The same for a PNG data URL. */
+export async function copyPicture(dataUrl: string): Promise<boolean> {
+  try {
+    const type = 'image/png';
+    const picture = new Blob([bytesOf(base64Of(dataUrl))], { type });
+    await navigator.clipboard.write([new ClipboardItem({ [type]: picture })]);
+    return true;
+  } catch {
+    return false;
   }
 }

@@ -27,6 +27,12 @@ export function monthAndDay(at: number): string {
   return `${date.getMonth() + 1}月${date.getDate()}日`;
 }
 
+/** "11/3". */
+export function shortDate(at: number): string {
+  const date = new Date(at);
+  return `${date.getMonth() + 1}/${date.getDate()}`;
+}
+
 /** "11月3日 14:02". */
 export const dateAndTime = (at: number) => `${monthAndDay(at)} ${clockTime(at)}`;
 
@@ -56,8 +62,7 @@ export function shortAge(at: number, now: number): string {
   const age = now - at;
   if (age < MINUTE) return '刚刚';
   const unit = AGE_UNITS.find(({ below }) => age < below);
-  const date = new Date(at);
-  return unit ? `${Math.floor(age / unit.length)}${unit.name}` : `${date.getMonth() + 1}/${date.getDate()}`;
+  return unit ? `${Math.floor(age / unit.length)}${unit.name}` : shortDate(at);
 }
 
 /** "刚刚", "5 分钟前", "3 小时前" or "40 天前". */

@@ -1,5 +1,5 @@
 // The things that the palette can do, beside finding.
-import { AlarmClockPlus, FolderPlus, Settings, Smartphone, SquarePen } from 'lucide-react';
+import { AlarmClockPlus, Download, FolderPlus, Settings, Smartphone, SquarePen } from 'lucide-react';
 import type { RemoteStatus } from '../bridge';
 import { openSettings } from '../lib/navigation';
 import { openPairing } from '../phone/pairing';
@@ -31,7 +31,10 @@ export const quickActions = ({ remote }: Search): Action[] => [
     icon: SquarePen,
     title: '新聊天',
     words: '新建 聊天 会话 对话 new chat',
-    run: (store) => store.newChat(),
+    run(store) {
+      store.setExpertFilter(null);
+      store.newChat();
+    },
   },
   {
     key: 'space',
@@ -39,6 +42,13 @@ export const quickActions = ({ remote }: Search): Action[] => [
     title: '添加工作区（选一个文件夹）',
     words: '工作区 项目 文件夹 打开文件夹 目录 workspace project folder',
     run: (store) => store.addProject(),
+  },
+  {
+    key: 'import',
+    icon: Download,
+    title: '导入专家',
+    words: '导入 专家 分享码 技能',
+    run: (store) => store.openImport(),
   },
   {
     key: 'task',

@@ -41,6 +41,12 @@ export function sessionCalls(core: Core, threadId: string) {
     openTaskDetail: core.openTaskDetail,
     openTaskResult: core.openTaskResult,
     openTaskEditor: core.openTaskEditor,
+
+    restoreExpertCard: (callId: string, _threadId: string, args: unknown) =>
+      core.restoreExpertCard(callId, threadId, args),
+    confirmExpertCard: core.confirmExpertCard,
+    dismissExpertCard: core.dismissExpertCard,
+    startWithSkill: core.startWithSkill,
   };
 }
 
@@ -53,4 +59,5 @@ export const SHOWN_IN_MAIN: readonly string[] = [
   'openTaskDetail',
   'openTaskResult',
   'openTaskEditor',
+  'startWithSkill',
 ] satisfies (keyof SessionCalls)[];

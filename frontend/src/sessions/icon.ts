@@ -2,6 +2,7 @@
 import appIcon from '../../icon.svg';
 import { readPicture } from '../chat/pictures';
 import { initialOf } from '../experts/Avatar';
+import { drawCovering, loadImage } from '../lib/images';
 
 const SIZE = 1024;
 const INSET = 36;
@@ -20,13 +21,6 @@ const BADGE_START = SIZE - BADGE_SIDE - BACKING_MARGIN;
 
 type Pen = CanvasRenderingContext2D;
 
-async function loadImage(url: string): Promise<HTMLImageElement> {
-  const image = new Image();
-  image.src = url;
-  await image.decode();
-  return image;
-}
-
 function insideRoundedSquare(pen: Pen, start: number, side: number, radius: number, draw: () => void) {
   pen.save();
   pen.beginPath();
@@ -39,12 +33,6 @@ function insideRoundedSquare(pen: Pen, start: number, side: number, radius: numb
 function fillWith(pen: Pen, style: string | CanvasGradient) {
   pen.fillStyle = style;
   pen.fillRect(0, 0, SIZE, SIZE);
-}
-
-function drawAvatar(pen: Pen, avatar: HTMLImageElement) {
-  const scale = SIDE / Math.min(avatar.width, avatar.height);
-  const [width, height] = [avatar.width * scale, avatar.height * scale];
-  pen.drawImage(avatar, (SIZE - width) / 2, (SIZE - height) / 2, width, height);
 }
 
 function drawInitial(pen: Pen, name: string) {
@@ -80,7 +68,7 @@ export async function drawSessionIcon(
   if (!pen) throw new Error('画不了图标');
 
   insideRoundedSquare(pen, INSET, SIDE, CORNER_RADIUS, () =>
-    avatar ? drawAvatar(pen, avatar) : drawInitial(pen, name),
+    avatar ? drawCovering(pen, avatar, SIZE / 2, SIZE / 2, SIDE) : drawInitial(pen, name),
   );
   insideRoundedSquare(pen, BADGE_START - BACKING_MARGIN, BACKING_SIDE, BACKING_RADIUS, () =>
     fillWith(pen, 'white'),

@@ -22,7 +22,11 @@ const GLOBALS = [
   'effortOptions',
   'mcp',
   'skills',
+  'skillsReady',
   'skillUse',
+  'distilling',
+  'distillChars',
+  'distillError',
   'fromPhone',
   'tasks',
   'tasksReady',
@@ -34,6 +38,7 @@ const GLOBALS = [
 const scopedTo = (threadId: string, state: AssistantState) => ({
   artifactMarks: pick(state.artifactMarks, threadId in state.artifactMarks ? [threadId] : []),
   taskCards: filterValues(state.taskCards, (card) => card.threadId === threadId),
+  expertCards: filterValues(state.expertCards, (card) => card.threadId === threadId),
 });
 
 function unlistedSummary(core: Core, id: string): ThreadSummary | null {

@@ -56,7 +56,9 @@ export function SettingsWindow({ page, intent }: { page: SettingsPageId; intent?
         </header>
         <div key={page} className={styles.body}>
           <ErrorBoundary fallback={pageFailure}>
-            <Suspense>{Page && <Page intent={intent} />}</Suspense>
+            <Suspense>
+              <Page intent={intent} />
+            </Suspense>
           </ErrorBoundary>
         </div>
       </div>

@@ -29,7 +29,7 @@ export interface SettingsPage {
   label: string;
   icon: LucideIcon;
   keywords: string;
-  Page?: ComponentType<SettingsPageProps>;
+  Page: ComponentType<SettingsPageProps>;
 }
 
 export const SETTINGS_PAGES: SettingsPage[] = [
@@ -79,6 +79,7 @@ export const SETTINGS_PAGES: SettingsPage[] = [
     label: '我的专家',
     icon: Sparkles,
     keywords: '技能 专家 提炼 方法 skill 会话',
+    Page: lazyNamed(() => import('../experts/screens/ExpertsPage'), 'ExpertsPage'),
   },
   {
     id: 'tasks',

@@ -1,14 +1,11 @@
 // Schedules and their moments in words.
-import { clockTime, daysAway } from '../lib/time';
+import { clockTime, daysAway, shortDate } from '../lib/time';
 import { dayOf, DAYS, daysOf, knownDays, normalTimes, WORKDAYS, type Day, type Schedule } from './schedule';
 
 export const dayName = (day: Day) => '一二三四五六日'.charAt(DAYS.indexOf(day));
 
 /** "3/8 09:00". */
-export function stamp(at: number): string {
-  const date = new Date(at);
-  return `${date.getMonth() + 1}/${date.getDate()} ${clockTime(at)}`;
-}
+export const stamp = (at: number) => `${shortDate(at)} ${clockTime(at)}`;
 
 /** "今天 09:00", "明天 09:00", "周三 09:00", or the stamp from a week ahead on. */
 export function nextRunText(at: number, now = Date.now()): string {

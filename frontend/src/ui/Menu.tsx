@@ -1,5 +1,5 @@
 import { Check, type LucideIcon } from 'lucide-react';
-import { createContext, useContext, type KeyboardEvent, type ReactNode } from 'react';
+import { createContext, useContext, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { focusableIn } from './layers';
 import styles from './Menu.module.css';
 import { Popover, type PopoverProps } from './Popover';
@@ -87,6 +87,22 @@ export function MenuItem(props: MenuItemProps) {
       {trailing && <span className={styles.side}>{trailing}</span>}
       {checked !== undefined && <Check className={styles.check} />}
     </button>
+  );
+}
+
+/** The first choice turns the text into `confirmation`, with `warning` under it; the second one counts. */
+export function ConfirmingMenuItem(props: MenuItemProps & { confirmation: string; warning?: string }) {
+  const { confirmation, warning, onSelect, children, ...rest } = props;
+  const [asked, setAsked] = useState(false);
+  return (
+    <MenuItem
+      {...rest}
+      keepOpen={!asked}
+      hint={asked && warning}
+      onSelect={asked ? onSelect : () => setAsked(true)}
+    >
+      {asked ? confirmation : children}
+    </MenuItem>
   );
 }
 

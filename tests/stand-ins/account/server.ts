@@ -5,6 +5,7 @@ import { StandIn, type StandInOptions } from '../lib/server.ts';
 import { componentRoutes } from './components.ts';
 import { downloadRoutes } from './downloads.ts';
 import { emailRoutes } from './email.ts';
+import { expertRoutes } from './experts.ts';
 import { inviteRoutes } from './invites.ts';
 import { profileRoutes } from './profile.ts';
 import { relayRoutes } from './relay.ts';
@@ -27,6 +28,7 @@ export class AccountServer extends StandIn {
   readonly downloads = downloadRoutes(this);
   readonly components = componentRoutes(this);
   readonly updates = updateRoutes(this);
+  readonly experts = expertRoutes(this);
   readonly relay = relayRoutes(this);
   readonly whoami = whoamiRoutes(this);
 

@@ -68,8 +68,8 @@ export class Answer {
   }
 
   /** Ends the stream without its closing event. */
-  breakOff() {
-    this.#response.end();
+  breakOff(lastBytes?: Buffer) {
+    this.#response.end(lastBytes);
   }
 
   #finishItem(item: object) {

@@ -82,6 +82,11 @@ export function scriptDemo(model: ModelService, siteUrl: string) {
       [callTool('schedule_task', DAILY_TASK), type('请在卡片上确认。建好以后可以点开它「立即运行」。')],
     ],
     [
+      '专家',
+      '把这个会话存成一位专家（先聊上几句）',
+      [callTool('save_expert', { action: 'create' }), say((turn) => turn.results.join())],
+    ],
+    [
       '画',
       '生成一张图片',
       [callTool('imagegen/generate_image', { prompt: '日落' }), type('画好了（替身只会画这一张）。')],
@@ -89,6 +94,7 @@ export function scriptDemo(model: ModelService, siteUrl: string) {
   ];
 
   for (const [cue, , steps] of turns) model.script(cue, steps);
+  model.authoring.pace = { deltasPerSecond: 20, charactersPerDelta: 3 };
   model.unscripted = [
     type(
       [

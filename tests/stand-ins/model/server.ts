@@ -1,10 +1,11 @@
-// The stand-in model service: scripted turns, titles, pictures, and the lists of models and prices.
+// The stand-in model service: scripted turns, titles, experts, pictures, and the lists of models and prices.
 import { randomBytes } from 'node:crypto';
 import type { ServerResponse } from 'node:http';
 import { must, Refusal, USER_AGENT, type Call, type Reply } from '../lib/call.ts';
 import { png } from '../lib/png.ts';
 import { StandIn, type StandInOptions } from '../lib/server.ts';
 import { Answer, messageItem } from './answer.ts';
+import { Authoring } from './authoring.ts';
 import { ModelRequest, type RequestBody } from './request.ts';
 import { say, type Step } from './steps.ts';
 
@@ -30,8 +31,9 @@ export class ModelService extends StandIn {
   review: 'allow' | 'deny' = 'allow';
   titleOf = (message: string) => [...message].slice(0, TITLE_CHARACTERS).join('');
   picture = png();
-  /** Every request for a turn so far; titles and reviews are not among them. */
+  /** Every request for a turn so far; titles, experts and reviews are not among them. */
   readonly turns: ModelRequest[] = [];
+  readonly authoring = new Authoring();
   readonly #scripts: { cue: string; steps: Step[] }[] = [];
 
   constructor() {
@@ -73,11 +75,17 @@ export class ModelService extends StandIn {
     if (!request.body.stream) return this.#title(call, request);
 
     const answer = new Answer(response);
-    for (const step of request.isReview ? this.#verdict() : this.#continueTurn(request)) {
+    for (const step of this.#stepsFor(call, request)) {
       await step.play(answer, request);
       if (answer.over) return;
     }
     answer.complete();
+  }
+
+  #stepsFor(call: Call, request: ModelRequest): Step[] {
+    // The agent always sends a list of items.
+    if (typeof request.body.input === 'string') return this.authoring.stepsFor(call, request);
+    return request.isReview ? this.#verdict() : this.#continueTurn(request);
   }
 
   #continueTurn(request: ModelRequest): Step[] {

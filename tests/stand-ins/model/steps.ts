@@ -5,6 +5,8 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import type { Answer } from './answer.ts';
 import type { ModelRequest } from './request.ts';
 
+const RAMBLE_INTERVAL_MS = 50;
+
 export interface Step {
   play(answer: Answer, turn: ModelRequest): void | Promise<unknown>;
   /** The answer ends here; the script goes on when the agent comes back with the tool's result. */
@@ -47,6 +49,15 @@ export function sayInPieces(...pieces: (string | Promise<unknown>)[]): Step {
       if (typeof piece === 'string') yield piece;
       else await piece;
     }
+  }
+  return { play: (answer) => answer.message(deltas()) };
+}
+
+/** One message that keeps growing until the promise settles. */
+export function rambleUntil(end: Promise<unknown>): Step {
+  async function* deltas() {
+    const ended = end.then(() => true);
+    while (!(await Promise.race([ended, sleep(RAMBLE_INTERVAL_MS, false)]))) yield '然后';
   }
   return { play: (answer) => answer.message(deltas()) };
 }
@@ -95,3 +106,9 @@ export const refuseWith = (status: number, message: string): Step => ({
 export const failWith = (message: string): Step => ({ play: (answer) => answer.fail(message) });
 
 export const breakOff = (): Step => ({ play: (answer) => answer.breakOff() });
+
+/** Breaks off between two bytes of one character. */
+export const breakOffInCharacter = (): Step => ({
+  play: (answer) =>
+    answer.breakOff(Buffer.from('data: {"type":"response.output_text.delta","delta":"字').subarray(0, -1)),
+});

@@ -1,4 +1,5 @@
 // A secret is encrypted to the tool server's key, so that the agent in between never reads it.
+import { bytesOf } from '../../lib/base64';
 
 /** What RSA-OAEP with SHA-256 fits into one block of a 2048-bit key. */
 const MAX_SECRET_BYTES = 190;
@@ -11,7 +12,7 @@ export async function encryptSecret(secret: string, publicKey: string): Promise<
   if (plain.length > MAX_SECRET_BYTES) {
     throw new Error(`内容太长了（最多 ${MAX_SECRET_BYTES} 个字节），请直接在浏览器里输入`);
   }
-  const der = Uint8Array.from(atob(publicKey), (character) => character.charCodeAt(0));
+  const der = bytesOf(publicKey);
   const key = await subtle.importKey('spki', der, ALGORITHM, false, ['encrypt']);
   const sealed = new Uint8Array(await subtle.encrypt(ALGORITHM, key, plain));
   return `zelvik-enc:${btoa(String.fromCharCode(...sealed))}`;

@@ -1,4 +1,5 @@
 // The tools that every new thread gives the model.
+import { saveExpertTool } from '../../experts/tool';
 import { errorText } from '../../lib/errors';
 import { asRecord } from '../../lib/json';
 import { dataTool } from '../../sites/dataTool';
@@ -10,7 +11,13 @@ import { askUserTool } from './askUser';
 import { toolFailure, type ModelTool } from './tool';
 
 /** In the order that the model is given them. */
-export const MODEL_TOOLS: ModelTool[] = [scheduleTaskTool, askUserTool, publishTool, dataTool];
+export const MODEL_TOOLS: ModelTool[] = [
+  scheduleTaskTool,
+  saveExpertTool,
+  askUserTool,
+  publishTool,
+  dataTool,
+];
 
 export const modelTool = (name: string | undefined) => MODEL_TOOLS.find((tool) => tool.name === name);
 

@@ -4,6 +4,7 @@ import { useAssistant, useAssistantStore, useThread } from '../../assistant/cont
 import type { AssistantState } from '../../assistant/state';
 import { events } from '../../bridge';
 import { useEvent } from '../../bridge/useEvent';
+import { ExpertHint } from '../../experts/screens/ExpertHint';
 import { isComposing } from '../../lib/keyboard';
 import { IconButton } from '../../ui/Button';
 import { EngineGate } from '../setup/EngineGate';
@@ -46,13 +47,14 @@ function MessageBox({ threadId, onSend }: PartProps) {
   const notReady = useAssistant(notReadyText);
   const busy = useThread(threadId, (thread) => thread.busy);
   const attached = useAssistant((state) => state.attachments.length);
+  const expert = useAssistant(({ skillHint }) => skillHint?.decision === 'use' && skillHint.skill.slug);
   const box = useRef<HTMLTextAreaElement>(null);
 
   const ready = notReady === null;
   useEffect(() => {
     const userIsElsewhere = document.activeElement?.closest('input, textarea, [role=dialog]');
     if (ready && !userIsElsewhere) box.current?.focus();
-  }, [ready, threadId, attached]);
+  }, [ready, threadId, attached, expert]);
 
   const sendOnEnter = (event: KeyboardEvent) => {
     if (event.key !== 'Enter' || event.shiftKey || isComposing(event)) return;
@@ -116,6 +118,7 @@ export function Composer({ threadId }: { threadId: string | null }) {
       <div className={styles.notices}>
         <EngineGate />
         {threadId && <DesktopStoppedNotice key={threadId} threadId={threadId} />}
+        <ExpertHint />
       </div>
       <div className={styles.box}>
         <Attachments />

@@ -5,8 +5,12 @@ import styles from './sidebar.module.css';
 
 export function NewChatButton() {
   const store = useAssistantStore();
+  const newChat = () => {
+    store.setExpertFilter(null);
+    store.newChat();
+  };
   return (
-    <Button icon={SquarePen} className={styles.newChat} onClick={() => store.newChat()}>
+    <Button icon={SquarePen} className={styles.newChat} onClick={newChat}>
       新聊天
     </Button>
   );

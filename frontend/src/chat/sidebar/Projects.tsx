@@ -5,6 +5,8 @@ import { folderForm, isValidFolder } from '../../assistant/folders';
 import type { ThreadSummary } from '../../assistant/protocol';
 import { defaultFolder, folderName } from '../../assistant/selectors';
 import { native } from '../../bridge';
+import { FilterBar } from '../../experts/screens/ExpertList';
+import { useFilteredThreads } from '../../experts/screens/hooks';
 import { showToast } from '../../lib/toast';
 import { useNow } from '../../lib/useNow';
 import { IconButton } from '../../ui/Button';
@@ -82,10 +84,11 @@ function Project({ folder, threads, now }: { folder: string; threads: ThreadSumm
 export function Projects() {
   const store = useAssistantStore();
   const projects = useAssistant((state) => state.projects);
-  const threads = useAssistant((state) => state.threads);
+  const { expert, threads } = useFilteredThreads();
   const fallback = useAssistant(defaultFolder);
   const now = useNow(AGE_REFRESH_MS);
   const groups = useMemo(() => groupByFolder(projects, threads, fallback), [projects, threads, fallback]);
+  const shown = expert ? groups.filter((group) => group.threads.length > 0) : groups;
   return (
     <SidebarSection
       title="项目"
@@ -98,7 +101,8 @@ export function Projects() {
         />
       }
     >
-      {groups.map((group) => (
+      {expert && <FilterBar skill={expert} count={threads.length} />}
+      {shown.map((group) => (
         <Project key={group.folder} {...group} now={now} />
       ))}
     </SidebarSection>

@@ -1,18 +1,20 @@
 import { AppWindow, Archive, Clock, Ellipsis, Pencil, Pin, Trash2 } from 'lucide-react';
-import { memo, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useState } from 'react';
 import { useAssistant, useAssistantStore, useThread } from '../../assistant/context';
 import type { ThreadSummary } from '../../assistant/protocol';
 import { threadTitle } from '../../assistant/selectors';
-import { isComposing } from '../../lib/keyboard';
+import { ExpertAvatar } from '../../experts/Avatar';
+import { useExpertsOf } from '../../experts/screens/hooks';
+import { methodsUsed } from '../../experts/texts';
 import { shortAge } from '../../lib/time';
 import { openSessionWindow, pinToDesktop } from '../../sessions/identity';
 import { draftFromThread } from '../../tasks/drafts';
 import { Badge, Dot } from '../../ui/Badge';
 import { IconButton } from '../../ui/Button';
-import { TextInput } from '../../ui/Input';
-import { Menu, MenuItem, MenuSeparator } from '../../ui/Menu';
+import { ConfirmingMenuItem, Menu, MenuItem, MenuSeparator } from '../../ui/Menu';
 import { usePopover } from '../../ui/Popover';
 import { Spinner } from '../../ui/Progress';
+import { RenameInput } from '../../ui/RenameInput';
 import { SidebarRow } from '../../ui/Sidebar';
 import styles from './sidebar.module.css';
 
@@ -35,63 +37,31 @@ function ThreadMark({ thread: { id, updatedAt }, now }: ThreadRowProps) {
   return unread ? <Dot label="做完了，还没看" /> : shortAge(updatedAt * 1000, now);
 }
 
-function RenameBox({ thread, onDone }: { thread: ThreadSummary; onDone: () => void }) {
-  const store = useAssistantStore();
-  const title = threadTitle(thread);
-  // Taking the box away blurs it, which must not save a second time or after Escape.
-  const finished = useRef(false);
-  const finish = (name: string) => {
-    if (finished.current) return;
-    finished.current = true;
-    if (name !== '' && name !== title) void store.rename(thread.id, name);
-    onDone();
-  };
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (isComposing(event)) return;
-    if (event.key === 'Enter') finish(event.currentTarget.value.trim());
-    if (event.key === 'Escape') finish(title);
-  };
-  return (
-    <TextInput
-      autoFocus
-      aria-label="重命名"
-      className={styles.rename}
-      defaultValue={title}
-      onFocus={(event) => event.target.select()}
-      onBlur={(event) => finish(event.target.value.trim())}
-      onKeyDown={onKeyDown}
-    />
-  );
-}
-
-function DeleteItem({ threadId }: { threadId: string }) {
-  const store = useAssistantStore();
-  const [asked, setAsked] = useState(false);
-  return (
-    <MenuItem
-      icon={Trash2}
-      danger
-      keepOpen={!asked}
-      onSelect={() => (asked ? store.remove(threadId) : setAsked(true))}
-    >
-      {asked ? '确认删除（找不回来）' : '删除'}
-    </MenuItem>
-  );
-}
-
 export const ThreadRow = memo(function ThreadRow({ thread, now }: ThreadRowProps) {
   const store = useAssistantStore();
   const active = useAssistant((state) => state.activeId === thread.id);
   const [renaming, setRenaming] = useState(false);
   const menu = usePopover();
   const title = threadTitle(thread);
-  if (renaming) return <RenameBox thread={thread} onDone={() => setRenaming(false)} />;
+  const experts = useExpertsOf(thread.id);
+  if (renaming) {
+    return (
+      <RenameInput
+        aria-label="重命名"
+        className={styles.rename}
+        current={title}
+        onRename={(name) => store.rename(thread.id, name)}
+        onDone={() => setRenaming(false)}
+      />
+    );
+  }
   return (
     <>
       <SidebarRow
         indented
         active={active}
-        title={thread.preview}
+        leading={experts[0] && <ExpertAvatar skill={experts[0]} size={16} />}
+        title={experts.length > 0 ? `${thread.preview}\n${methodsUsed(experts)}` : thread.preview}
         trailing={<ThreadMark thread={thread} now={now} />}
         actions={<IconButton icon={Ellipsis} size="small" label="更多" {...menu.trigger} />}
         onClick={() => store.openThread(thread.id)}
@@ -128,7 +98,14 @@ export const ThreadRow = memo(function ThreadRow({ thread, now }: ThreadRowProps
         <MenuItem icon={Archive} onSelect={() => store.archive(thread.id)}>
           归档
         </MenuItem>
-        <DeleteItem threadId={thread.id} />
+        <ConfirmingMenuItem
+          icon={Trash2}
+          danger
+          confirmation="确认删除（找不回来）"
+          onSelect={() => store.remove(thread.id)}
+        >
+          删除
+        </ConfirmingMenuItem>
       </Menu>
     </>
   );

@@ -1,4 +1,5 @@
 import { useAssistant, useAssistantStore, useThread } from '../../assistant/context';
+import { ExpertGrid } from '../../experts/screens/ExpertGrid';
 import { expertName } from '../../experts/state';
 import { AppIcon } from '../../ui/AppIcon';
 import { FailedState, LoadingState } from '../../ui/ListState';
@@ -16,6 +17,7 @@ function Welcome({ newChat }: { newChat: boolean }) {
         <br />
         需要权限的动作会先问你。
       </p>
+      {newChat && <ExpertGrid />}
     </div>
   );
 }

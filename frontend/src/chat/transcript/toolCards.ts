@@ -2,6 +2,7 @@
 import type { ComponentType } from 'react';
 import type { DynamicToolCall } from '../../assistant/items';
 import type { Question } from '../../assistant/state';
+import { ExpertCardView } from '../../experts/screens/ExpertCardView';
 import { PublishCard } from '../../sites/PublishCard';
 import { PublishResult } from '../../sites/PublishResult';
 import { TaskCardView } from '../../tasks/screens/TaskCardView';
@@ -16,6 +17,7 @@ export const TOOL_QUESTION_CARDS: Record<string, ComponentType<{ question: Quest
 /** Shown in the call's place in the transcript, from its start on. */
 export const TOOL_RESULT_CARDS: Record<string, ComponentType<{ threadId: string; call: DynamicToolCall }>> = {
   schedule_task: TaskCardView,
+  save_expert: ExpertCardView,
   ask_user: ChoiceResult,
   publish_web: PublishResult,
 };

@@ -1,0 +1,27 @@
+// What a model or another user says about a skill, made fit for its record.
+#pragma once
+
+#include "desktop/skills/skill.h"
+
+namespace zelvik::skills {
+
+/// The text under a key; empty when there is none.
+std::string text_of(const Json& object, std::string_view key);
+/// The texts among the elements under a key.
+std::vector<std::string> texts_of(const Json& object, std::string_view key);
+
+/// Title, name, look, summary, triggers and the wished-for slug, as they are given.
+PersonalSkill described_by(const Json& meta);
+/// With those texts trimmed and cut to their limits, and without empty triggers.
+PersonalSkill within_limits(PersonalSkill skill);
+
+/// Lower-case ASCII letters and digits, with one "-" for each run of anything else. May be empty.
+std::string slugify(std::string_view text);
+/// From the wished-for slug, or else from the title. May be empty.
+std::string folder_name_for(const PersonalSkill& skill);
+
+/// The present moment in UTC: as RFC 3339 for records, and as 14 digits for folder names.
+std::string record_time();
+std::string folder_time();
+
+}  // namespace zelvik::skills

@@ -1,0 +1,174 @@
+#include "desktop/skills/store.h"
+
+#include <algorithm>
+
+#include "base/crypto.h"
+#include "base/scope_exit.h"
+#include "base/text.h"
+#include "desktop/assistant/file_names.h"
+#include "platform/file_status.h"
+#include "platform/files.h"
+
+namespace zelvik::skills {
+namespace {
+
+constexpr std::string_view front_matter_marker = "---";
+
+/// No lock guards a skill, so each writer takes a temporary file of its own.
+void write_file(const fs::path& path, std::string_view bytes) {
+  const fs::path temporary = fs::path{path}.replace_extension(unique_name(1) + ".tmp");
+  const ScopeExit tidy{[&] { platform::remove_file(temporary); }};
+  platform::write_file(temporary, bytes);
+  platform::replace_file(temporary, path);
+}
+
+std::vector<platform::FolderEntry> entries_of(const fs::path& folder) {
+  std::vector<platform::FolderEntry> entries;
+  platform::list_folder(folder, [&](platform::FolderEntry entry) {
+    entries.push_back(std::move(entry));
+    return true;
+  });
+  return entries;
+}
+
+/// Only one of several callers gets true.
+bool claim_folder(const fs::path& folder) {
+  std::error_code error;
+  const bool created = fs::create_directory(folder, error);
+  if (error && error != std::errc::file_exists)
+    throw Error{fmt::format("无法创建 {}", folder), Error{error.message()}};
+  return created;
+}
+
+fs::path claim_free_folder(const AppState& state, const std::string& base) {
+  attempt([&] { platform::create_folder(skills_dir(state.data_dir)); });
+  for (int count = 1;; ++count) {
+    const std::string name = count == 1 ? base : fmt::format("{}-{}", base, count);
+    const fs::path folder = skill_folder(state, name);
+    if (!assistant::is_device_name(name) && claim_folder(folder)) return folder;
+  }
+}
+
+bool is_marker(std::string_view line) { return trim(line) == front_matter_marker; }
+
+}  // namespace
+
+fs::path skills_dir(const fs::path& data_dir) { return data_dir / "codex" / "skills"; }
+
+bool is_valid_slug(std::string_view slug) {
+  return !slug.empty() && !slug.starts_with('.') && slug.find_first_of("/\\:") == slug.npos;
+}
+
+fs::path skill_folder(const AppState& state, std::string_view slug) {
+  if (!is_valid_slug(slug)) fail("名字不对");
+  return skills_dir(state.data_dir) / path_from_utf8(slug);
+}
+
+std::vector<fs::path> skill_folders(const AppState& state) {
+  const fs::path root = skills_dir(state.data_dir);
+  std::vector<fs::path> folders;
+  attempt([&] {
+    for (const auto& entry : entries_of(root)) folders.push_back(root / entry.name);
+  });
+  return folders;
+}
+
+std::optional<PersonalSkill> read_skill_meta(const fs::path& folder) {
+  std::optional<PersonalSkill> skill;
+  if (platform::is_file(folder / instructions_file))
+    attempt([&] { skill = parse_record<PersonalSkill>(platform::read_file(folder / record_file)); });
+  return skill;
+}
+
+std::optional<PersonalSkill> load_skill(const fs::path& folder) {
+  std::optional<PersonalSkill> skill = read_skill_meta(folder);
+  if (!skill) return std::nullopt;
+  const auto picture = platform::try_file_status(folder / avatar_file);
+  const bool has_avatar = picture && picture->kind != platform::FileKind::folder;
+  skill->slug = to_utf8(folder.filename());
+  skill->path = to_utf8(folder);
+  skill->avatar = has_avatar ? std::optional{to_utf8(folder / avatar_file)} : std::nullopt;
+  skill->avatar_mtime = has_avatar ? picture->modified_ms : 0;
+  return skill;
+}
+
+PersonalSkill require_skill(const fs::path& folder) {
+  std::optional<PersonalSkill> skill = load_skill(folder);
+  if (!skill) fail("没有这个技能");
+  return std::move(*skill);
+}
+
+std::string read_skill_md(const fs::path& folder) {
+  return with_context("读 SKILL.md", [&] {
+    std::string text = platform::read_file(folder / instructions_file);
+    if (!is_utf8(text)) fail("the text is not UTF-8");
+    return text;
+  });
+}
+
+std::string set_skill_md_name(std::string_view instructions, std::string_view name) {
+  const std::string name_line = fmt::format("name: {}", name);
+  // The agent sees front matter only on the very first line.
+  std::vector<std::string_view> lines = split_lines(trim_start(instructions));
+  if (lines.empty() || !is_marker(lines.front())) {
+    lines = split_lines(instructions);
+    lines.insert(lines.begin(), {front_matter_marker, front_matter_marker});
+  }
+  const auto first = lines.begin() + 1;
+  const auto closing = std::find_if(first, lines.end(), is_marker);
+  const auto named = std::find_if(first, closing, [](auto line) { return trim(line).starts_with("name:"); });
+  if (named != closing) {
+    *named = name_line;
+  } else {
+    lines.insert(first, name_line);
+  }
+  return join(lines, "\n") + "\n";
+}
+
+void write_skill_md(const fs::path& folder, std::string_view instructions) {
+  const std::string named = set_skill_md_name(instructions, to_utf8(folder.filename()));
+  with_context("写 SKILL.md", [&] { write_file(folder / instructions_file, named); });
+}
+
+void write_avatar(const fs::path& folder, std::string_view png) {
+  with_context("写头像文件", [&] { write_file(folder / avatar_file, png); });
+}
+
+void write_skill_meta(const fs::path& folder, const PersonalSkill& skill) {
+  with_context("写 zelvik.json", [&] { write_file(folder / record_file, pretty(encode(skill))); });
+}
+
+PersonalSkill save_skill(const fs::path& folder, const PersonalSkill& skill) {
+  write_skill_meta(folder, skill);
+  std::optional<PersonalSkill> saved = load_skill(folder);
+  if (!saved) fail("写完读不回来");
+  return std::move(*saved);
+}
+
+PersonalSkill create_skill(const AppState& state, const std::string& base, PersonalSkill skill,
+                           std::string_view instructions, const std::optional<std::string>& avatar) {
+  const fs::path folder = claim_free_folder(state, base);
+  ScopeExit undo{[&] { attempt([&] { remove_skill_folder(folder); }); }};
+  write_skill_md(folder, instructions);
+  if (avatar) attempt([&] { write_avatar(folder, *avatar); });
+  // The record comes last: until it is there, the folder is no skill.
+  skill.slug = to_utf8(folder.filename());
+  PersonalSkill saved = save_skill(folder, skill);
+  undo.dismiss();
+  return saved;
+}
+
+// Not fs::remove_all, which on Windows empties the folder behind a junction.
+void remove_skill_folder(const fs::path& folder) {
+  if (platform::remove_file(folder)) return;
+  for (const auto& entry : entries_of(folder)) {
+    if (entry.status.kind == platform::FileKind::folder) {
+      remove_skill_folder(folder / entry.name);
+    } else {
+      fs::remove(folder / entry.name);
+    }
+  }
+  fs::remove(folder);
+}
+
+}  // namespace zelvik::skills

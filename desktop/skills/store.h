@@ -1,0 +1,49 @@
+// The skill folders in the agent's home. Nothing is kept in memory: users edit these files by hand.
+#pragma once
+
+#include "desktop/skills/skill.h"
+#include "desktop/state/app_state.h"
+
+namespace zelvik::skills {
+
+inline constexpr char instructions_file[] = "SKILL.md";
+inline constexpr char record_file[] = "zelvik.json";
+inline constexpr char avatar_file[] = "avatar.png";
+
+fs::path skills_dir(const fs::path& data_dir);
+/// Whether the text names one folder directly inside the skills folder.
+bool is_valid_slug(std::string_view slug);
+/// Fails unless the slug is valid. The folder need not exist.
+fs::path skill_folder(const AppState& state, std::string_view slug);
+/// The names in the skills folder; none when it cannot be listed.
+std::vector<fs::path> skill_folders(const AppState& state);
+
+/// The record as stored. Nothing unless the folder also holds instructions.
+std::optional<PersonalSkill> read_skill_meta(const fs::path& folder);
+/// The record, with what the folder itself says about slug, path and avatar.
+std::optional<PersonalSkill> load_skill(const fs::path& folder);
+/// The same for a skill that must be there.
+PersonalSkill require_skill(const fs::path& folder);
+std::string read_skill_md(const fs::path& folder);
+
+/// The instructions with `name` in their front matter, which is added when they have none.
+std::string set_skill_md_name(std::string_view instructions, std::string_view name);
+
+// Each file is replaced in one step, so a failed write leaves the old one.
+
+/// The agent knows the skill by its folder's name.
+void write_skill_md(const fs::path& folder, std::string_view instructions);
+void write_avatar(const fs::path& folder, std::string_view png);
+void write_skill_meta(const fs::path& folder, const PersonalSkill& skill);
+/// Writes the record and answers the skill as it now loads.
+PersonalSkill save_skill(const fs::path& folder, const PersonalSkill& skill);
+
+/// Makes a skill in a folder of its own, named `base`, or "<base>-2" and so on while that is taken.
+/// A failure leaves nothing behind; an avatar that cannot be written is merely missing.
+PersonalSkill create_skill(const AppState& state, const std::string& base, PersonalSkill skill,
+                           std::string_view instructions, const std::optional<std::string>& avatar = {});
+
+/// A link goes without what it leads to.
+void remove_skill_folder(const fs::path& folder);
+
+}  // namespace zelvik::skills

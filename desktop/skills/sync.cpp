@@ -1,0 +1,113 @@
+#include "desktop/skills/sync.h"
+
+#include <algorithm>
+#include <set>
+
+#include "base/log.h"
+#include "base/text.h"
+#include "desktop/account/control.h"
+#include "desktop/skills/avatar.h"
+#include "desktop/skills/description.h"
+#include "desktop/skills/store.h"
+#include "platform/files.h"
+
+namespace zelvik::skills {
+namespace {
+
+constexpr char mirror_prefix[] = "sys-";
+
+bool consists_of(std::string_view text, bool (*allowed)(char)) {
+  return !text.empty() && std::ranges::all_of(text, allowed);
+}
+
+/// The id becomes part of a folder's name and of an address.
+bool is_safe_id(std::string_view id) {
+  return consists_of(id, [](char c) { return is_ascii_alnum(c) || c == '-' || c == '_'; });
+}
+
+/// The user submitted this expert, and still has the original.
+bool is_held_as_own(const AppState& state, const Json& listed, const std::string& me) {
+  const std::string slug = text_of(listed, "slug");
+  const bool plain =
+      consists_of(slug, [](char c) { return (c >= 'a' && c <= 'z') || is_ascii_digit(c) || c == '-'; });
+  if (me.empty() || text_of(listed, "from_user") != me || !plain) return false;
+  const std::optional<PersonalSkill> original = read_skill_meta(skill_folder(state, slug));
+  return original && !original->is_system();
+}
+
+bool is_up_to_date(const PersonalSkill& stored, const Json& listed) {
+  return stored.skill_sha256 == text_of(listed, "skill_sha256") &&
+         stored.avatar_sha256 == text_of(listed, "avatar_sha256") &&
+         stored.meta_sha256 == text_of(listed, "meta_sha256");
+}
+
+/// False when the folder's picture is not the library's afterwards.
+bool mirror_avatar(const fs::path& folder, const std::string& base64) {
+  if (base64.empty()) return platform::remove_file(folder / avatar_file);
+  const std::optional<std::string> picture = received_avatar(base64);
+  return picture && attempt([&] { write_avatar(folder, *picture); });
+}
+
+PersonalSkill mirrored_record(const Json& listed, const Json& detail) {
+  const Json& meta = detail.contains("meta") ? member(detail, "meta") : listed;
+  PersonalSkill skill = described_by(meta);
+  skill.remote_id = text_of(listed, "id");
+  skill.slug = mirror_prefix + skill.remote_id;
+  skill.created = text_of(meta, "created");
+  skill.from_user = text_of(meta, "from_user");
+  skill.origin = origin_system;
+  skill.skill_sha256 = text_of(listed, "skill_sha256");
+  skill.avatar_sha256 = text_of(listed, "avatar_sha256");
+  skill.meta_sha256 = text_of(listed, "meta_sha256");
+  return skill;
+}
+
+/// An expert that cannot be fetched stays as it is; its old hashes bring the next sync back to it.
+void download(const AppState& state, const fs::path& folder, const Json& listed) {
+  const std::string id = text_of(listed, "id");
+  Json detail;
+  try {
+    detail = account::control_call(state, "/v1/experts/" + id);
+  } catch (const Error& error) {
+    log::warn("experts: fetch {} failed: {}", id, error.chain());
+  }
+  const std::string instructions = text_of(detail, "skill_md");
+  if (trim(instructions).empty()) return;
+
+  attempt([&] { platform::create_folder(folder); });
+  write_skill_md(folder, instructions);
+  PersonalSkill skill = mirrored_record(listed, detail);
+  if (!mirror_avatar(folder, text_of(detail, "avatar_b64"))) skill.avatar_sha256.clear();
+  write_skill_meta(folder, skill);
+}
+
+void remove_unlisted(const AppState& state, const std::set<fs::path>& kept) {
+  for (const fs::path& folder : skill_folders(state)) {
+    if (!to_utf8(folder.filename()).starts_with(mirror_prefix) || kept.contains(folder)) continue;
+    const std::optional<PersonalSkill> skill = read_skill_meta(folder);
+    if (skill && skill->is_system()) attempt([&] { remove_skill_folder(folder); });
+  }
+}
+
+}  // namespace
+
+std::size_t sync_experts(const AppState& state) {
+  const Json library = account::control_call(state, "/v1/experts");
+  std::set<fs::path> kept;
+  for (const Json& listed : elements_at(library, "experts")) {
+    const std::string id = text_of(listed, "id");
+    if (!is_safe_id(id) || is_held_as_own(state, listed, text_of(library, "me"))) continue;
+    const fs::path folder = skill_folder(state, mirror_prefix + id);
+    const std::optional<PersonalSkill> stored = read_skill_meta(folder);
+    if (stored && !stored->is_system()) {
+      log::warn("experts: {} skipped: its folder holds one of the user's own skills", id);
+      continue;
+    }
+    kept.insert(folder);
+    if (!stored || !is_up_to_date(*stored, listed)) download(state, folder, listed);
+  }
+  remove_unlisted(state, kept);
+  return kept.size();
+}
+
+}  // namespace zelvik::skills
