@@ -7,7 +7,7 @@ import { singleFlight } from '../lib/singleFlight';
 import { showToast } from '../lib/toast';
 import { AgentClient } from './client';
 import type { ConnectionInternals, Core } from './core';
-import type { Item } from './items';
+import { cutShort } from './items';
 import type { Notifications } from './protocol';
 import type { ConnectionOperations } from './store';
 
@@ -17,10 +17,6 @@ const GREETING = {
   clientInfo: { name: 'zelvik', title: 'TarvoZelvik', version: PRODUCT.version },
   capabilities: { experimentalApi: true },
 };
-
-/** A step that was under way when the agent went will never report its end. */
-const cutShort = (item: Item): Item =>
-  'status' in item && item.status === 'inProgress' ? { ...item, status: 'failed' } : item;
 
 export function createConnection(core: Core): ConnectionOperations & ConnectionInternals {
   let client: AgentClient | null = null;

@@ -151,6 +151,10 @@ export interface LiveFrame {
   itemId: string | null;
 }
 
+/** For an item whose end will never be reported, so that it does not read as under way for good. */
+export const cutShort = (item: Item): Item =>
+  'status' in item && item.status === 'inProgress' ? { ...item, status: 'failed' } : item;
+
 export const textsOf = (input: InputItem[]) =>
   input.flatMap((part) => (part.type === 'text' ? [part.text] : []));
 

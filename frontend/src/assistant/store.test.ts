@@ -184,6 +184,18 @@ describe('a turn', () => {
     expect(store.thread('t1').items.slice(1)).toMatchObject([{ text: '早上好' }, { message: '已停止' }]);
   });
 
+  test('a tool call ends with its stopped turn, while a command may go on', async () => {
+    const { store, agent } = await startAssistant();
+    await store.send('你好');
+    for (const type of ['mcpToolCall', 'commandExecution'])
+      agent.notify('item/started', {
+        threadId: 't1',
+        item: { type, id: type, status: 'inProgress' } as never,
+      });
+    agent.completeTurn('t1', { status: 'interrupted' });
+    expect(store.thread('t1').items).toMatchObject([{}, { status: 'failed' }, { status: 'inProgress' }, {}]);
+  });
+
   test('notes an error once, no retry, and the verdict of a review', async () => {
     const { store, agent } = await startAssistant();
     await store.send('你好');

@@ -7,13 +7,16 @@ import { isContextFull } from './compaction';
 import { NOT_READY } from './connection';
 import type { Core, NewTurn, TurnInternals } from './core';
 import { buildInput } from './input';
-import { textsOf, type InputItem } from './items';
+import { cutShort, textsOf, type InputItem, type Item } from './items';
 import { turnPolicy, type ApprovalMode } from './modes';
 import type { Turn } from './protocol';
 import type { TurnUsage } from './state';
 import type { SendRequest, TurnOperations } from './store';
 import { giveTitle } from './titles';
 import { recordUsage, usageItem } from './usage';
+
+/** A command may go on in the background after its turn; other steps end with the turn. */
+const afterTurn = (item: Item) => (item.type === 'commandExecution' ? item : cutShort(item));
 
 export function createTurns(core: Core): TurnOperations & TurnInternals {
   const sentModels = new Map<string, string>();
@@ -104,7 +107,7 @@ export function createTurns(core: Core): TurnOperations & TurnInternals {
     const { items, turnUsage, taskRun } = core.thread(threadId);
     core.patchThread(threadId, {
       // An interrupted item never completes: what was streamed is all there will be.
-      items: items.map(core.streams.latest),
+      items: items.map(core.streams.latest).map(afterTurn),
       busy: false,
       turnId: null,
       turnUsage: null,
