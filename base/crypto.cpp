@@ -5,21 +5,14 @@
 #include <openssl/rand.h>
 
 #include "base/encoding.h"
-#include "base/error.h"
+#include "base/openssl.h"
 
 namespace zelvik {
 namespace {
 
+using namespace openssl;
+
 using Cipher = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-const unsigned char* in(std::string_view bytes) {
-  return reinterpret_cast<const unsigned char*>(bytes.data());
-}
-unsigned char* out(std::string& bytes) { return reinterpret_cast<unsigned char*>(bytes.data()); }
-
-void check(int result) {
-  if (result != 1) fail("the cryptography library failed");
-}
 
 const EVP_MD* digest_of(HashKind kind) {
   if (kind == HashKind::sha256) return EVP_sha256();

@@ -17,8 +17,8 @@ const FILE_BYTES = 100 * 1024 * 1024;
 const ROUNDS = 3;
 const BARE_ID = 'b'.repeat(32);
 
-/** Answers a function that passes session messages from a bare desktop to a bare phone. */
-async function bareClients(server: AccountServer) {
+/** Answers a function that passes the messages between two clients that neither write nor read them. */
+async function bareClients(server: AccountServer, messages: object[]) {
   async function dial(path: string, headers = {}) {
     const address = `${server.url.replace('http', 'ws')}/v1/remote/${path}`;
     const socket = new WebSocket(address, { ca: readFileSync(testRoot().caFile), headers });
@@ -36,16 +36,13 @@ async function bareClients(server: AccountServer) {
   server.relay.rooms.get(desktop.greeting.room)!.paired.add(BARE_ID);
   const phone = await dial(`phone?room=${desktop.greeting.room}&id=${BARE_ID}`);
 
-  return async (messages: object[]) => {
-    let awaited = messages.length;
+  const frames = messages.map((m) => Buffer.from(JSON.stringify({ m, t: 'to', to: BARE_ID })));
+  return async () => {
+    let awaited = frames.length;
     const arrived = Promise.withResolvers<void>();
-    phone.socket.removeAllListeners('message').on('message', (text) => {
-      if (JSON.parse(String(text)).m && --awaited === 0) arrived.resolve();
-    });
-    for (const m of messages) {
-      await new Promise((written) =>
-        desktop.socket.send(JSON.stringify({ m, t: 'to', to: BARE_ID }), written),
-      );
+    phone.socket.removeAllListeners('message').on('message', () => --awaited === 0 && arrived.resolve());
+    for (const frame of frames) {
+      await new Promise((written) => desktop.socket.send(frame, { binary: false }, written));
     }
     await arrived.promise;
   };
@@ -64,9 +61,9 @@ async function measureFileFetch() {
   must((await phone.fetchFile(thread, 'large.bin')).equals(file), 'the file came changed');
   phone.removeAllListeners('heard');
 
-  const pass = await bareClients(server);
+  const pass = await bareClients(server, sealed.splice(0));
   return medianOfTurns(ROUNDS, {
-    baseline: () => millisecondsOf(() => pass(sealed)),
+    baseline: () => millisecondsOf(pass),
     ours: () => millisecondsOf(() => phone.fetchFile(thread, 'large.bin')),
   });
 }
