@@ -63,6 +63,10 @@ class Child {
   std::unique_ptr<Native> native_;
 };
 
+/// Our own standard streams, byte for byte, for when this process is the child. Take each only once.
+std::unique_ptr<Pipe> take_standard_input();
+std::unique_ptr<Pipe> take_standard_output();
+
 /// Calls `on_line` for each line until the stream ends, by the rules of LineSplitter.
 void read_lines(Pipe& pipe, const std::function<void(std::string line)>& on_line);
 

@@ -58,6 +58,7 @@ void Application::register_commands() {
   table.provide(waker_);
   table.provide(skill_usage_);
   table.provide(versions_);
+  table.provide(voice_);
   table.provide(remote_);
   commands::register_commands(table);
 }
@@ -94,6 +95,7 @@ void Application::on_second_instance(const std::vector<std::string>& arguments) 
 }
 
 void Application::on_window_destroyed(const std::string& label) {
+  tasks_.spawn("voice window watch", [this, label] { voice_.voice_window_watch(label); });
   if (shell::is_session_label(label)) {
     shell_.events().emit_to(webshell::main_window_label, event_name::session_closed, label);
   }
@@ -105,6 +107,7 @@ void Application::on_app_exit() {
   agent_.stop_assistant();
   connection_.shut_down();
   keep_awake_.set(false);
+  voice_.release_component();
 }
 
 }  // namespace zelvik

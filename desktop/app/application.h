@@ -16,6 +16,7 @@
 #include "desktop/shell/session_windows.h"
 #include "desktop/skills/skilluse.h"
 #include "desktop/state/app_state.h"
+#include "desktop/voice/state.h"
 #include "webshell/shell.h"
 
 namespace zelvik {
@@ -56,6 +57,7 @@ class Application {
   assistant::Waker waker_;
   skills::SkillUsage skill_usage_{places_.codex_home() / "sessions"};
   files::VersionStore versions_{files::artifact_versions_dir(state_.data_dir)};
+  voice::VoiceState voice_{state_.data_dir, shell_.events(), shell_};
   remote::Remote remote_{remote::load_remote(state_.data_dir), state_, shell_.events()};
 
   Tasks tasks_;

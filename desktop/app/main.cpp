@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "desktop/app/application.h"
+#include "desktop/voice/host.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/ui/event_loop.h"
@@ -59,7 +60,11 @@ void run(const std::vector<std::string>& arguments) {
 int main() {
   using namespace zelvik;
   try {
-    run(platform::program_arguments());
+    const std::vector<std::string> arguments = platform::program_arguments();
+    if (!arguments.empty() && arguments.front() == voice::host_switch) {
+      platform::exit_process(voice::voice_host_main(std::span{arguments}.subspan(1)));
+    }
+    run(arguments);
     platform::exit_process(0);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", chain_of(error).c_str());

@@ -44,6 +44,8 @@
 #include "desktop/skills/sharing.h"
 #include "desktop/skills/skilluse.h"
 #include "desktop/skills/sync.h"
+#include "desktop/voice/component.h"
+#include "desktop/voice/status.h"
 
 namespace zelvik::commands {
 namespace {
@@ -184,6 +186,16 @@ void add_files(CommandTable& table) {
   table.async("site_delete", &site_delete, "id").with_causes();
 }
 
+void add_voice(CommandTable& table) {
+  using namespace voice;
+  table.async("voice_status", &voice_status);
+  table.async("voice_install", &voice_install).with_causes();
+  table.async("voice_remove", &VoiceState::voice_remove);
+  table.async("voice_start", &VoiceState::voice_start);
+  table.async("voice_stop", &VoiceState::voice_stop);
+  table.async("voice_cancel", &VoiceState::voice_cancel);
+}
+
 void add_remote(CommandTable& table) {
   using namespace remote;
   table.sync("remote_status", &remote_status);
@@ -210,6 +222,7 @@ void register_commands(CommandTable& table) {
   add_scheduled_tasks(table);
   add_skills(table);
   add_files(table);
+  add_voice(table);
   add_remote(table);
 }
 

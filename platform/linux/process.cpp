@@ -151,6 +151,15 @@ void Child::kill() {
   wait();
 }
 
+std::unique_ptr<Pipe> take_standard_input() {
+  return std::make_unique<DescriptorPipe>(Descriptor{STDIN_FILENO});
+}
+
+std::unique_ptr<Pipe> take_standard_output() {
+  ::signal(SIGPIPE, SIG_IGN);
+  return std::make_unique<DescriptorPipe>(Descriptor{STDOUT_FILENO});
+}
+
 void spawn_detached(const Command& command) {
   const Descriptor nowhere{checked([] { return ::open("/dev/null", O_RDWR | O_CLOEXEC); })};
   const pid_t id = spawn(command, {nowhere.get(), nowhere.get(), nowhere.get()});

@@ -211,6 +211,14 @@ void Child::kill() {
   native_->wait(INFINITE);
 }
 
+std::unique_ptr<Pipe> take_standard_input() {
+  return std::make_unique<HandlePipe>(Handle{::GetStdHandle(STD_INPUT_HANDLE)});
+}
+
+std::unique_ptr<Pipe> take_standard_output() {
+  return std::make_unique<HandlePipe>(Handle{::GetStdHandle(STD_OUTPUT_HANDLE)});
+}
+
 void spawn_detached(const Command& command) { start(command, CREATE_NEW_PROCESS_GROUP); }
 
 std::size_t terminate_processes_of(const fs::path& program) {

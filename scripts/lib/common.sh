@@ -13,7 +13,7 @@ export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-
 export ZELVIK_JOBS=${ZELVIK_JOBS:-$(nproc)}
 mkdir -p "$ZELVIK_CACHE"
 
-readonly node_version=24.24.0 npm_version=11.19.1 agent_version=0.169.0
+readonly node_version=24.24.0 npm_version=11.19.1 agent_version=0.169.0 speech_version=2.0.1
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
@@ -75,6 +75,9 @@ agent_folder() {
   package=$(npm_package "@openai/codex@$agent_version-linux-x64") || return
   echo "$package/vendor/x86_64-unknown-linux-musl/bin"
 }
+
+# Prints the folder of the real speech library for "linux" or "win".
+speech_folder() { npm_package "sherpa-onnx-$1-x64@$speech_version"; }
 
 # Configures a CMake preset when needed and builds the given targets, or all of them.
 build_preset() {

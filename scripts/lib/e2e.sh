@@ -9,6 +9,7 @@ need_running_program() {
   need_group run
   need_node
   agent_folder >/dev/null
+  speech_folder linux >/dev/null
   build_preset "$ZELVIK_PRESET" all stand-ins
 }
 

@@ -9,6 +9,7 @@ import { setUpExperts } from './experts.ts';
 import { setUpProxy } from './proxy.ts';
 import { setUpSites } from './sites.ts';
 import { setUpPhone } from './phone.ts';
+import { setUpVoice } from './voice.ts';
 
 const cleanUp = cleanupScope();
 const home = new Home();
@@ -19,6 +20,7 @@ setUpProxy(home);
 await setUpAssistant(account.server);
 setUpExperts(account.server);
 await setUpSites(home, account.server);
+await setUpVoice(home, account.server);
 
 const args = process.argv.slice(2);
 const signedIn = args[0] === '--signed-in';

@@ -1,4 +1,5 @@
 // The agent process, the assistant's settings and engine, attachments, dialogs and scheduled tasks.
+import type { DownloadProgress } from './account';
 import type { AssistantConfig, AppRef, ComputerConfig } from './app';
 import { event, invoke } from './shell';
 
@@ -45,15 +46,6 @@ export interface EngineStatus {
   download_bytes: number;
   /** File names, such as "node.exe". */
   missing: string[];
-}
-
-export interface ComponentProgress {
-  name: string;
-  /** Counted from 0. */
-  index: number;
-  total: number;
-  done_bytes: number;
-  total_bytes: number;
 }
 
 export interface PathEntry {
@@ -134,6 +126,6 @@ export const assistantEvents = {
   assistantExit: event<number | null>('assistant://exit'),
   assistantConfig: event('assistant://config'),
   assistantTick: event('assistant://tick'),
-  assistantEngineProgress: event<ComponentProgress>('assistant://engine-progress'),
+  assistantEngineProgress: event<DownloadProgress>('assistant://engine-progress'),
   assistantLiveFrame: event<LiveFramePayload>('assistant-live-frame'),
 };

@@ -9,6 +9,7 @@ import { remoteCommands, remoteEvents } from './remote';
 import { sessionCommands, sessionEvents } from './sessions';
 import { siteCommands, siteEvents } from './sites';
 import { skillCommands, skillEvents } from './skills';
+import { voiceCommands, voiceEvents } from './voice';
 
 export * from './account';
 export * from './app';
@@ -18,6 +19,7 @@ export * from './files';
 export * from './network';
 export * from './remote';
 export * from './sites';
+export * from './voice';
 export { shell, type BridgeEvent, type Unlisten } from './shell';
 
 export const native = {
@@ -29,6 +31,7 @@ export const native = {
   ...sessionCommands,
   ...siteCommands,
   ...skillCommands,
+  ...voiceCommands,
   ...assistantCommands,
 };
 
@@ -39,4 +42,5 @@ export const events = {
   ...sessionEvents,
   ...siteEvents,
   ...skillEvents,
+  ...voiceEvents,
 };

@@ -12,5 +12,5 @@ export function fileSize(bytes: number): string {
 
 /** "312 MB" or "1.2 GB". */
 export function downloadSize(bytes: number): string {
-  return bytes < GIB ? `${Math.round(bytes / MIB)} MB` : `${(bytes / GIB).toFixed(1)} GB`;
+  return bytes < GIB ? `${Math.max(1, Math.round(bytes / MIB))} MB` : `${(bytes / GIB).toFixed(1)} GB`;
 }

@@ -1,10 +1,10 @@
 // The engine component for tests and for trying the program out: the real agent and Node.js, each behind
 // a two-line launcher that fits it to this machine.
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { ComponentFile } from '../account/components.ts';
 import type { AccountServer } from '../account/server.ts';
+import { fetchedFolder } from '../lib/fetched.ts';
 import { CHROMIUM_ENVIRONMENT } from './browser.ts';
 import type { AgentScript } from './scripted-agent.ts';
 
@@ -12,13 +12,6 @@ const AGENT_OPTIONS = [
   '--disable plugins', // Or it looks for outside hosts.
   '-c mcp_optional_startup_grace_ms=60000', // The stand-in model calls a tool at once, however slowly its server starts.
 ];
-
-/** The folder of the real agent's programs. The scripts fetch it when it is not in their cache. */
-function agentFolder(): string {
-  const common = join(import.meta.dirname, '../../../scripts/lib/common.sh');
-  const command = ['-c', 'source "$0" && agent_folder', common];
-  return execFileSync('bash', command, { encoding: 'utf8' }).trim();
-}
 
 const launcher = (name: string, command: string) => ({
   name,
@@ -35,7 +28,7 @@ function nodeFiles(): ComponentFile[] {
 }
 
 function realEngine(): ComponentFile[] {
-  const folder = agentFolder();
+  const folder = fetchedFolder('agent_folder');
   return [
     { name: 'codex-program', content: { path: join(folder, 'codex') } },
     launcher('codex', `exec "$0-program" ${AGENT_OPTIONS.join(' ')}`),

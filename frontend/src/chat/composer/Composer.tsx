@@ -7,6 +7,9 @@ import { useEvent } from '../../bridge/useEvent';
 import { ExpertHint } from '../../experts/screens/ExpertHint';
 import { isComposing } from '../../lib/keyboard';
 import { IconButton } from '../../ui/Button';
+import { useDictation, useListening } from '../../voice/useDictation';
+import { VoiceButton } from '../../voice/VoiceButton';
+import { VoiceNotice } from '../../voice/VoiceNotice';
 import { EngineGate } from '../setup/EngineGate';
 import { Attachments } from './Attachments';
 import styles from './Composer.module.css';
@@ -48,14 +51,20 @@ function MessageBox({ threadId, onSend }: PartProps) {
   const busy = useThread(threadId, (thread) => thread.busy);
   const attached = useAssistant((state) => state.attachments.length);
   const expert = useAssistant(({ skillHint }) => skillHint?.decision === 'use' && skillHint.skill.slug);
+  const dictation = useDictation();
+  const listening = useListening();
   const box = useRef<HTMLTextAreaElement>(null);
 
   const ready = notReady === null;
   useEffect(() => {
     const userIsElsewhere = document.activeElement?.closest('input, textarea, [role=dialog]');
     if (ready && !userIsElsewhere) box.current?.focus();
-  }, [ready, threadId, attached, expert]);
+  }, [ready, threadId, attached, expert, listening]);
 
+  const edit = (text: string) => {
+    store.setDraft(text);
+    dictation.edited();
+  };
   const sendOnEnter = (event: KeyboardEvent) => {
     if (event.key !== 'Enter' || event.shiftKey || isComposing(event)) return;
     event.preventDefault();
@@ -64,7 +73,7 @@ function MessageBox({ threadId, onSend }: PartProps) {
   const invitation = busy
     ? '正在工作中——可以直接补充要求，它会接着往下调整'
     : '想让助手做什么？文件、图片可以直接拖进来';
-  const placeholder = notReady ?? invitation;
+  const placeholder = notReady ?? (listening ? '正在听…（说完会自己停，也可以再点一下麦克风）' : invitation);
   useFittedHeight(box, draft || placeholder);
   return (
     <div className={styles.text}>
@@ -75,7 +84,7 @@ function MessageBox({ threadId, onSend }: PartProps) {
         disabled={!ready}
         placeholder={placeholder}
         value={draft}
-        onChange={(event) => store.setDraft(event.target.value)}
+        onChange={(event) => edit(event.target.value)}
         onKeyDown={sendOnEnter}
         onPaste={(event) => attachPasted(event, store)}
       />
@@ -112,11 +121,13 @@ export function Composer({ threadId }: { threadId: string | null }) {
   const store = useAssistantStore();
   const fullAccess = useAssistant((state) => state.mode === 'full');
   useEvent(events.fileDrop, (paths) => store.addAttachments(paths));
-  const send = () => void store.send(store.get().draft);
+  const dictation = useDictation();
+  const send = () => void dictation.settle().then(() => store.send(store.get().draft));
   return (
     <div className={styles.composer}>
       <div className={styles.notices}>
         <EngineGate />
+        <VoiceNotice />
         {threadId && <DesktopStoppedNotice key={threadId} threadId={threadId} />}
         <ExpertHint />
       </div>
@@ -133,6 +144,7 @@ export function Composer({ threadId }: { threadId: string | null }) {
           <ModeMenu />
           <span className={styles.gap} />
           <ModelPicker />
+          <VoiceButton />
           <SendButtons threadId={threadId} onSend={send} />
         </div>
       </div>

@@ -1,11 +1,13 @@
 import type { ReactNode } from 'react';
 import { useAssistant, useAssistantStore } from '../../assistant/context';
+import { downloadButtonText } from '../../lib/download';
 import { useStore } from '../../lib/store';
 import { showToast } from '../../lib/toast';
 import { Button } from '../../ui/Button';
 import { LoadingState } from '../../ui/ListState';
 import { SettingsGroup, SettingsRow, SettingsValue, StatusMark } from '../../ui/SettingsRows';
-import { downloadButtonText, engineStore, installEngine } from './engine';
+import { VoiceComponentRow } from '../../voice/VoiceComponentRow';
+import { engineStore, installEngine } from './engine';
 import { ModelService } from './ModelService';
 
 interface ComponentRowProps {
@@ -76,6 +78,7 @@ export function AssistantPage() {
           title="生成图片"
           present={status.mcp_imagegen && '通过接口生成（gpt-image-2），保存到「图片 / Zelvik」'}
         />
+        <VoiceComponentRow />
       </SettingsGroup>
       <SettingsGroup title="存放位置">
         <SettingsRow title="默认工作区" description="没有指定项目时，助手在这个文件夹里读写">

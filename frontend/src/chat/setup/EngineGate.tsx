@@ -1,7 +1,7 @@
 import { CloudOff, Download, KeyRound } from 'lucide-react';
 import { useEffect } from 'react';
 import { useAssistant, useAssistantStore } from '../../assistant/context';
-import type { ComponentProgress } from '../../bridge';
+import { downloadButtonText, downloadedShare, progressText } from '../../lib/download';
 import { openSettings } from '../../lib/navigation';
 import { downloadSize } from '../../lib/sizes';
 import { useStore } from '../../lib/store';
@@ -9,21 +9,9 @@ import { useAction } from '../../lib/useAction';
 import { Button } from '../../ui/Button';
 import { Card, CardText } from '../../ui/Card';
 import { ProgressBar } from '../../ui/Progress';
-import {
-  checkEngine,
-  downloadButtonText,
-  downloadedShare,
-  engineStore,
-  installEngine,
-  type EngineState,
-} from './engine';
+import { checkEngine, engineStore, installEngine, type EngineState } from './engine';
 
 type Status = NonNullable<EngineState['status']>;
-
-function progressText({ name, done_bytes, total_bytes, index, total }: ComponentProgress): string {
-  const which = total > 1 ? `（第 ${index + 1}/${total} 个）` : '';
-  return `${name} · ${downloadSize(done_bytes)} / ${downloadSize(total_bytes)}${which}`;
-}
 
 function offerText({ installed, missing, download_bytes }: Status): string {
   const size = downloadSize(download_bytes);

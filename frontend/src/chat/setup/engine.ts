@@ -1,5 +1,5 @@
 // The download of the assistant's engine. The gate and the settings page show the same one.
-import { events, native, type ComponentProgress, type EngineStatus } from '../../bridge';
+import { events, native, type DownloadProgress, type EngineStatus } from '../../bridge';
 import { errorText } from '../../lib/errors';
 import { singleFlight } from '../../lib/singleFlight';
 import { createStore } from '../../lib/store';
@@ -11,7 +11,7 @@ export interface EngineState {
     'installed' | 'complete' | 'available' | 'missing' | 'download_bytes' | 'error'
   > | null;
   installing: boolean;
-  progress: ComponentProgress | null;
+  progress: DownloadProgress | null;
   /** Why the last download failed. */
   error: string | null;
 }
@@ -45,13 +45,3 @@ export const installEngine = singleFlight(async () => {
   engineStore.patch({ installing: false, progress: null, error });
   return error === null;
 });
-
-/** Of the file in hand, from 0 to 1; null while its size is unknown. */
-export const downloadedShare = (progress: ComponentProgress | null) =>
-  progress?.total_bytes ? Math.min(1, progress.done_bytes / progress.total_bytes) : null;
-
-export function downloadButtonText({ installing, progress, error }: EngineState): string {
-  if (!installing) return error ? '重试' : '下载';
-  const share = downloadedShare(progress);
-  return share === null ? '下载中' : `${Math.floor(share * 100)}%`;
-}

@@ -1,0 +1,37 @@
+// The voice component on the disk: the speech library, its model, and the record of their install.
+#pragma once
+
+#include "base/clock.h"
+#include "desktop/account/components.h"
+#include "platform/environment.h"
+
+namespace zelvik::voice {
+
+/// What the recognizer loads. The component may hold more, such as what the library itself needs.
+struct ComponentFiles {
+  explicit ComponentFiles(const fs::path& folder)
+      : library{folder / platform::library_file_name("sherpa-onnx-c-api")},
+        model{folder / "model.int8.onnx"},
+        tokens{folder / "tokens.txt"} {}
+
+  std::array<fs::path, 3> all() const { return {library, model, tokens}; }
+
+  fs::path library;
+  fs::path model;
+  fs::path tokens;
+};
+
+inline fs::path component_folder(const fs::path& data_dir) { return data_dir / account::voice_component.dir; }
+
+/// Whether it is installed. Only sizes are compared: this runs at every press of the microphone.
+bool voice_component_files(const fs::path& folder);
+std::uint64_t bytes_to_download(const fs::path& folder, const account::Manifest& manifest);
+
+void voice_install(const AppState& state, webshell::EventSink& events);
+
+/// Tries for about three seconds, since a virus scanner or an ending process may hold a file.
+void delete_component(const fs::path& folder, Clock& clock);
+/// Deletes a component of which the recognizer has that complaint, and answers what to tell the user.
+std::string discard_broken_component(const fs::path& folder, const std::string& complaint);
+
+}  // namespace zelvik::voice

@@ -1,0 +1,45 @@
+// Dictation, and the speech component that it needs.
+import type { DownloadProgress } from './account';
+import { event, invoke } from './shell';
+
+export interface VoiceStatus {
+  installed: boolean;
+  platform: string;
+  download_bytes: number;
+  /** Why the component cannot be downloaded now. */
+  error: string | null;
+  listening: boolean;
+}
+
+export interface VoiceText {
+  serial: number;
+  /** The whole text of the dictation so far. */
+  text: string;
+}
+
+export interface VoiceEnd extends VoiceText {
+  reason: 'stopped' | 'done' | 'idle' | 'error';
+  error: string | null;
+}
+
+/** What `voiceStart` fails with while the component is missing. */
+export const VOICE_NOT_INSTALLED = 'not_installed';
+
+export const voiceCommands = {
+  voiceStatus: () => invoke<VoiceStatus>('voice_status'),
+  voiceInstall: () => invoke('voice_install'),
+  voiceRemove: () => invoke('voice_remove'),
+  /** Answers the serial that the dictation's events carry. */
+  voiceStart: () => invoke<number>('voice_start'),
+  /** Answers the final text; null when no dictation was running. */
+  voiceStop: () => invoke<string | null>('voice_stop'),
+  voiceCancel: () => invoke('voice_cancel'),
+};
+
+export const voiceEvents = {
+  voiceText: event<VoiceText>('voice://text'),
+  voiceLevel: event<[serial: number, level: number]>('voice://level'),
+  voiceEnded: event<VoiceEnd>('voice://ended'),
+  voiceMicError: event<[serial: number, message: string]>('voice://mic-error'),
+  voiceProgress: event<DownloadProgress>('voice://progress'),
+};
