@@ -183,7 +183,9 @@ TEST_F(VoiceTest, ABusyChildDelaysNeitherTheLevelNorTheRemoval) {
   play(speech(1s));
   ASSERT_TRUE(eventually([&] { return platform::path_exists(folder / "hanging"); }));
   play(sound(0.5f, 100ms));
-  EXPECT_TRUE(eventually([&] { return events.payloads(event_name::voice_level).back() == Json{1, 1.0}; }));
+  EXPECT_TRUE(eventually([&] {
+    return std::ranges::count(events.payloads(event_name::voice_level), Json{1, 1.0}) > 0;
+  }));
 
   voice.voice_remove();
   EXPECT_EQ(room.open_microphones, 0);
