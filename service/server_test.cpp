@@ -53,7 +53,10 @@ class ServerTest : public testing::Test {
   std::size_t cores_left() { return platform::terminate_processes_of(dir.core_program()); }
 
   void let_pass(Duration duration) {
-    clock.advance(duration);
+    for (constexpr Duration step = 5s; duration > 0s; duration -= step) {
+      clock.await_sleepers();
+      clock.advance(std::min(duration, step));
+    }
     clock.await_sleepers();
   }
 
@@ -139,6 +142,17 @@ TEST_F(ServerTest, AnAbandonedCoreStopsWhenItsLeaseEnds) {
 
   let_pass(5s);
   EXPECT_THAT(logged.lines(), Contains("lease expired (app gone?), stopping core"));
+  EXPECT_EQ(cores_left(), 0u);
+}
+
+TEST_F(ServerTest, TheTimeThatTheComputerSleptDoesNotEndTheLease) {
+  ASSERT_TRUE(call(start_request).ok);
+  clock.await_sleepers();
+  clock.advance(8h);
+  let_pass(LEASE_TIMEOUT);
+  EXPECT_THAT(logged.lines(), testing::Not(Contains(HasSubstr("lease expired"))));
+
+  let_pass(5s);
   EXPECT_EQ(cores_left(), 0u);
 }
 

@@ -9,6 +9,7 @@ namespace zelvik::service {
 namespace {
 
 constexpr Duration stop_limit = 5s;
+constexpr Duration longest_gap_awake = 30s;
 
 platform::Command run_command_for(const Directory& dir) {
   return {dir.core_program(),
@@ -84,7 +85,9 @@ std::optional<CoreStatus> Supervisor::core_status() {
 
 void Supervisor::stop_core_if_abandoned() {
   std::scoped_lock lock{changing_};
-  if (!core_status() || clock_.now() - lease_.get() <= LEASE_TIMEOUT) return;
+  const Instant now = clock_.now();
+  if (now - std::exchange(last_check_, now) > longest_gap_awake) renew_lease();
+  if (!core_status() || now - lease_.get() <= LEASE_TIMEOUT) return;
   log::info("lease expired (app gone?), stopping core");
   end_core();
 }

@@ -30,6 +30,8 @@ class Supervisor {
   std::optional<CoreStatus> core_status();
 
   void renew_lease() { lease_.set(clock_.now()); }
+  /// To be called every few seconds. A long gap between calls means that the computer slept, and the
+  /// desktop with it, so that renews the lease.
   void stop_core_if_abandoned();
 
  private:
@@ -40,6 +42,7 @@ class Supervisor {
   const Directory dir_;
   Clock& clock_;
   std::mutex changing_;
+  Instant last_check_ = clock_.now();  // Under `changing_`.
   Guarded<std::unique_ptr<CoreProcess>> core_;
   Guarded<Instant> lease_{clock_.now()};
 };
