@@ -50,7 +50,7 @@ class Child {
   int wait();
   /// Asks the child to end where the system has a way to ask (SIGTERM); otherwise the same as kill.
   void request_stop();
-  /// Ends the child and whatever it started, and waits for the child.
+  /// Ends the child and waits for it. What it started ends too, unless on Windows that shows a window.
   void kill();
 
   /// Move a pipe out to hand it to a thread; reset `input` to let the child see the end of it.

@@ -63,9 +63,10 @@ platform::WindowCallbacks Shell::callbacks_for(const std::string& label) {
           [this, label](std::vector<fs::path> paths) {
             survive("file drop", [&] { bridge_.emit_to(label, file_drop_event, paths); });
           },
+      // Posted, because opening may run a message loop, which WebView2 forbids inside its handlers.
       .on_refused_navigation =
           [](std::string url) {
-            if (url.starts_with("mailto:")) survive("mail link", [&] { platform::open_url(url); });
+            if (url.starts_with("mailto:")) post([url] { platform::open_url(url); });
           },
   };
 }

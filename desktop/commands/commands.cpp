@@ -57,8 +57,8 @@ void add_general(CommandTable& table) {
   table.sync("get_settings", &shell::get_settings);
   table.async("set_settings", &shell::set_settings, "settings");
   table.sync("get_logs", &get_logs);
-  table.sync("open_url", &open_url, "url");
-  table.sync("reveal_logs", &reveal_logs);
+  table.async("open_url", &open_url, "url");
+  table.async("reveal_logs", &reveal_logs);
 }
 
 void add_sessions(CommandTable& table) {

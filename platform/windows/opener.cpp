@@ -10,11 +10,17 @@ namespace {
 
 using ShellItemId = ComMemory<ITEMIDLIST*>;
 
+/// Not fs::absolute, which takes the path of a share for one on the current drive.
+std::wstring full_path(const fs::path& path) {
+  std::wstring full(max_text_length, L'\0');
+  full.resize(checked(::GetFullPathNameW(system_name(path), max_text_length, full.data(), nullptr)));
+  return full;
+}
+
 /// Names exactly this file. Given a path as text, the shell may add an extension and run what it finds.
 ShellItemId shell_item_id(const fs::path& path) {
   ShellItemId id;
-  check_result(
-      ::SHParseDisplayName(fs::absolute(path).make_preferred().c_str(), nullptr, Out{id}, 0, nullptr));
+  check_result(::SHParseDisplayName(full_path(path).c_str(), nullptr, Out{id}, 0, nullptr));
   return id;
 }
 

@@ -127,8 +127,8 @@ Started start(const Command& command, DWORD flags, STARTUPINFOEXW startup = {}) 
   std::wstring environment = environment_block(command);
   const wchar_t* folder = command.working_folder.empty() ? nullptr : command.working_folder.c_str();
   const bool inherits = startup.lpAttributeList != nullptr;
-  startup.StartupInfo.cb = sizeof startup;
-  flags |= CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
+  startup.StartupInfo.cb = inherits ? sizeof startup : sizeof startup.StartupInfo;
+  flags |= CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (inherits ? EXTENDED_STARTUPINFO_PRESENT : 0);
 
   PROCESS_INFORMATION started{};
   checked(::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, inherits, flags,
@@ -142,6 +142,28 @@ Handle create_job() {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{{.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK}};
   checked(::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits));
   return job;
+}
+
+bool is_shown_by(HWND window, HANDLE job) {
+  DWORD id = 0;
+  if (!::IsWindowVisible(window) || !::GetWindowThreadProcessId(window, &id)) return false;
+  const Handle process{::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, id)};
+  BOOL member = FALSE;
+  return process && ::IsProcessInJob(process.get(), job, &member) && member;
+}
+
+bool shows_a_window(HANDLE job) {
+  struct Search {
+    HANDLE job;
+    bool found = false;
+  } search{job};
+  const auto visit = [](HWND window, LPARAM context) -> BOOL {
+    auto& [job, found] = *reinterpret_cast<Search*>(context);
+    found = is_shown_by(window, job);
+    return !found;
+  };
+  ::EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 std::string comparable_path(std::wstring_view path) {
@@ -205,9 +227,11 @@ int Child::wait() { return native_->wait(INFINITE).value(); }
 
 void Child::request_stop() { kill(); }
 
+// A document that the agent opened for the user is in its job too, and may hold unsaved work. While there
+// is such a window only the child is ended; its tool servers then leave at the end of their input.
 void Child::kill() {
-  ::TerminateJobObject(native_->job.get(), killed_exit_code);
-  ::TerminateProcess(native_->process.get(), killed_exit_code);  // In case it could not join the job.
+  if (!shows_a_window(native_->job.get())) ::TerminateJobObject(native_->job.get(), killed_exit_code);
+  ::TerminateProcess(native_->process.get(), killed_exit_code);
   native_->wait(INFINITE);
 }
 

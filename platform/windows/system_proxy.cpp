@@ -46,13 +46,10 @@ void enable_system_proxy(std::uint16_t port) {
   tell_running_programs();
 }
 
+// Without `reg` where that works: a program started while Windows shuts down fails, behind an error box
+// that nobody closes, and the next boot would find a proxy without a core.
 void disable_system_proxy() {
-  try {
-    run_reg(proxy_enable, "REG_DWORD", "0");
-  } catch (const Error&) {
-    // Windows starts no program while it shuts down, and the next boot would find a proxy without a core.
-    if (!attempt([] { proxy_enable.set_number(0); })) throw;
-  }
+  if (!attempt([] { proxy_enable.set_number(0); })) run_reg(proxy_enable, "REG_DWORD", "0");
   tell_running_programs();
 }
 

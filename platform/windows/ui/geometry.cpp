@@ -16,6 +16,8 @@ MONITORINFO describe(HMONITOR monitor) {
   return info;
 }
 
+RECT work_area(HWND window) { return describe(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY)).rcWork; }
+
 }  // namespace
 
 std::optional<Screen> primary_screen() {
@@ -32,14 +34,15 @@ SIZE outer_size(HWND window, Size inner) {
   const UINT dpi = ::GetDpiForWindow(window);
   RECT rect{0, 0, to_physical(inner.width, dpi), to_physical(inner.height, dpi)};
   ::AdjustWindowRectExForDpi(&rect, ::GetWindowLongW(window, GWL_STYLE), FALSE, 0, dpi);
-  return size_of(rect);
+  const SIZE wanted = size_of(rect);
+  const SIZE room = size_of(work_area(window));
+  return {std::min(wanted.cx, room.cx), std::min(wanted.cy, room.cy)};
 }
 
 void place_window(HWND window, Size inner, std::optional<Point> position) {
-  const RECT area = describe(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY)).rcWork;
+  const RECT area = work_area(window);
   const SIZE room = size_of(area);
-  const SIZE wanted = outer_size(window, inner);
-  const SIZE size{std::min(wanted.cx, room.cx), std::min(wanted.cy, room.cy)};
+  const SIZE size = outer_size(window, inner);
 
   POINT corner{area.left + (room.cx - size.cx) / 2, area.top + (room.cy - size.cy) / 2};
   if (position) {

@@ -104,6 +104,7 @@ class WindowsTray final : public Tray {
     constexpr UINT flags = TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN;
     const int command =
         ::TrackPopupMenuEx(menu.get(), flags, pointer.x, pointer.y, window_.handle(), nullptr);
+    ::PostMessageW(window_.handle(), WM_NULL, 0, 0);  // Or the next menu closes as soon as it has opened.
     if (command > 0) callbacks_.on_menu(entries.at(command - 1).id);
   }
 

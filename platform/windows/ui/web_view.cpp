@@ -15,6 +15,7 @@ using namespace webview2;
 const std::string origin = "https://zelvik.localhost";
 
 /// A dropped file's path is hidden from scripts, so the File objects go to the host, which may read it.
+/// The browser's reload keys are refused, since a reload costs the draft and whatever the page has under way.
 constexpr char script_frame[] = R"(
 if (window === window.top && location.origin === '{origin}') {{
   const {{ webview }} = window.chrome;
@@ -29,6 +30,10 @@ if (window === window.top && location.origin === '{origin}') {{
   }}, true);
   onFiles('dragover', (transfer) => (transfer.dropEffect = 'copy'));
   onFiles('drop', (transfer) => webview.postMessageWithAdditionalObjects('', [...transfer.files]));
+
+  window.addEventListener('keydown', (event) => {{
+    if (event.key === 'F5' || (event.ctrlKey && event.code === 'KeyR')) event.preventDefault();
+  }}, true);
 
   {start_script}
 }}
