@@ -4,6 +4,7 @@
 #include "base/encoding.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
+#include "base/with_reason.h"
 #include "desktop/account/gzip_reader.h"
 #include "desktop/account/transport.h"
 #include "platform/files.h"
@@ -58,24 +59,15 @@ File open_file(const fs::path& path, File::Mode mode) {
   return with_context(fmt::format("{} {} 失败", verb, path), [&] { return File{path, mode}; });
 }
 
-/// Runs `action`; the text of its failure comes out behind `heading` and a colon.
-auto headed(const char* heading, auto&& action) {
-  try {
-    return action();
-  } catch (const std::exception& error) {
-    fail("{}：{}", heading, error.what());
-  }
-}
-
 /// Writes all the pieces that `next` gives, up to the empty one, and closes the file.
 void fill(File output, const ExpectedFile& file, Tally& tally, const ByteProgress& progress, auto&& next) {
   for (std::string_view piece; !(piece = next()).empty();) {
     tally.add(piece);
     // What goes beyond the promised size is bound to be refused, so it need not fill the disk.
-    if (file.size == 0 || tally.count <= file.size) headed("写入失败", [&] { output.write(piece); });
+    if (file.size == 0 || tally.count <= file.size) with_reason("写入失败", [&] { output.write(piece); });
     progress(tally.count);
   }
-  headed("写入失败", [&] { output.flush(); });
+  with_reason("写入失败", [&] { output.flush(); });
 }
 
 void move_into_place(const fs::path& checked, const ExpectedFile& file) {
@@ -116,7 +108,7 @@ void download_component_file(const std::string& url, const ExpectedFile& file,
   File output = open_file(partial, resumed ? File::Mode::append : File::Mode::write);
   progress(tally.count);
   fill(std::move(output), file, tally, progress,
-       [&] { return headed("下载中断", [&] { return exchange.read(silence_limit); }); });
+       [&] { return with_reason("下载中断", [&] { return exchange.read(silence_limit); }); });
 
   ScopeExit discard{[&] { platform::remove_file(partial); }};
   if (!tally.has_hash_of(file)) fail("文件校验不通过（内容与清单不符），已丢弃");
@@ -132,7 +124,7 @@ void unpack_gzip(const fs::path& archive, const ExpectedFile& file, const BytePr
   {
     GzipReader reader{open_file(archive, File::Mode::read), piece_size};
     fill(open_file(staging, File::Mode::write), file, tally, progress,
-         [&] { return headed("解压失败", [&] { return reader.read(); }); });
+         [&] { return with_reason("解压失败", [&] { return reader.read(); }); });
   }
   if (!tally.has_hash_of(file)) fail("解压后校验不通过（内容与清单不符），已丢弃");
   if (!tally.has_size_of(file)) fail("解压后大小不符：得到 {}，清单说 {}", tally.count, file.size);

@@ -24,8 +24,7 @@ UpdateStatus status_of(const std::optional<Release>& release) {
           .date = display_date(release->pub_date.value_or(""))};
 }
 
-/// The failure's text, followed by its causes.
-std::string with_reason(const std::exception& error) {
+std::string text_and_causes(const std::exception& error) {
   const std::string text = error.what();
   const std::string chain = chain_of(error);
   return chain == text ? text : text + "：" + chain.substr(text.size() + std::string_view{": "}.size());
@@ -44,7 +43,7 @@ UpdateStatus Updater::check_for_update(std::stop_token stop) const {
     try {
       return status_of(feed.check());
     } catch (const std::exception& error) {
-      message = with_reason(error);
+      message = text_and_causes(error);
       log::warn("update check failed (via_tunnel={}): {}", proxy.has_value(), message);
     }
   }

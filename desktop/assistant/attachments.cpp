@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/crypto.h"
 #include "base/encoding.h"
+#include "base/image_format.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "desktop/assistant/file_names.h"
@@ -14,8 +15,6 @@
 
 namespace zelvik::assistant {
 namespace {
-
-using namespace std::string_view_literals;
 
 constexpr std::size_t max_file_bytes = 25 << 20;
 constexpr std::size_t header_bytes = 16;
@@ -38,13 +37,6 @@ bool has_at(std::string_view header, std::size_t offset, std::string_view mark) 
   return header.size() >= offset && header.substr(offset).starts_with(mark);
 }
 
-bool is_image(std::string_view header) {
-  constexpr std::array marks{
-      "\x89PNG\r\n\x1a\n"sv, "\xff\xd8\xff"sv, "GIF87a"sv, "GIF89a"sv, "II*\0"sv, "MM\0*"sv};
-  return std::ranges::any_of(marks, [&](auto mark) { return header.starts_with(mark); }) ||
-         (header.starts_with("RIFF") && has_at(header, 8, "WEBP"));
-}
-
 bool is_heif(std::string_view header) {
   constexpr std::array brands{"heic", "heim", "heis", "heix", "hevc", "hevm", "hevs", "hevx", "mif1", "msf1"};
   return has_at(header, 4, "ftyp") &&
@@ -61,7 +53,7 @@ PathKind kind_by_content(const fs::path& file) {
     return PathKind::file;
   }
   if (is_heif(header)) log::warn("HEIC 没转成 JPG，按文件发（{}）：这个系统上转不了 HEIC", file);
-  return is_image(header) ? PathKind::image : PathKind::file;
+  return sniff_image_mime(header) ? PathKind::image : PathKind::file;
 }
 
 PathEntry classify(const std::string& given) {

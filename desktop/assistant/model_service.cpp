@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/with_reason.h"
 #include "desktop/account/net.h"
 #include "desktop/assistant/model_endpoint.h"
 
@@ -54,15 +55,6 @@ account::TransportRequest list_request(const ModelEndpoint& endpoint, std::strin
           .max_redirects = max_redirects,
           .connect_limit = list_limit,
           .total_limit = list_limit};
-}
-
-template <class Failure = Error>
-decltype(auto) with_reason(std::string_view prefix, auto&& action) {
-  try {
-    return action();
-  } catch (const Error& error) {
-    throw Failure{fmt::format("{}：{}", prefix, error.what())};
-  }
 }
 
 Json fetch_models(const ModelEndpoint& endpoint) {

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "base/with_reason.h"
 #include "platform/files.h"
 
 namespace zelvik::assistant {
@@ -51,13 +52,11 @@ void TaskFile::save(const Json& data) {
   if (!is_task_list(data)) fail("定时任务清单格式不对");
   const std::scoped_lock lock{mutex_};
   if (unread_) fail("存不下定时任务：原来的清单还没读出来");
-  try {
+  with_reason("存不下定时任务", [&] {
     const fs::path temporary = fs::path{path_} += ".tmp";
     platform::write_file(temporary, pretty(data));
     platform::replace_file(temporary, path_);
-  } catch (const std::exception& error) {
-    fail("存不下定时任务：{}", error.what());
-  }
+  });
 }
 
 }  // namespace zelvik::assistant

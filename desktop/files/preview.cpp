@@ -2,6 +2,7 @@
 
 #include "base/encoding.h"
 #include "base/error.h"
+#include "base/image_format.h"
 #include "desktop/files/probe.h"
 #include "platform/environment.h"
 #include "platform/file_status.h"

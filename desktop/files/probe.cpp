@@ -1,5 +1,6 @@
 #include "desktop/files/probe.h"
 
+#include "base/image_format.h"
 #include "base/text.h"
 #include "platform/environment.h"
 #include "platform/file.h"
@@ -7,28 +8,7 @@
 namespace zelvik::files {
 namespace {
 
-using namespace std::string_view_literals;
-
 constexpr std::size_t head_size = 16;
-
-struct Signature {
-  std::string_view start;
-  std::string_view mime;
-};
-
-constexpr Signature image_signatures[] = {
-    {"\x89PNG\r\n\x1a\n", "image/png"},
-    {"\xff\xd8\xff", "image/jpeg"},
-    {"GIF87a", "image/gif"},
-    {"GIF89a", "image/gif"},
-    {"II*\0"sv, "image/tiff"},
-    {"MM\0*"sv, "image/tiff"},
-};
-
-/// A RIFF container names its format after its four bytes of length.
-bool is_webp(std::string_view head) {
-  return head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "WEBP";
-}
 
 }  // namespace
 
@@ -45,14 +25,6 @@ std::string read_head(const fs::path& path) {
   std::string head(head_size, '\0');
   head.resize(platform::File{path, platform::File::Mode::read}.read(head));
   return head;
-}
-
-std::optional<std::string_view> sniff_image_mime(std::string_view head) {
-  for (const Signature& signature : image_signatures) {
-    if (head.starts_with(signature.start)) return signature.mime;
-  }
-  if (is_webp(head)) return "image/webp";
-  return std::nullopt;
 }
 
 bool looks_like_image(const fs::path& path, std::string_view head) {

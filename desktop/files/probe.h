@@ -1,7 +1,6 @@
 // Telling what a file holds from its name and its first few bytes.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +17,6 @@ bool leads_to_network(std::string_view path);
 /// The first 16 bytes, or as many as there are.
 std::string read_head(const fs::path& path);
 
-std::optional<std::string_view> sniff_image_mime(std::string_view head);
 /// By its signature; SVG and BMP, which have no reliable one, by their extension.
 bool looks_like_image(const fs::path& path, std::string_view head);
 bool looks_like_pdf(std::string_view head);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/json_texts.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "desktop/files/site_folder.h"
@@ -63,14 +64,6 @@ std::string site_address(const Json& reply) {
   return url;
 }
 
-std::vector<std::string> public_sets_in(const Json& reply) {
-  std::vector<std::string> sets;
-  for (const Json& set : elements_at(reply, "public_sets")) {
-    if (set.is_string()) sets.push_back(set);
-  }
-  return sets;
-}
-
 }  // namespace
 
 PublishedSite site_publish(const AppState& state, webshell::EventSink& events,
@@ -93,7 +86,7 @@ PublishedSite site_publish(const AppState& state, webshell::EventSink& events,
   const Json reply = post(state, {"sites", id, "publish"}, {{"version", version}});
 
   PublishedSite published{id, site_address(reply) + encode_segment(site.link), files.size(),
-                          total_size(files), public_sets_in(reply)};
+                          total_size(files), texts_at(reply, "public_sets")};
   log::info("sites: published {} ({} files, {} bytes)", id, published.files, published.bytes);
   return published;
 }

@@ -3,6 +3,7 @@
 #include <fmt/ranges.h>
 
 #include "base/encoding.h"
+#include "base/json_texts.h"
 #include "base/text.h"
 #include "desktop/account/transport.h"
 #include "desktop/proxy/config.h"
@@ -45,14 +46,6 @@ std::optional<std::uint32_t> last_delay(const Json& node) {
 }
 
 }  // namespace
-
-std::vector<std::string> texts_at(const Json& object, std::string_view key) {
-  std::vector<std::string> texts;
-  for (const Json& element : elements_at(object, key)) {
-    if (element.is_string()) texts.push_back(element);
-  }
-  return texts;
-}
 
 std::string_view core_mode_name(RoutingMode mode) { return mode == RoutingMode::global ? "Global" : "Rule"; }
 

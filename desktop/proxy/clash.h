@@ -18,9 +18,6 @@ struct ProxyGroups {
 /// Milliseconds by name, for the members that answered.
 using GroupDelays = std::map<std::string, std::uint32_t>;
 
-/// The texts in the array under a key; other elements are skipped.
-std::vector<std::string> texts_at(const Json& object, std::string_view key);
-
 /// What the core calls a routing mode.
 std::string_view core_mode_name(RoutingMode mode);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/json_texts.h"
 #include "base/text.h"
 #include "desktop/proxy/config.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ranges>
 
+#include "base/json_texts.h"
 #include "base/log.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
@@ -29,14 +30,6 @@ Account signed_in_account(const AppState& app) {
   auto account = app.account.get();
   if (!account) fail("还没有导入激活码");
   return std::move(*account);
-}
-
-std::vector<std::string> texts_at(const Json& frame, std::string_view key) {
-  std::vector<std::string> texts;
-  for (const Json& element : elements_at(frame, key)) {
-    if (element.is_string()) texts.push_back(element.get<std::string>());
-  }
-  return texts;
 }
 
 void announce_ended(Remote& remote, const std::map<std::string, PhoneSession>& sessions) {

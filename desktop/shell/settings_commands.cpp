@@ -1,6 +1,7 @@
 #include "desktop/shell/settings_commands.h"
 
 #include "base/log.h"
+#include "base/with_reason.h"
 #include "platform/login_item.h"
 
 namespace zelvik::shell {
@@ -9,11 +10,8 @@ namespace {
 constexpr std::uint16_t lowest_mixed_port = 1024;
 
 void set_login_item(bool on) {
-  try {
-    on ? platform::add_login_item({minimized_flag}) : platform::remove_login_item();
-  } catch (const std::exception& error) {
-    fail("设置开机启动失败：{}", error.what());
-  }
+  with_reason("设置开机启动失败",
+              [on] { on ? platform::add_login_item({minimized_flag}) : platform::remove_login_item(); });
 }
 
 void apply_to_connection(const AppState& state, ConnectionControl& connection, const Settings& old,

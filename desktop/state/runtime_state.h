@@ -90,7 +90,7 @@ struct RuntimeState {
   std::uint64_t up_total = 0;
   std::uint64_t down_total = 0;
 
-  /// The ports are 0 while there is no connection.
+  /// The ports and the secret keep their last values; only the phase tells whether they are live.
   std::uint16_t mixed_port = 0;
   std::uint16_t api_port = 0;
   std::string api_secret;
