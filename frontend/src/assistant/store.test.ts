@@ -190,7 +190,7 @@ describe('a turn', () => {
     for (const type of ['mcpToolCall', 'commandExecution'])
       agent.notify('item/started', {
         threadId: 't1',
-        item: { type, id: type, status: 'inProgress' } as never,
+        item: { type, id: type, command: 'ls', status: 'inProgress' } as never,
       });
     agent.completeTurn('t1', { status: 'interrupted' });
     expect(store.thread('t1').items).toMatchObject([{}, { status: 'failed' }, { status: 'inProgress' }, {}]);
