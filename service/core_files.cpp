@@ -1,6 +1,7 @@
 #include "service/core_files.h"
 
 #include "base/encoding.h"
+#include "base/scope_exit.h"
 #include "ipc/core_program.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -12,24 +13,45 @@ namespace {
 /// Below the desktop's limit for an exchange, so that it hears why.
 constexpr Duration core_command_limit = 25s;
 
-void write_rule_set(const fs::path& folder, const ipc::RuleSetFile& file) {
-  if (!ipc::is_rule_set_name(file.name)) fail("非法的规则集文件名：{}", file.name);
-  const std::string bytes = with_context(fmt::format("规则集 {} 不是合法的 base64", file.name),
-                                         [&] { return base64_decode(file.data_b64); });
-  if (bytes.empty()) fail("规则集 {} 是空的", file.name);
-  with_context("写入规则集 " + file.name, [&] { platform::write_file(folder / file.name, bytes); });
+struct RuleSet {
+  std::string name;
+  std::string bytes;
+};
+
+std::vector<RuleSet> decode_rule_sets(const std::vector<ipc::RuleSetFile>& files) {
+  std::vector<RuleSet> rule_sets;
+  for (const ipc::RuleSetFile& file : files) {
+    if (!ipc::is_rule_set_name(file.name)) fail("非法的规则集文件名：{}", file.name);
+    std::string bytes = with_context(fmt::format("规则集 {} 不是合法的 base64", file.name),
+                                     [&] { return base64_decode(file.data_b64); });
+    if (bytes.empty()) fail("规则集 {} 是空的", file.name);
+    rule_sets.push_back({file.name, std::move(bytes)});
+  }
+  return rule_sets;
 }
 
-void replace_rule_sets(const fs::path& folder, const std::vector<ipc::RuleSetFile>& files) {
-  with_context("clear rulesets dir", [&] { fs::remove_all(folder); });
-  if (!files.empty()) with_context("create rulesets dir", [&] { platform::create_folder(folder); });
-  for (const ipc::RuleSetFile& file : files) write_rule_set(folder, file);
+void clear_staged_files(const Directory& dir) {
+  with_context("clear staged files", [&] {
+    fs::remove_all(dir.next_work());
+    platform::remove_file(dir.next_config());
+  });
 }
 
-void check_config(const Directory& dir) {
+void write_staged_files(const Directory& dir, const Json& config, const std::vector<RuleSet>& rule_sets) {
+  with_context("create staging dir", [&] { platform::create_folder(dir.next_work()); });
+  if (!rule_sets.empty())
+    with_context("create rulesets dir", [&] { platform::create_folder(dir.next_rule_sets()); });
+  for (const RuleSet& rule_set : rule_sets) {
+    with_context("写入规则集 " + rule_set.name,
+                 [&] { platform::write_file(dir.next_rule_sets() / rule_set.name, rule_set.bytes); });
+  }
+  with_context("write config", [&] { create_restricted(dir.next_config(), {}).write(pretty(config)); });
+}
+
+void check_staged_config(const Directory& dir) {
   const platform::Command check{
       dir.core_program(),
-      {"check", "--disable-color", "-c", to_utf8(dir.config()), "-D", to_utf8(dir.work())}};
+      {"check", "--disable-color", "-c", to_utf8(dir.next_config()), "-D", to_utf8(dir.next_work())}};
   const auto result =
       with_context("无法运行 sing-box", [&] { return platform::run_command(check, core_command_limit); });
   if (result.exit_code != 0) fail("配置校验失败：{}", ipc::last_words(result.errors));
@@ -37,12 +59,25 @@ void check_config(const Directory& dir) {
 
 }  // namespace
 
-void prepare_core_files(const Directory& dir, Json config, const std::vector<ipc::RuleSetFile>& rulesets) {
+void stage_core_files(const Directory& dir, Json config, const std::vector<ipc::RuleSetFile>& rulesets) {
   remove_log_output(config);
   reject_absolute_paths(config);
-  replace_rule_sets(dir.rule_sets(), rulesets);
-  with_context("write config", [&] { create_restricted(dir.config(), {}).write(pretty(config)); });
-  check_config(dir);
+  const std::vector<RuleSet> rule_sets = decode_rule_sets(rulesets);
+
+  clear_staged_files(dir);
+  ScopeExit refused{[&] { attempt([&] { clear_staged_files(dir); }); }};
+  write_staged_files(dir, config, rule_sets);
+  check_staged_config(dir);
+  refused.dismiss();
+}
+
+void use_staged_core_files(const Directory& dir) {
+  with_context("clear rulesets dir", [&] { fs::remove_all(dir.rule_sets()); });
+  if (platform::path_exists(dir.next_rule_sets())) {
+    with_context("move rulesets dir", [&] { fs::rename(dir.next_rule_sets(), dir.rule_sets()); });
+  }
+  with_context("write config", [&] { platform::replace_file(dir.next_config(), dir.config()); });
+  attempt([&] { clear_staged_files(dir); });  // What is left is cleared before the next start.
 }
 
 std::optional<std::string> singbox_version(const Directory& dir) {

@@ -6,8 +6,12 @@
 
 namespace zelvik::service {
 
-/// Fails at the first thing that is refused. Does not touch a running core.
-void prepare_core_files(const Directory& dir, Json config, const std::vector<ipc::RuleSetFile>& rulesets);
+/// Checks every part of the request, writes it beside the running core's files and has the core
+/// check it there. Fails at the first thing that is refused, and then leaves the directory as it was.
+void stage_core_files(const Directory& dir, Json config, const std::vector<ipc::RuleSetFile>& rulesets);
+
+/// Puts the staged files in place of the old ones, once no core runs on those.
+void use_staged_core_files(const Directory& dir);
 
 /// Asks the core program anew each time.
 std::optional<std::string> singbox_version(const Directory& dir);

@@ -28,6 +28,11 @@ struct Directory {
   fs::path config() const { return root / "config.json"; }
   fs::path work() const { return root / "work"; }
   fs::path rule_sets() const { return work() / "rulesets"; }
+  /// A start's files wait beside the running core's until the core has passed them. The check runs
+  /// in `next_work()`, so that the configuration's relative paths find the new rule sets.
+  fs::path next_config() const { return root / "config.json.new"; }
+  fs::path next_work() const { return work() / "next"; }
+  fs::path next_rule_sets() const { return next_work() / "rulesets"; }
 
   /// Creates the directory and its working folder when they are missing.
   void create() const;

@@ -50,8 +50,9 @@ void stop_everything(const Directory& dir) {
 void remove_own_files(const Directory& dir) {
   std::error_code ignored;
   fs::remove_all(dir.work(), ignored);
-  for (const fs::path& file : {dir.token(), dir.config(), dir.core_log(), dir.service_log(), dir.users_file(),
-                               dir.tun_driver(), dir.core_program(), dir.program()}) {
+  for (const fs::path& file :
+       {dir.token(), dir.config(), dir.next_config(), dir.core_log(), dir.service_log(), dir.users_file(),
+        dir.tun_driver(), dir.core_program(), dir.program()}) {
     platform::remove_file(temporary_of(file));
     // The desktop takes the token or the program as the sign of an installed service.
     const bool must_go = file == dir.token() || file == dir.program();

@@ -20,7 +20,11 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-const ipc::Request start_request{Cmd::start, {{"log", {{"output", "/elsewhere"}}}}, {{"a-1!.srs", "U1JT"}}};
+/// The core reads the rule set already when it checks the configuration.
+const Json rule_set_route =
+    parse_json(R"({"rule_set":[{"type":"local","tag":"a","format":"binary","path":"rulesets/a-1!.srs"}]})");
+const ipc::Request start_request{
+    Cmd::start, {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}}, {{"a-1!.srs", "U1JT"}}};
 
 class ServerTest : public testing::Test {
  protected:
@@ -76,7 +80,8 @@ TEST_F(ServerTest, StartsReportsAndStopsTheCore) {
                   compact(encode(dir.core_log()))));
 
   ASSERT_EQ(call(start_request).error, std::nullopt);
-  EXPECT_EQ(platform::read_file(dir.config()), "{\n  \"log\": {}\n}");
+  const std::string config = platform::read_file(dir.config());
+  EXPECT_EQ(parse_json(config), (Json{{"log", Json::object()}, {"route", rule_set_route}})) << config;
   EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS");
   EXPECT_TRUE(eventually([&] { return contains(platform::read_file(dir.core_log()), "started"); }));
   let_pass(7s);
@@ -92,9 +97,10 @@ TEST_F(ServerTest, StartsReportsAndStopsTheCore) {
   EXPECT_EQ(call({Cmd::status}).running, false) << "a core that died is noticed";
 }
 
-TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunning) {
+TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
   ASSERT_TRUE(call(start_request).ok);
   const auto pid = call({Cmd::status}).pid;
+  const std::string config = platform::read_file(dir.config());
   auto silent = std::async(std::launch::async, [&] { return refusal_of("", false); });
 
   const auto with_token = [&](std::string_view req) {
@@ -120,6 +126,13 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunning) {
       {with_token(R"({"cmd":"schedule_wake"})"), "这个系统上由应用自己唤醒电脑"},
       {with_token(R"({"cmd":"start","config":{"path":"/x"}})"), "配置中不允许绝对路径：path = /x"},
       {with_token(R"({"cmd":"start","config":{"nonsense":1}})"), "配置校验失败：FATAL"},
+      {with_token(
+           R"({"cmd":"start","config":{"route":{"rule_set":[{"type":"local","path":"rulesets/a-1!.srs"}]}},)"
+           R"("rulesets":[{"name":"a-1!.srs","data_b64":"Tk9U"}]})"),
+       "配置校验失败：FATAL"},
+      {with_token(R"({"cmd":"start","config":{},"rulesets":[{"name":"b.srs","data_b64":"U1JT"},)"
+                  R"({"name":"a.srs","data_b64":"AAA"}]})"),
+       "规则集 a.srs 不是合法的 base64"},
       {with_file("../a.srs", "U1JT"), "非法的规则集文件名：../a.srs"},
       {with_file("a.SRS", "U1JT"), "非法的规则集文件名：a.SRS"},
       {with_file("a.srs", "AAA"), "规则集 a.srs 不是合法的 base64: Invalid padding"},
@@ -130,6 +143,11 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunning) {
 
   EXPECT_EQ(silent.get(), "读取请求超时");
   EXPECT_EQ(call({Cmd::status}).pid, pid);
+  EXPECT_EQ(platform::read_file(dir.config()), config);
+  std::vector<fs::path> files{fs::recursive_directory_iterator{dir.work()}, {}};
+  EXPECT_THAT(files, testing::UnorderedElementsAre(dir.rule_sets(), dir.rule_sets() / "a-1!.srs"));
+  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS");
+  EXPECT_FALSE(fs::exists(dir.next_config()));
 }
 
 TEST_F(ServerTest, AnAbandonedCoreStopsWhenItsLeaseEnds) {

@@ -47,8 +47,9 @@ Supervisor::~Supervisor() { stop_core(); }
 
 void Supervisor::start_core(Json config, const std::vector<ipc::RuleSetFile>& rulesets) {
   std::scoped_lock lock{changing_};
-  prepare_core_files(dir_, std::move(config), rulesets);
+  stage_core_files(dir_, std::move(config), rulesets);
   end_core();
+  use_staged_core_files(dir_);
 
   auto log_file =
       with_context("create core.log", [&] { return create_restricted(dir_.core_log(), dir_.users()); });
