@@ -53,6 +53,22 @@ test.skipIf(!canBeOtherUsers)(
   },
 );
 
+test('a reinstall waits while the old service ends a core that ignores its stop', async () => {
+  const home = new Home();
+  const { folder, run, starts } = serviceIn(home);
+  run(['install', core]);
+  await expect.poll(starts).toBe(1);
+  const config = { stand_in: { ignore_stop: true } };
+  expect(request(folder, { cmd: 'start', config })).toMatchObject({ ok: true });
+  const { pid } = request(folder, { cmd: 'status' });
+
+  expect(run(['install', core]).status).toBe(0);
+  const log = fs.readFileSync(join(folder, 'service.log'), 'utf8');
+  expect(log).toContain(`core killed after timeout, pid ${pid}\n`);
+  await expect.poll(starts).toBe(2);
+  expect(request(folder, { cmd: 'status' })).toMatchObject({ ok: true, running: false });
+});
+
 test('uninstall, also from the installed copy, ends the core and deletes only what is its own', async () => {
   const home = new Home();
   const { folder, run, starts } = serviceIn(home);
