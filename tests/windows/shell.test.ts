@@ -86,10 +86,15 @@ test('the web view serves the page, trusts nothing else, and outlives its crashe
   await page.raise('ProcessFailed', { kind: FAILURE.rendererExited });
   expect(page.loads).toBe(2);
   await page.invoke('get_status');
+  await page.invoke('session_open', { threadId: 'abc' });
+  await pageOf(runtime, 'session-abc');
   await page.raise('ProcessFailed', { kind: FAILURE.browserExited });
-  const reopened = await pageOf(runtime, 'main');
-  expect(reopened.state.IsVisible).toBe(true);
-  await reopened.invoke('get_status');
+  for (const label of ['main', 'session-abc']) {
+    const reopened = await pageOf(runtime, label);
+    await expect.poll(() => reopened.state.IsVisible, { message: label }).toBe(true);
+    await reopened.invoke('get_status');
+  }
+  expect(runtime.starts).toBe(2);
 });
 
 test('settings reach the login item and the data-protection API, and a program is not run unasked', async () => {

@@ -14,6 +14,7 @@ constexpr char runtime_download_url[] = "https://developer.microsoft.com/microso
 
 struct Runtime {
   WebHost host;
+  webview2::CreateEnvironment* create_environment = nullptr;
   ComPtr<webview2::Environment> environment;
   std::vector<std::function<void(webview2::Environment&)>> waiting;
   bool given_up = false;
@@ -54,17 +55,21 @@ void on_started(HRESULT result, webview2::Environment* environment) {
   for (const auto& use : std::exchange(runtime.waiting, {})) use(*environment);
 }
 
+void start() {
+  const auto started = webview2::make_handler<webview2::EnvironmentCreated>(on_started);
+  const HRESULT result =
+      runtime.create_environment(nullptr, runtime.host.data_folder.c_str(), nullptr, started.get());
+  if (FAILED(result)) give_up_on_web_runtime(result);
+}
+
 }  // namespace
 
 void init_web_host(WebHost host) {
   runtime.host = std::move(host);
-  auto* const create_environment = load_loader();
-  if (!create_environment) return give_up("缺少文件 WebView2Loader.dll，请重新安装 Zelvik。", Remedy::none);
-
-  const auto started = webview2::make_handler<webview2::EnvironmentCreated>(on_started);
-  const HRESULT result =
-      create_environment(nullptr, runtime.host.data_folder.c_str(), nullptr, started.get());
-  if (FAILED(result)) give_up_on_web_runtime(result);
+  runtime.create_environment = load_loader();
+  if (!runtime.create_environment)
+    return give_up("缺少文件 WebView2Loader.dll，请重新安装 Zelvik。", Remedy::none);
+  start();
 }
 
 const WebHost& web_host() { return runtime.host; }
@@ -72,6 +77,13 @@ const WebHost& web_host() { return runtime.host; }
 void with_web_runtime(std::function<void(webview2::Environment&)> use) {
   if (runtime.environment) return use(*runtime.environment);
   runtime.waiting.push_back(std::move(use));
+}
+
+void restart_web_runtime(const webview2::Environment& ended) {
+  if (runtime.environment.get() != &ended) return;
+  log::warn("the web view's browser process ended; starting it again");
+  runtime.environment.reset();
+  start();
 }
 
 void give_up_on_web_runtime(HRESULT reason) {

@@ -76,15 +76,6 @@ void respond(Environment& environment, WebResourceRequestedEventArgs& event, con
   check_result(event.put_Response(response.get()));
 }
 
-void serve(View*, WebResourceRequestedEventArgs* event) {
-  ComPtr<WebResourceRequest> request;
-  check_result(event->get_Request(Out{request}));
-  const std::string url = read_text(*request, &WebResourceRequest::get_Uri);
-  if (!is_ours(url)) return;
-  const std::string path = url.substr(0, url.find_first_of("?#")).substr(origin.size());
-  with_web_runtime([&](Environment& environment) { respond(environment, *event, web_host().serve(path)); });
-}
-
 void refuse_frame(View*, NavigationStartingEventArgs* event) { check_result(event->put_Cancel(TRUE)); }
 
 /// The page may read the clipboard, for pasting, and nothing else; the user is never asked.
@@ -113,6 +104,7 @@ void WebView::open() {
   with_web_runtime([weak = weak_from_this()](Environment& environment) {
     const auto self = weak.lock();
     if (!self) return;
+    self->environment_ = retain(&environment);
     const auto created = self->handler<ControllerCreated>(&WebView::on_created);
     const HRESULT result = environment.CreateCoreWebView2Controller(self->window_, created.get());
     if (FAILED(result)) give_up_on_web_runtime(result);
@@ -145,7 +137,8 @@ void WebView::apply_settings() {
 
 void WebView::subscribe() {
   check_result(view_->AddWebResourceRequestedFilter(widen(origin + "/*").c_str()));
-  check_result(view_->add_WebResourceRequested(make_handler<ResourceRequested>(serve).get()));
+  check_result(
+      view_->add_WebResourceRequested(handler<ResourceRequested>(&WebView::on_resource_requested).get()));
   check_result(view_->add_FrameNavigationStarting(make_handler<NavigationStarting>(refuse_frame).get()));
   check_result(view_->add_PermissionRequested(make_handler<PermissionRequested>(decide_permission).get()));
   check_result(view_->add_WebMessageReceived(handler<MessageReceived>(&WebView::on_message).get()));
@@ -193,12 +186,22 @@ void WebView::on_process_failed(View*, ProcessFailedEventArgs* event) {
     log::warn("the page's renderer ended; reloading");
     check_result(view_->Reload());
   } else if (kind == ProcessFailedKind::browser_exited) {
-    log::warn("the web view's browser process ended; starting it again");
+    restart_web_runtime(*environment_);
     close();
     post_to_ui([weak = weak_from_this()] {
       if (const auto self = weak.lock()) self->open();
     });
   }
+}
+
+// From the environment that made the view: it may be answered by no other.
+void WebView::on_resource_requested(View*, WebResourceRequestedEventArgs* event) {
+  ComPtr<WebResourceRequest> request;
+  check_result(event->get_Request(Out{request}));
+  const std::string url = read_text(*request, &WebResourceRequest::get_Uri);
+  if (!is_ours(url)) return;
+  const std::string path = url.substr(0, url.find_first_of("?#")).substr(origin.size());
+  respond(*environment_, *event, web_host().serve(path));
 }
 
 void WebView::post_message(const std::string& json) {

@@ -35,11 +35,13 @@ class WebView : public std::enable_shared_from_this<WebView> {
   void on_message(webview2::View*, webview2::WebMessageReceivedEventArgs* event);
   void on_navigation(webview2::View*, webview2::NavigationStartingEventArgs* event);
   void on_new_window(webview2::View*, webview2::NewWindowRequestedEventArgs* event);
+  void on_resource_requested(webview2::View*, webview2::WebResourceRequestedEventArgs* event);
   void on_process_failed(webview2::View*, webview2::ProcessFailedEventArgs* event);
 
   HWND window_;
   std::string start_script_;
   WindowCallbacks callbacks_;
+  ComPtr<webview2::Environment> environment_;  // The one that made the controller.
   ComPtr<webview2::Controller> controller_;
   ComPtr<webview2::View> view_;
 };

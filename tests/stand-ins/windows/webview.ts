@@ -104,7 +104,10 @@ export class StandInPage {
 
 /** One run of the program, from the moment it starts the runtime. */
 export class StandInRuntime {
+  /** The program's latest start of the runtime; it starts it again when the browser process exits. */
   start?: RuntimeStart;
+  /** How often it has started the runtime. */
+  starts = 0;
   readonly pages: StandInPage[] = [];
   /** The program's process has ended. */
   ended = false;
@@ -125,7 +128,10 @@ export class StandInRuntime {
     if ('violation' in line) this.#violations.push(line.violation);
     else if ('outcome' in line) this.#awaited[line.id]!(line.outcome);
     else if ('call' in line) this.#page(line.page).hear(line.call, line.value);
-    else this.start = line;
+    else {
+      this.start = line;
+      this.starts += 1;
+    }
   }
 
   #page(page: number): StandInPage {

@@ -86,10 +86,20 @@ ComObject* event_arguments(const json& event, json& outcome) {
   return ComObject::create(name, {{3, uri}, {8, set("cancel")}});
 }
 
+/// The browser process behind one environment. Once it has exited, the environment makes no more views.
+struct Browser {
+  bool exited = false;
+};
+
+constexpr int browser_exited = 0;
+
 /// One view with its controller.
 class Page {
  public:
-  Page(int number, HWND parent) : number_(number), parent_(parent), view_(create_view()) {}
+  Page(int number, HWND parent, Browser& browser)
+      : number_(number), parent_(parent), browser_(browser), view_(create_view()) {}
+
+  Browser& browser() const { return browser_; }
 
   ComObject* create_controller() {
     const auto set_bounds = [this](const Arguments& a) {
@@ -182,16 +192,37 @@ class Page {
 
   int number_;
   HWND parent_;
+  Browser& browser_;
   std::map<std::string, Handler> handlers_;
   ComObject* view_;
 };
 
 std::vector<Page*> pages;
 
-void create_controller(const Arguments& a) {
-  auto* page = new Page(static_cast<int>(pages.size()), a[0].pointer<HWND__>());
+void create_controller(Browser& browser, const Arguments& a) {
+  const Handler done(a[1], "6c4819f3-c9b7-4260-8127-c9f5bde7f68c");
+  if (browser.exited) {
+    report_violation("a controller was asked of an environment whose browser has exited");
+    return later([done] {
+      done.invoke(HRESULT_FROM_WIN32(ERROR_INVALID_STATE), static_cast<ComObject*>(nullptr));
+      done.release();
+    });
+  }
+  auto* page = new Page(static_cast<int>(pages.size()), a[0].pointer<HWND__>(), browser);
   pages.push_back(page);
-  complete(Handler(a[1], "6c4819f3-c9b7-4260-8127-c9f5bde7f68c"), page->create_controller());
+  complete(done, page->create_controller());
+}
+
+/// An exit of the browser process reaches every view that it had.
+json raise(const json& event) {
+  Page& page = *pages.at(event["page"]);
+  if (event["event"] == "ProcessFailed" && event.value("kind", -1) == browser_exited) {
+    page.browser().exited = true;
+    for (Page* other : pages) {
+      if (other != &page && &other->browser() == &page.browser()) other->raise(event);
+    }
+  }
+  return page.raise(event);
 }
 
 std::string read_to_end(IStream* stream) {
@@ -213,9 +244,7 @@ void create_response(const Arguments& a) {
 
 void raise_events_from_test() {
   while (const auto event = test().receive()) {
-    later([event = *event] {
-      test().send({{"id", event["id"]}, {"outcome", pages.at(event["page"])->raise(event)}});
-    });
+    later([event = *event] { test().send({{"id", event["id"]}, {"outcome", raise(event)}}); });
   }
 }
 
@@ -247,8 +276,10 @@ extern "C" __declspec(dllexport) HRESULT
   if (!in_single_threaded_apartment()) return CO_E_NOTINITIALIZED;
   start_once();
   test().send({{"dataFolder", narrow(data_folder)}, {"commandLine", narrow(GetCommandLineW())}});
+  auto* browser = new Browser;
+  const auto controller = [browser](const Arguments& a) { create_controller(*browser, a); };
   complete(Handler({reinterpret_cast<uintptr_t>(done)}, "4e8a3389-c9d8-4bd2-b6b5-124fee6cc14d"),
-           ComObject::create("Environment", {{3, create_controller}, {4, create_response}}));
+           ComObject::create("Environment", {{3, controller}, {4, create_response}}));
   return S_OK;
 }
 
