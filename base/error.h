@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zelvik {
 
@@ -19,10 +20,13 @@ class Error : public std::exception {
   const char* what() const noexcept override { return text_.c_str(); }
   /// Every text, outermost first, joined by ": ".
   const std::string& chain() const { return chain_; }
+  /// The texts behind the outermost one, in order.
+  const std::vector<std::string>& causes() const { return causes_; }
 
  private:
   std::string text_;
   std::string chain_;
+  std::vector<std::string> causes_;
 };
 
 /// The system refused for lack of rights.
@@ -33,6 +37,8 @@ class AccessDenied : public Error {
 
 /// The whole chain of an Error; the text of any other exception.
 std::string chain_of(const std::exception& error);
+/// The causes of an Error; none for any other exception.
+std::vector<std::string> causes_of(const std::exception& error);
 
 template <class... Args>
 [[noreturn]] void fail(fmt::format_string<Args...> format, Args&&... args) {

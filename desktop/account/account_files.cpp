@@ -1,6 +1,6 @@
 #include "desktop/account/account_files.h"
 
-#include <ranges>
+#include <array>
 
 #include "base/clock.h"
 #include "desktop/account/profile.h"
@@ -26,19 +26,34 @@ void remove_files_set_aside(const fs::path& data_dir) {
   for (const char* name : files_in_order_of_removal) platform::remove_file(aside(data_dir / name));
 }
 
-/// A replacement that was cut off is undone, unless it got as far as the new account.json.
+/// Undoes a replacement. Once the new files are being written, each file of the set that has no copy
+/// set aside is the new account's, and goes before anything comes back. profile.json comes back
+/// first, which ends that phase, so that this can itself be cut off and run again.
+void put_back_files_set_aside(const fs::path& data_dir, bool writing_began) {
+  if (writing_began) {
+    for (const char* name : files_in_order_of_removal) {
+      const fs::path path = data_dir / name;
+      if (!platform::path_exists(aside(path)) && !platform::remove_file(path)) fail("cannot remove {}", path);
+    }
+  }
+  for (const char* name : {profile_file, meta_file, account_file}) {
+    const fs::path path = data_dir / name;
+    if (platform::path_exists(aside(path))) platform::replace_file(aside(path), path);
+  }
+}
+
+/// A replacement that was cut off is undone, unless it got as far as the new account.json. An
+/// account is only ever set aside with its profile, and the new profile.json is written first, so
+/// the two side by side tell that the new files were being written.
 void settle_interrupted_replacement(const fs::path& data_dir) {
   const fs::path account = data_dir / account_file;
   if (platform::path_exists(account) || !platform::path_exists(aside(account))) {
     return remove_files_set_aside(data_dir);
   }
   log::warn("a change of account was interrupted, going back to the previous one");
-  attempt([&] {
-    for (const char* name : std::views::reverse(files_in_order_of_removal)) {
-      const fs::path path = data_dir / name;
-      if (platform::path_exists(aside(path))) platform::replace_file(aside(path), path);
-    }
-  });
+  const fs::path profile = data_dir / profile_file;
+  const bool writing_began = platform::path_exists(profile) && platform::path_exists(aside(profile));
+  attempt([&] { put_back_files_set_aside(data_dir, writing_began); });
 }
 
 std::optional<CachedProfile> load_profile(const fs::path& data_dir, const Account& account) {
@@ -80,10 +95,13 @@ void write_account_files(const fs::path& data_dir, const Account& account, const
 
 void replace_account_files(const fs::path& data_dir, const Account& account, const CachedProfile& profile) {
   // The old files are renamed rather than copied: putting them back must work on a full disk.
-  std::vector<fs::path> vacated;
   remove_files_set_aside(data_dir);
   // Going back to an account that lacks its profile would leave it with the new one's.
-  if (!platform::path_exists(data_dir / profile_file)) platform::remove_file(data_dir / account_file);
+  const fs::path old_account = data_dir / account_file;
+  if (!platform::path_exists(data_dir / profile_file) && !platform::remove_file(old_account)) {
+    fail("cannot remove {}", old_account);
+  }
+  bool writing_began = false;
   try {
     for (const char* name : files_in_order_of_removal) {
       const fs::path path = data_dir / name;
@@ -91,16 +109,11 @@ void replace_account_files(const fs::path& data_dir, const Account& account, con
         with_context(fmt::format("rename to {}", aside(path)),
                      [&] { platform::replace_file(path, aside(path)); });
       }
-      vacated.push_back(path);
     }
+    writing_began = true;
     write_account_files(data_dir, account, profile);
   } catch (const Error&) {
-    for (const fs::path& path : std::views::reverse(vacated)) {
-      const bool restored = platform::path_exists(aside(path))
-                                ? attempt([&] { platform::replace_file(aside(path), path); })
-                                : platform::remove_file(path);
-      if (!restored) break;
-    }
+    attempt([&] { put_back_files_set_aside(data_dir, writing_began); });
     throw;
   }
   remove_files_set_aside(data_dir);

@@ -128,27 +128,36 @@ TEST_F(SyncTest, AnImportThatCannotBeWrittenLeavesThePreviousAccountWhole) {
 }
 
 TEST_F(SyncTest, AStartUndoesAnImportThatWasCutOff) {
-  const std::array order{"account", "profile", "profile.meta"};
   const auto file = [&](std::string_view name, std::string_view kind) {
     return dir / fmt::format("{}.{}", name, kind);
   };
+  // The old files are set aside one by one, and then the new ones are written in this order.
+  const std::array set_aside{"account", "profile", "profile.meta"};
+  const std::array written{"profile", "profile.meta", "account"};
+  const std::size_t all_steps = set_aside.size() + written.size();
   sign_in("乙", "second-token");
-  for (const char* name : order) fs::copy_file(file(name, "json"), file(name, "new"));
+  for (const char* name : written) fs::copy_file(file(name, "json"), file(name, "new"));
+  const std::vector<std::string> replaced = files();
 
-  // The old files are set aside one by one, and then the new ones arrive in the opposite order.
-  for (std::size_t steps = 1; steps <= 2 * order.size(); ++steps) {
-    sign_in("甲");
-    const std::vector<std::string> before = files();
-    for (std::size_t step = 0; step < steps; ++step) {
-      if (step < order.size()) {
-        fs::rename(file(order[step], "json"), file(order[step], "previous"));
-      } else {
-        const char* name = order.rbegin()[step - order.size()];
-        fs::copy_file(file(name, "new"), file(name, "json"));
+  // An account may lack its meta file; the new one's must not be left beside it.
+  for (const bool old_meta : {true, false}) {
+    for (std::size_t steps = 1; steps <= all_steps; ++steps) {
+      sign_in("甲");
+      if (!old_meta) fs::remove(file("profile.meta", "json"));
+      const std::vector<std::string> before = files();
+      for (std::size_t step = 0; step < steps; ++step) {
+        if (step < set_aside.size()) {
+          const char* name = set_aside[step];
+          if (fs::exists(file(name, "json"))) fs::rename(file(name, "json"), file(name, "previous"));
+        } else {
+          const char* name = written[step - set_aside.size()];
+          fs::copy_file(file(name, "new"), file(name, "json"));
+        }
       }
+      const bool done = steps == all_steps;
+      EXPECT_EQ(after_restart(), done ? "second-token 乙" : "first-token 甲") << steps << old_meta;
+      EXPECT_EQ(files(), done ? replaced : before) << steps << old_meta;
     }
-    EXPECT_EQ(after_restart(), steps < 2 * order.size() ? "first-token 甲" : "second-token 乙") << steps;
-    EXPECT_EQ(files(), before) << steps;
   }
 }
 

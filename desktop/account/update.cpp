@@ -24,13 +24,15 @@ UpdateStatus status_of(const std::optional<Release>& release) {
           .date = display_date(release->pub_date.value_or(""))};
 }
 
-std::string text_and_causes(const std::exception& error) {
-  const std::string text = error.what();
-  const std::string chain = chain_of(error);
-  return chain == text ? text : text + "：" + chain.substr(text.size() + std::string_view{": "}.size());
-}
-
 }  // namespace
+
+std::string check_failure_message(const std::exception& error) {
+  std::string message = error.what();
+  for (const std::string& cause : causes_of(error)) {
+    if (message.find(cause) == std::string::npos) message += "：" + cause;
+  }
+  return message;
+}
 
 Updater::Updater(AppState& state, ConnectionControl& connection, webshell::SystemUi& ui,
                  std::string public_key)
@@ -43,7 +45,7 @@ UpdateStatus Updater::check_for_update(std::stop_token stop) const {
     try {
       return status_of(feed.check());
     } catch (const std::exception& error) {
-      message = text_and_causes(error);
+      message = check_failure_message(error);
       log::warn("update check failed (via_tunnel={}): {}", proxy.has_value(), message);
     }
   }

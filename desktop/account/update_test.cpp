@@ -86,6 +86,23 @@ TEST_F(UpdateTest, OneInstallRunsAtATimeAndACheckLeavesItsStatusAlone) {
   EXPECT_THAT(ui.requests(), IsEmpty());
 }
 
+TEST(CheckFailureMessage, AddsEachCauseThatItDoesNotAlreadyQuote) {
+  const struct {
+    Error error;
+    std::string message;
+  } cases[] = {
+      {Error{"服务器返回 HTTP 502"}, "服务器返回 HTTP 502"},
+      {Error{"更新信息的格式不对", Error{"missing field `version`"}},
+       "更新信息的格式不对：missing field `version`"},
+      {Error{"读取响应失败：timed out", Error{"timed out", Error{"curl: (28)"}}},
+       "读取响应失败：timed out：curl: (28)"},
+      {Error{"A", Error{"B: C", Error{"C"}}}, "A：B: C"},
+      {Error{"A", Error{"B", Error{"B"}}}, "A：B"},
+  };
+  for (const auto& [error, message] : cases) EXPECT_EQ(check_failure_message(error), message);
+  EXPECT_EQ(check_failure_message(std::runtime_error{"bad"}), "bad");
+}
+
 TEST(DisplayDate, DropsLeadingAndTrailingZeros) {
   EXPECT_EQ(display_date("2025-03-01T09:05:00+08:00"), "2025-03-01 9:05:00.0 +08:00:00");
   EXPECT_EQ(display_date("2025-03-01T00:05:00.250Z"), "2025-03-01 0:05:00.25 +00:00:00");

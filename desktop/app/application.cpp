@@ -1,7 +1,9 @@
 #include "desktop/app/application.h"
 
 #include <algorithm>
+#include <system_error>
 
+#include "base/log.h"
 #include "desktop/account/account_files.h"
 #include "desktop/assistant/timers.h"
 #include "desktop/commands/commands.h"
@@ -79,9 +81,14 @@ void Application::start_background_tasks() {
   tasks_.spawn("assistant ticker", [this](std::stop_token stop) {
     assistant::assistant_ticker(shell_.events(), system_clock(), stop);
   });
-  tasks_.spawn("live-frames", [this](std::stop_token stop) {
-    assistant::follow_events_file(places_.live_events(), shell_.events(), system_clock(), stop);
-  });
+  // The live view is a nicety: without its follower the program still starts.
+  try {
+    tasks_.spawn("live-frames", [this](std::stop_token stop) {
+      assistant::follow_events_file(places_.live_events(), shell_.events(), system_clock(), stop);
+    });
+  } catch (const std::system_error& error) {
+    log::warn("画中画：起不来盯事件文件的线程：{}", error.what());
+  }
   tasks_.spawn("service poll",
                [this](std::stop_token stop) { proxy::service_watch_loop(state_, machine_, stop); });
   tasks_.spawn("update check",

@@ -32,25 +32,27 @@ std::string avatar_prompt(const PersonalSkill& skill) {
       look.empty() ? "发型和服装要有这个专业的感觉" : fmt::format("外形按这个来：{}", look));
 }
 
-}  // namespace
-
-std::string normalize_avatar(std::string picture) {
+/// The picture at most 256 pixels a side; nothing when it is no PNG that can be decoded.
+std::optional<std::string> scaled_png(const std::string& picture) {
+  std::optional<std::string> scaled;
   attempt([&] {
     const Image image = decode_png(picture);
-    if (std::max(image.width, image.height) > avatar_side)
-      picture = encode_png(filling_square(image, avatar_side));
+    scaled = std::max(image.width, image.height) > avatar_side
+                 ? encode_png(filling_square(image, avatar_side))
+                 : picture;
   });
-  return picture;
+  return scaled;
 }
+
+}  // namespace
+
+std::string normalize_avatar(std::string picture) { return scaled_png(picture).value_or(std::move(picture)); }
 
 std::optional<std::string> received_avatar(std::string_view base64) {
   std::string picture;
   attempt([&] { picture = base64_decode(trim(base64)); });
-  picture = normalize_avatar(std::move(picture));
-  // A PNG that was too large to scale would exhaust the web view in its turn.
-  const bool unsafe = picture.starts_with("\x89PNG") && !attempt([&] { decode_png(picture); });
-  if (picture.empty() || unsafe) return std::nullopt;
-  return picture;
+  // The web view decodes whatever it is shown, and another format's header may claim any size.
+  return scaled_png(picture);
 }
 
 std::string generate_avatar(const AppState& state, const PersonalSkill& skill) {

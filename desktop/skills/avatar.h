@@ -8,8 +8,8 @@ namespace zelvik::skills {
 
 /// A PNG larger than 256 x 256 becomes one of that size; anything else comes back as it is.
 std::string normalize_avatar(std::string picture);
-/// A picture as the account server sends it, normalised. Nothing when it is empty, not base64,
-/// or a PNG that cannot be decoded.
+/// A picture as the account server sends it, normalised. Nothing unless it is the base64 of a PNG
+/// that can be decoded.
 std::optional<std::string> received_avatar(std::string_view base64);
 
 /// Has the image model draw the person that the record describes. Answers the normalised picture.

@@ -57,8 +57,10 @@ TEST_F(Sharing, ImportsAStrangersSkillIntoAFolderOfOurChoosing) {
                              std::string_view instructions = "\n  ---\nname: x\n---\n步骤") {
     const Json meta = {
         {"slug", slug}, {"title", "写周报"}, {"origin", "system"}, {"triggers", {" a ", "", 3, "b"}}};
-    reply_with({json_reply(
-        {{"skill_md", instructions}, {"meta", meta}, {"from_user", "amy"}, {"avatar_b64", "?"}})});
+    reply_with({json_reply({{"skill_md", instructions},
+                            {"meta", meta},
+                            {"from_user", "amy"},
+                            {"avatar_b64", base64_encode(huge_gif())}})});
     return import_skill(state, "7K2-QMX");
   };
   EXPECT_EQ(error_of([&] { import_as("a", "# 标题"); }), "分享的内容不完整，导入不了");
@@ -94,11 +96,12 @@ class Sync : public SkillsTest {
 TEST_F(Sync, FollowsTheLibraryAndFetchesOnlyWhatChanged) {
   constexpr char first[] = R"([{"id": "Ab_9-x", "name": "小周", "skill_sha256": "1"}, {"id": "b"},
                                {"id": "../x"}, {"id": 7}, {"id": ""}])";
-  EXPECT_EQ(sync(first, base64_encode("picture")), 2u);
+  const std::string picture = grey_png(8, 8);
+  EXPECT_EQ(sync(first, base64_encode(picture)), 2u);
   EXPECT_THAT(folders(), ElementsAre("sys-Ab_9-x", "sys-b"));
   EXPECT_EQ(require_skill(folder("sys-Ab_9-x")).name, "小周");
   EXPECT_EQ(file("sys-b", instructions_file), "---\nname: sys-b\n---\nlibrary method\n");
-  EXPECT_EQ(file("sys-Ab_9-x", avatar_file), "picture");
+  EXPECT_EQ(file("sys-Ab_9-x", avatar_file), picture);
 
   sync(first);
   EXPECT_EQ(downloads(), 0u);
@@ -126,11 +129,12 @@ TEST_F(Sync, LeavesTheUsersOwnSkillsAlone) {
 
 TEST_F(Sync, ComesBackForAPictureThatItCouldNotWrite) {
   constexpr char listed[] = R"([{"id": "a", "avatar_sha256": "1"}])";
+  const std::string picture = grey_png(8, 8);
   platform::create_folder(folder("sys-a") / avatar_file);
-  sync(listed, base64_encode("picture"));
+  sync(listed, base64_encode(picture));
   fs::remove(folder("sys-a") / avatar_file);
-  sync(listed, base64_encode("picture"));
-  EXPECT_EQ(file("sys-a", avatar_file), "picture");
+  sync(listed, base64_encode(picture));
+  EXPECT_EQ(file("sys-a", avatar_file), picture);
 }
 
 }  // namespace

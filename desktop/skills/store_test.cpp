@@ -51,10 +51,19 @@ TEST(Avatar, StaysWhenItIsSmallOrNoPng) {
     EXPECT_EQ(normalize_avatar(picture), picture);
 }
 
-TEST(Avatar, FromAStrangerIsDroppedWhenItWouldUnpackToGigabytes) {
+TEST(Avatar, FromAStrangerIsKeptOnlyWhenItIsAPngThatDecodes) {
   const std::string bomb = "iVBORw0KGgoAAAANSUhEUgAAw1AAAMNQCAYAAABLrz3KAAAAAElEQVQ1rwYe";
   EXPECT_EQ(error_of([&] { decode_png(base64_decode(bomb)); }), "the picture is too large");
-  EXPECT_EQ(received_avatar(bomb), std::nullopt);
+  using namespace std::literals;
+  for (const std::string& base64 :
+       {bomb, base64_encode(huge_gif()), base64_encode("\xff\xd8\xff\xe0\0\x10JFIF\0"sv),
+        base64_encode("RIFF\x1a\0\0\0WEBPVP8L"sv), base64_encode(grey_png(300, 300).substr(0, 60)),
+        std::string{"?"}, std::string{}})
+    EXPECT_EQ(received_avatar(base64), std::nullopt) << base64;
+
+  const std::string small = grey_png(256, 100);
+  EXPECT_EQ(received_avatar(" " + base64_encode(small) + "\n"), small);
+  EXPECT_EQ(decode_png(received_avatar(base64_encode(grey_png(300, 300))).value()).width, 256u);
 }
 
 TEST_F(Library, ListsReadableSkillsNewestFirstAsTheDiskHasThem) {

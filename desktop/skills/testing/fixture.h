@@ -28,6 +28,8 @@ inline TestReply json_reply(const Json& body) { return {.body = compact(body)}; 
 inline std::string grey_png(std::size_t width, std::size_t height) {
   return encode_png({width, height, 1, 1, std::vector<std::uint8_t>(width * height, 128)});
 }
+/// The start of a GIF whose header claims 65535 x 65535 pixels.
+inline std::string huge_gif() { return std::string{"GIF89a\xff\xff\xff\xff\x80\x00\x00", 13}; }
 
 class SkillsTest : public account::AccountTest {
  protected:
