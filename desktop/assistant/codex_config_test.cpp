@@ -28,6 +28,8 @@ name = "WYV"
 base_url = "https://m.example/v1"
 wire_api = "responses"
 env_key = "WYV_API_KEY"
+stream_idle_timeout_ms = 60000
+stream_max_retries = 1
 
 [features]
 goals = true

@@ -53,6 +53,12 @@ platform::Point session_window_position(const platform::Screen& screen, int open
           screen.origin.y + offset(screen.size.height, window_size.height)};
 }
 
+int session_windows_with_room(const std::vector<std::string>& window_labels) {
+  const int open_windows = static_cast<int>(std::ranges::count_if(window_labels, is_session_label));
+  if (open_windows >= max_windows) fail("会话窗口开得太多了（{} 个），先关掉几个", open_windows);
+  return open_windows;
+}
+
 bool session_exists(const fs::path& data_dir, std::string_view id) {
   return is_valid_session_id(id) &&
          holds_log(data_dir / "codex" / "sessions", log_folder_depth, fmt::format("-{}.jsonl", id));
@@ -67,8 +73,7 @@ void SessionWindows::open_session_window(const std::string& id) {
 }
 
 void SessionWindows::create_window(const std::string& id, const std::string& label) {
-  const int open_windows = static_cast<int>(std::ranges::count_if(shell_.window_labels(), is_session_label));
-  if (open_windows >= max_windows) fail("会话窗口开得太多了（{} 个），先关掉几个", open_windows);
+  const int open_windows = session_windows_with_room(shell_.window_labels());
 
   platform::WindowOptions options{
       .title = product::name,

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "webshell/shell.h"
 
@@ -9,6 +11,10 @@ namespace zelvik::shell {
 
 /// Centred on the screen, then moved a step down and right for each session window that is open.
 platform::Point session_window_position(const platform::Screen& screen, int open_windows);
+
+/// How many of the windows show a session. Fails when there is no room for one more: the page and the
+/// model can ask for windows, and this is what bounds them.
+int session_windows_with_room(const std::vector<std::string>& window_labels);
 
 /// Whether the agent has a log of this session.
 bool session_exists(const fs::path& data_dir, std::string_view id);

@@ -18,6 +18,15 @@ TEST(SessionWindows, CascadeFromTheCentreAndNeverStartBeforeTheScreenDoes) {
   EXPECT_EQ(position({{-1366, 10}, {1366, 768}}, 1), std::pair(-935, 38));
 }
 
+TEST(SessionWindows, TwelveAreTheMostThatOpen) {
+  std::vector<std::string> labels{"main", "settings"};
+  for (int window = 0; window < 12; ++window) labels.push_back(fmt::format("session-s{}", window));
+  EXPECT_EQ(error_of([&] { session_windows_with_room(labels); }), "会话窗口开得太多了（12 个），先关掉几个");
+
+  labels.pop_back();
+  EXPECT_EQ(session_windows_with_room(labels), 11);
+}
+
 TEST(SessionWindows, ASessionExistsOnlyWithItsOwnLogAtTheRightDepth) {
   const TempDir data;
   EXPECT_FALSE(session_exists(data.path(), "abc"));

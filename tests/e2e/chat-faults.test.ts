@@ -59,6 +59,23 @@ test('a refusal and a dead agent are told, and a restart brings the history back
   expect(JSON.stringify(model.turns.at(-1)?.body.input)).toContain('收到：你好');
 });
 
+test('a broken stream is retried under one quiet line, which goes once the answer comes', async () => {
+  const { page, model } = await openAssistant();
+  const reconnected = Promise.withResolvers();
+  let attempts = 0;
+  model.script('断线', [
+    { play: (answer) => (attempts++ === 0 ? answer.breakOff() : reconnected.promise) },
+    say('接上了'),
+  ]);
+  await sendMessage(page, '断线');
+  await page.waitForText('连接模型服务中断，正在重试…');
+  expect((await page.text()).match(/正在重试/g)).toEqual(['正在重试']);
+  reconnected.resolve(null);
+  await page.waitForText('接上了');
+  expect(await page.shows('正在重试')).toBe(false);
+  expect(attempts).toBe(2);
+});
+
 test("the user's own model service takes over once the running turn has ended, and never sees the account's key", async () => {
   const { page, model } = await openAssistant();
   const own = closing(await startModelService());

@@ -45,7 +45,24 @@ const LEADING_CD = /^cd\s+(?:"[^"]*"|'[^']*'|[^\s;&|]+)\s*(?:&&|;)\s*/;
 
 /** More than one command, or one whose arguments run another: no single verb is the whole truth. */
 const SUBSTITUTION = /[`(]/;
-const COMPOUND = /[;&|\r\n]|^env\s+\S|^find\s.*\s-(?:delete|exec|ok)/;
+const COMPOUND = /[;&|\r\n]|^env\s+\S|^find\s.*\s-(?:delete|exec|ok|fprint|fls)/;
+
+/**
+ * A sed script can run commands (`e`) and write files (`w`, `W`, and those flags of `s`), so only
+ * `sed -n` with one script of line addresses and `p` or `=`, then files, is a mere look. A `$` is
+ * the last line only inside single quotes; elsewhere the shell expands it.
+ */
+function sedPrint(quote: string, lastLine: string, notInRegex: string): string {
+  const address = String.raw`(?:\d+(?:~\d+)?${lastLine}|/[^/\\${notInRegex}]*/)`;
+  return String.raw`${quote}(?:${address}(?:,(?:${address}|[+~]\d+))?)?!?[p=]${quote}`;
+}
+const SED_SCRIPTS = [
+  sedPrint("'", String.raw`|\$`, "'"),
+  sedPrint('"', '', '"$'),
+  sedPrint('', '', String.raw`\s'"$`),
+];
+const SED_PRINT = new RegExp(String.raw`^sed\s+-n\s+(?:${SED_SCRIPTS.join('|')})(?:\s+[^\s-]\S*)*$`);
+const actsUnsaid = (bare: string) => COMPOUND.test(bare) || (/^sed\s/.test(bare) && !SED_PRINT.test(bare));
 
 export interface CommandWords {
   verb: string;
@@ -83,7 +100,7 @@ export function describeForApproval(command: string): string {
   const bare = unwrapped.replace(LEADING_CD, '');
   const { verb, detail } = wordsOf(bare);
   const writesUnsaid = bare.includes('>') && verb !== WRITE;
-  if (SUBSTITUTION.test(unwrapped) || COMPOUND.test(bare) || writesUnsaid) return RUN;
+  if (SUBSTITUTION.test(unwrapped) || actsUnsaid(bare) || writesUnsaid) return RUN;
   if (verb === VIEW && bare.includes('SKILL.md')) return VIEW_SKILL;
   return detail ? `${verb} ${detail}` : verb;
 }

@@ -209,6 +209,23 @@ describe('a turn', () => {
     expect(notes(store)).toEqual(['自动审核：denied', '余额不足']);
   });
 
+  test('a retry shows one quiet line, which goes when the turn goes on or ends', async () => {
+    const { store, agent } = await startAssistant();
+    await store.send('你好');
+    const retry = () =>
+      agent.notify('error', { threadId: 't1', error: { message: '重连中' }, willRetry: true });
+    retry();
+    retry();
+    expect(store.thread('t1').items.slice(1)).toMatchObject([
+      { type: '_note', message: '连接模型服务中断，正在重试…' },
+    ]);
+    agent.notify('item/agentMessage/delta', { threadId: 't1', itemId: 'a', delta: '接上了' });
+    expect(kinds(store)).toEqual(['userMessage', 'agentMessage']);
+    retry();
+    agent.completeTurn('t1');
+    expect(kinds(store)).toEqual(['userMessage', 'agentMessage']);
+  });
+
   test('its usage comes back with the history in the next run', async () => {
     const first = await startAssistant();
     await first.store.send('你好');

@@ -18,10 +18,20 @@ import { recordUsage, usageItem } from './usage';
 /** A command may go on in the background after its turn; other steps end with the turn. */
 const afterTurn = (item: Item) => (item.type === 'commandExecution' ? item : cutShort(item));
 
+/** While the agent tries the model service again, one quiet line says so, until the turn goes on or ends. */
+const RETRYING = '连接模型服务中断，正在重试…';
+const RETRY_NOTE = 'retrying';
+
 export function createTurns(core: Core): TurnOperations & TurnInternals {
   const sentModels = new Map<string, string>();
   /** The mode of a turn that a session window or a phone started, which has a choice of its own. */
   const remoteModes = new Map<string, ApprovalMode>();
+  const retrying = new Set<string>();
+
+  function dropRetryNote(threadId: string) {
+    if (!retrying.delete(threadId)) return;
+    core.patchThread(threadId, { items: core.thread(threadId).items.filter(({ id }) => id !== RETRY_NOTE) });
+  }
 
   async function startTurn({ mode, ...turn }: NewTurn) {
     sentModels.set(turn.threadId, turn.model);
@@ -104,6 +114,7 @@ export function createTurns(core: Core): TurnOperations & TurnInternals {
   });
 
   core.agent.on('turn/completed', ({ threadId, turn }) => {
+    dropRetryNote(threadId);
     const { items, turnUsage, taskRun } = core.thread(threadId);
     core.patchThread(threadId, {
       // An interrupted item never completes: what was streamed is all there will be.
@@ -124,11 +135,21 @@ export function createTurns(core: Core): TurnOperations & TurnInternals {
   });
 
   core.agent.on('error', ({ threadId, error, willRetry }) => {
-    if (willRetry || isContextFull(error) || core.isCompacting(threadId)) return;
+    if (willRetry) {
+      retrying.add(threadId);
+      core.note(threadId, '_note', RETRYING, RETRY_NOTE);
+      return;
+    }
+    dropRetryNote(threadId);
+    if (isContextFull(error) || core.isCompacting(threadId)) return;
     core.note(threadId, '_error', core.failureText(threadId, error));
   });
 
+  core.on('itemSeen', dropRetryNote);
+  core.on('itemStreamed', dropRetryNote);
+
   core.on('disconnected', () => {
+    retrying.forEach(dropRetryNote);
     sentModels.clear();
     remoteModes.clear();
   });
