@@ -1,6 +1,7 @@
 #include "platform/ui/web_window.h"
 
 #include "base/crypto.h"
+#include "base/json.h"
 #include "platform/linux/ui/gtk.h"
 #include "platform/linux/ui/web_host.h"
 
@@ -41,7 +42,9 @@ class GtkWebWindow final : public WebWindow {
   }
 
   void post_message(const std::string& json) override {
-    const std::string script = "void window.__zelvikTransport?.receive(" + json + ")";
+    // The web view reads a batch quicker with JSON.parse than as a literal in the script.
+    const std::string script =
+        fmt::format("void window.__zelvikTransport?.receive(JSON.parse({}))", compact(OrderedJson(json)));
     webkit_web_view_evaluate_javascript(view_, script.data(), script.size(), nullptr, nullptr, nullptr,
                                         nullptr, nullptr);
   }
