@@ -50,6 +50,14 @@ test('what the agent makes is listed with previews, and an earlier version can b
   expect(right).toBeGreaterThan(3 * left);
   expect(await page.has(previewOf('坏的.pdf'))).toBe(false);
 
+  // Between the sidebar and the panel of the smallest window, the chat's header keeps its buttons.
+  const settingsShown = () =>
+    document.querySelector('main [aria-label=设置]')!.getBoundingClientRect().right <=
+    document.querySelector('main')!.getBoundingClientRect().right;
+  await page.resize(860, 600);
+  await expect.poll(() => page.evaluate(settingsShown)).toBe(true);
+  await page.resize(1120, 760);
+
   const draft = join(workDir, '草稿.md');
   await page.invoke('artifact_snapshot', { paths: [draft], label: '定时任务「日报」运行前' });
   await page.click('收起');
