@@ -47,14 +47,31 @@ std::optional<std::string> last_component(const fs::path& path) {
   return to_utf8_lossy(to_utf8(last));
 }
 
-bool is_network_path(std::string_view path) {
+/// The first seven characters, which tell the prefixes apart, with "/" for "\\" as Windows reads them.
+std::string start_of(std::string_view path) {
   std::string start{path.substr(0, 7)};
   std::ranges::replace(start, '\\', '/');
+  return start;
+}
+
+/// After a four-character prefix such as "\\?\": a drive letter and its colon.
+bool names_drive(std::string_view start) {
+  return start.size() >= 6 && is_ascii_letter(start[4]) && start[5] == ':';
+}
+
+bool is_network_path(std::string_view path) {
+  const std::string start = start_of(path);
   // "\??\" is the kernel's own spelling of "\\?\", and Windows passes it through.
   if (!start.starts_with("//") && !start.starts_with("/?\?/")) return false;
   const bool device_form = start.starts_with("//?/") || start.starts_with("//./");
-  const bool names_drive = start.size() >= 6 && is_ascii_letter(start[4]) && start[5] == ':';
-  return !(device_form && names_drive && (start.size() == 6 || start[6] == '/'));
+  return !(device_form && names_drive(start) && (start.size() == 6 || start[6] == '/'));
+}
+
+bool is_device_path(std::string_view path) {
+  const std::string start = start_of(path);
+  if (start.starts_with("//./") || start == "//." || start == "//?") return true;
+  if (!start.starts_with("//?/") && !start.starts_with("/?\?/")) return false;
+  return !(names_drive(start) && start.size() == 7 && start[6] == '/');
 }
 
 }  // namespace zelvik

@@ -23,6 +23,11 @@ std::optional<std::string> last_component(const fs::path& path);
 /// Merely looking at a share makes Windows sign in to it, so outside input is tested first.
 bool is_network_path(std::string_view path);
 
+/// Whether a path, judged by its text alone, is in the device namespace ("\\.\", "\\?\" or "\??\")
+/// other than as a place on a drive ("\\?\C:\..."): a pipe, a volume or any other device. Merely
+/// opening one can connect to whatever serves it.
+bool is_device_path(std::string_view path);
+
 }  // namespace zelvik
 
 template <>

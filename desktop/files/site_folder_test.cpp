@@ -50,6 +50,15 @@ TEST_F(SiteFolder, ChosenPageIsLinkedOrAlsoBecomesTheIndex) {
 TEST_F(SiteFolder, RefusesWhatIsNoSiteOrFarTooMuch) {
   const auto refusal = [](const std::string& target) { return error_of([&] { prepare_site(target); }); };
   EXPECT_EQ(refusal(path("gone")), "找不到 " + path("gone"));
+  // With no cause behind the text: nothing was opened to find out.
+  for (const char* device : {R"(\\.\pipe\zelvik-test)", "//?/GLOBALROOT/Device/Null"}) {
+    try {
+      prepare_site(device);
+      ADD_FAILURE() << device;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.chain(), fmt::format("找不到 {}", device));
+    }
+  }
   EXPECT_EQ(refusal(put("s/a.txt")), "只能发布网页（.html 文件），或者网页所在的文件夹");
   EXPECT_THAT(refusal(path("s")), EndsWith("s 里没有 index.html（网站的首页）"));
   EXPECT_THAT(refusal(put("in-home.html")), StartsWith("不能把整个 "));

@@ -99,13 +99,15 @@ void pairing_timeout(Remote& remote, const std::string& phone, const std::string
 }
 
 /// Nothing unless the hello is this phone's own and is sealed under the offer's secret.
-std::optional<PairRequest> read_hello(const PairOffer& offer, const std::string& phone, const Json& hello,
+std::optional<PairRequest> read_hello(PairOffer& offer, const std::string& phone, const Json& hello,
                                       std::uint64_t now) {
   const auto sealed = bytes_at(hello, "c");
   if (now >= offer.expires || !sealed) return std::nullopt;
   const auto plaintext = open_frame(derive_pair_key(offer.secret), hello_counter, *sealed);
   if (!plaintext) {
-    log::warn("remote: pair-hello 解不开（不是扫的这张码）");
+    if (offer.unreadable_hellos.add()) {
+      log::warn("remote: pair-hello 解不开（不是扫的这张码，第 {} 个）", offer.unreadable_hellos.count());
+    }
     return std::nullopt;
   }
   const Json fields = try_parse_json(*plaintext).value_or(nullptr);

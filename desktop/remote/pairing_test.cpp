@@ -77,6 +77,19 @@ TEST_F(Pairing, ANewCodeWithdrawsTheOldWhichThenOpensNothing) {
   EXPECT_THAT(status()["asking"], IsEmpty());
 }
 
+TEST_F(Pairing, AFloodOfHellosUnderAnotherCodeLeavesFewLinesInTheLogAndTheOfferStands) {
+  show_code();
+  const std::string right_key = std::exchange(key, random_bytes(32));
+  const Json forged = hello(phone);
+  const CapturedLog logged;
+  for (int round = 0; round < 1000; ++round) phone_says(phone, forged);
+  EXPECT_THAT(logged.lines(), SizeIs(4));
+
+  key = right_key;
+  phone_says(phone, hello(phone));
+  EXPECT_THAT(status()["asking"], SizeIs(1));
+}
+
 TEST_F(Pairing, EveryRefusalTellsThePhoneWhyAndHasTheRelayForgetIt) {
   scan(phone);
   remote_pair_decide(remote, phone.id, false);

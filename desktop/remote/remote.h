@@ -19,12 +19,30 @@ namespace zelvik::remote {
 enum class RelayState { off, connecting, online, error };
 constexpr auto enum_names(RelayState) { return std::array{"off", "connecting", "online", "error"}; }
 
+/// Counts messages of one kind that were dropped as forged or unreadable. A relay can send those as
+/// fast as the network goes, so only the 1st, 10th, 100th and so on reach the log.
+class DropCount {
+ public:
+  /// Counts one more, and answers whether this one is to be logged.
+  bool add() {
+    ++count_;
+    std::uint64_t rest = count_;
+    while (rest % 10 == 0) rest /= 10;
+    return rest == 1;
+  }
+  std::uint64_t count() const { return count_; }
+
+ private:
+  std::uint64_t count_ = 0;
+};
+
 /// The QR code that is on show. It serves one phone.
 struct PairOffer {
   std::string ticket_hash;
   std::string qr;
   std::string secret;
   std::uint64_t expires = 0;
+  DropCount unreadable_hellos;
 };
 
 /// A phone that has scanned the code and waits for the user.
@@ -48,6 +66,7 @@ struct PhoneSession {
   std::uint64_t receive_counter = 0;
   std::uint64_t send_counter = 0;
   PieceJoiner pieces;
+  DropCount unreadable;
 };
 
 /// What lives and ends with one connection to the relay. The maps go by phone id.
@@ -58,6 +77,7 @@ struct Connection {
   std::vector<std::string> online;
   std::map<std::string, PendingHandshake> handshakes;
   std::map<std::string, PhoneSession> sessions;
+  DropCount forged_handshakes;
 };
 
 struct Runtime {

@@ -42,7 +42,11 @@ Proof open_session(Remote& remote, const std::string& phone, std::string_view si
 
   const PendingHandshake& handshake = pending.mapped();
   const std::string key = decode_b64url(paired->key).value_or("");
-  if (!ed25519_verify(key, "hs3|" + handshake.transcript, signature)) return Proof::forged;
+  if (!ed25519_verify(key, "hs3|" + handshake.transcript, signature)) {
+    DropCount& forged = runtime->connection.forged_handshakes;
+    if (forged.add()) log::warn("remote: 手机 {} 的握手签名不对（这次连接第 {} 次）", phone, forged.count());
+    return Proof::forged;
+  }
   runtime->connection.sessions[phone] = {.receive_key = handshake.receive_key,
                                          .send_key = handshake.send_key};
   paired->last_seen = remote.clock.unix_seconds();
@@ -78,7 +82,10 @@ Arrival take_frame(Remote& remote, const std::string& phone, const Json& frame) 
   }
   const auto plaintext = open_frame(session.receive_key, *counter, *sealed);
   if (!plaintext) {
-    log::warn("remote: 收到一帧解不开的消息（手机 {}），丢掉", phone);
+    if (session.unreadable.add()) {
+      log::warn("remote: 收到解不开的消息（手机 {}，这次会话第 {} 帧），丢掉", phone,
+                session.unreadable.count());
+    }
     return {};
   }
   ++session.receive_counter;
@@ -110,7 +117,6 @@ void answer_handshake(Remote& remote, const std::string& phone, const Json& hs1)
 void finish_handshake(Remote& remote, const std::string& phone, const Json& hs3) {
   const Proof proof = open_session(remote, phone, bytes_at(hs3, "sig").value_or(""));
   if (proof == Proof::forged) {
-    log::warn("remote: 手机 {} 的握手签名不对", phone);
     remote.send_to_phone(phone, {{"k", "hs-err"}, {"e", "bad-signature"}});
   } else if (proof == Proof::good) {
     remote.stored.try_save();

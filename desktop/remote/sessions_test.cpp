@@ -8,6 +8,7 @@ namespace zelvik::remote {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 
@@ -96,6 +97,23 @@ TEST_F(Sessions, ReplayedForgedAndCutFramesAreDroppedWithoutHarm) {
   phone_says(phone, phone.frame(3, R"(["m"])"));
   sends(4, nullptr);
   EXPECT_THAT(messages(), ElementsAre("a", "b", nullptr));
+}
+
+TEST_F(Sessions, AFloodOfForgedFramesAndHandshakesLeavesFewLinesInTheLog) {
+  const CapturedLog logged;
+  Json forged = phone.frame(0, R"({"m":"forged"})");
+  forged["c"] = base64url_encode(random_bytes(64));
+  TestPhone impostor{.id = phone.id};
+  for (int round = 0; round < 1000; ++round) {
+    phone_says(phone, forged);
+    phone_says(impostor, begin_handshake(impostor));
+  }
+  sends(0, "still here");
+  EXPECT_THAT(messages(), ElementsAre("still here"));
+  EXPECT_THAT(logged.lines(),
+              ElementsAre(HasSubstr("第 1 帧"), HasSubstr("第 1 次"), HasSubstr("第 10 帧"),
+                          HasSubstr("第 10 次"), HasSubstr("第 100 帧"), HasSubstr("第 100 次"),
+                          HasSubstr("第 1000 帧"), HasSubstr("第 1000 次")));
 }
 
 TEST_F(Sessions, AFrameOutOfTurnEndsTheSession) {

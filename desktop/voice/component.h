@@ -7,16 +7,18 @@
 
 namespace zelvik::voice {
 
-/// What the recognizer loads. The component may hold more, such as what the library itself needs.
+/// What the recognizer loads, and the runtime that the library loads in turn. The component may hold more.
 struct ComponentFiles {
   explicit ComponentFiles(const fs::path& folder)
       : library{folder / platform::library_file_name("sherpa-onnx-c-api")},
+        runtime{folder / platform::library_file_name("onnxruntime")},
         model{folder / "model.int8.onnx"},
         tokens{folder / "tokens.txt"} {}
 
-  std::array<fs::path, 3> all() const { return {library, model, tokens}; }
+  std::array<fs::path, 4> all() const { return {library, runtime, model, tokens}; }
 
   fs::path library;
+  fs::path runtime;
   fs::path model;
   fs::path tokens;
 };

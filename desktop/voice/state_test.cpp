@@ -195,6 +195,21 @@ TEST_F(VoiceTest, ABusyChildDelaysNeitherTheLevelNorTheRemoval) {
   voice.voice_remove();
 }
 
+TEST_F(VoiceTest, AnInstallIsRefusedWhenTheManifestLacksAFileThatTheRecognizerNeeds) {
+  const std::string needed[] = {platform::library_file_name("sherpa-onnx-c-api"),
+                                platform::library_file_name("onnxruntime"), "model.int8.onnx", "tokens.txt"};
+  for (const std::string& missing : needed) {
+    account::Manifest manifest;
+    for (const std::string& name : needed) {
+      if (name != missing) manifest.files.push_back({name, "https://127.0.0.1:1/", to_hex(sha256("x")), 1});
+    }
+    account::TestHttpServer server{{signed_reply(compact(encode(manifest)))}};
+    sign_in_at({server.url()});
+    EXPECT_EQ(error_of([&] { voice_install(state, events); }),
+              fmt::format("语音组件清单里少了 {}，联系管理员", missing));
+  }
+}
+
 TEST_F(VoiceTest, TheStatusCountsWhatIsMissingOrOfAnotherSize) {
   EXPECT_EQ(compact(encode(voice_status(state, voice))),
             R"({"installed":true,"platform":"x86_64-pc-windows-msvc","download_bytes":0,"error":null,)"
@@ -211,6 +226,10 @@ TEST_F(VoiceTest, TheStatusCountsWhatIsMissingOrOfAnotherSize) {
 
   install_scripted(folder);
   platform::remove_file(folder / "installed.json");
+  EXPECT_FALSE(voice_component_files(folder));
+
+  install_scripted(folder);
+  platform::remove_file(folder / platform::library_file_name("onnxruntime"));
   EXPECT_FALSE(voice_component_files(folder));
 }
 

@@ -71,6 +71,13 @@ describe('the relay around the desktop server', { timeout: 60_000 }, () => {
       structuredContent: { account: 'ann', password: MASK },
     });
     await expect.poll(relay.output).toContain(`typed ${MASK}`);
+
+    const masked = `{"account":"ann","password":"${MASK}"}`;
+    expect(await relay.peer.request('resources/read', { uri: 'window:boxes' })).toEqual({
+      contents: [{ uri: 'window:boxes', text: masked }],
+    });
+    await relay.call('ask_agent');
+    expect((await relay.card()).params).toMatchObject({ message: masked });
   });
 
   test.each([

@@ -54,12 +54,13 @@ export class Relay {
   async #fromServer(message: Message) {
     const { agent, secrets } = this.#services;
     const { id, method, params } = message;
-    if (id === undefined) return agent.send({ ...message, params: secrets.maskAll(params) });
-    if (method !== undefined) return agent.send(message);
+    if (id === undefined || method !== undefined)
+      return agent.send({ ...message, params: secrets.maskAll(params) });
 
     const request = this.#open.get(id);
-    if (request?.method === 'tools/call') await this.#finishStep(request.params as ToolCall, message);
-    else this.#answer(request?.method === 'tools/list' ? this.#withOwnTools(message) : message);
+    if (request?.method === 'tools/call') return this.#finishStep(request.params as ToolCall, message);
+    const { result, error } = request?.method === 'tools/list' ? this.#withOwnTools(message) : message;
+    this.#answer({ id, ...secrets.maskAll({ result, error }) });
   }
 
   #cancel(id: Id) {

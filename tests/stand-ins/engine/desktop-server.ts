@@ -26,6 +26,14 @@ const TOOLS: Record<string, (given: Given) => object> = {
   read_window_text: () => ({ ...said(JSON.stringify(boxes)), structuredContent: boxes }),
   /** Lets a test see what was typed without saying it. */
   password_length: () => said(String(boxes.password?.length)),
+  /** Asks the agent a question of its own, which quotes the boxes. */
+  ask_agent() {
+    const question = { message: JSON.stringify(boxes), requestedSchema: { type: 'object', properties: {} } };
+    console.log(
+      JSON.stringify({ jsonrpc: '2.0', id: 'stand-in-1', method: 'elicitation/create', params: question }),
+    );
+    return said('asked');
+  },
   crash: () => process.exit(3),
 };
 
@@ -39,11 +47,12 @@ const METHODS: Record<string, (params: { name: string; arguments: Given }) => ob
     tools: Object.keys(TOOLS).map((name) => ({ name, inputSchema: { type: 'object' } })),
   }),
   'tools/call': (call) => TOOLS[call.name]?.(call.arguments) ?? refused('no such tool'),
+  'resources/read': () => ({ contents: [{ uri: 'window:boxes', text: JSON.stringify(boxes) }] }),
 };
 
 console.log('desktop stand-in ready');
 for await (const line of createInterface({ input: process.stdin })) {
   const { id, method, params } = JSON.parse(line);
-  if (id !== undefined)
+  if (id !== undefined && method !== undefined)
     console.log(JSON.stringify({ jsonrpc: '2.0', id, result: METHODS[method]?.(params) ?? {} }));
 }
