@@ -1,5 +1,6 @@
 #include "desktop/remote/pairing.h"
 
+#include "base/text.h"
 #include "desktop/remote/testing/fixture.h"
 
 namespace zelvik::remote {
@@ -137,6 +138,19 @@ TEST_F(Pairing, TheRelayIsToldToForgetOnlyPhonesThatAreNeitherPairedNorAsking) {
   relay_says({{"t", "ready"}, {"paired", {paired.id, phone.id, "NOT-AN-ID", removed.id}}});
   EXPECT_EQ(link->next(), (Json{{"t", "revoke"}, {"phone", removed.id}}));
   EXPECT_EQ(link->next(), nullptr);
+}
+
+TEST_F(Pairing, ARelayThatNamesManyStalePhonesGetsEachRevokedAndFewLinesInTheLog) {
+  const CapturedLog logged;
+  Json stale = Json::array();
+  for (int n = 0; n < 1000; ++n) stale.push_back(TestPhone{}.id);
+  relay_says({{"t", "ready"}, {"paired", stale}});
+  for (const Json& phone : stale) EXPECT_EQ(link->next(), (Json{{"t", "revoke"}, {"phone", phone}}));
+  EXPECT_EQ(link->next(), nullptr);
+  const auto lines = logged.lines();
+  EXPECT_EQ(
+      std::ranges::count_if(lines, [](const std::string& line) { return contains(line, "补发移除手机"); }),
+      4);
 }
 
 TEST_F(Pairing, SwitchingOffDropsItAndNoneCanBegin) {

@@ -120,19 +120,26 @@ class RelayTask {
   }
 
   void on_ready(const Json& frame) {
-    std::vector<std::string> stale;
+    struct Stale {
+      std::string phone;
+      std::optional<std::uint64_t> logged_as;
+    };
+    std::vector<Stale> stale;
     change([&](Runtime& runtime) {
       runtime.connection.room = text_at(frame, "room");
       runtime.connection.online = texts_at(frame, "phones");
       const auto stored = remote_.stored.lock();
+      DropCount& revokes = runtime.connection.stale_revokes;
       for (const std::string& phone : texts_at(frame, "paired")) {
-        if (is_phone_id(phone) && !stored->find_phone(phone) && !runtime.asking.contains(phone))
-          stale.push_back(phone);
+        if (is_phone_id(phone) && !stored->find_phone(phone) && !runtime.asking.contains(phone)) {
+          // The relay names the ids, so it must not be able to fill the log with them.
+          stale.push_back({phone, revokes.add() ? std::optional{revokes.count()} : std::nullopt});
+        }
       }
     });
     // These were removed while the relay could not be told.
-    for (const std::string& phone : stale) {
-      log::info("remote: 补发移除手机 {}", phone);
+    for (const auto& [phone, logged_as] : stale) {
+      if (logged_as) log::info("remote: 补发移除手机 {}（这次连接第 {} 次）", phone, *logged_as);
       remote_.revoke_at_relay(phone);
     }
     set_state(RelayState::online);

@@ -78,6 +78,7 @@ struct Connection {
   std::map<std::string, PendingHandshake> handshakes;
   std::map<std::string, PhoneSession> sessions;
   DropCount forged_handshakes;
+  DropCount stale_revokes;
 };
 
 struct Runtime {
