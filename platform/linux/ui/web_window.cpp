@@ -66,6 +66,7 @@ class GtkWebWindow final : public WebWindow {
     gtk_window_set_geometry_hints(window(), nullptr, &fixed,
                                   resizable ? GdkWindowHints{} : GDK_HINT_MAX_SIZE);
     gtk_window_resize(window(), size.width, size.height);
+    unsettled_size_ = size;
     if (const auto screen = primary_screen()) {
       gtk_window_move(window(), screen->origin.x + (screen->size.width - size.width) / 2,
                       screen->origin.y + (screen->size.height - size.height) / 2);
@@ -103,6 +104,18 @@ class GtkWebWindow final : public WebWindow {
   }
 
   void watch_window() {
+    // The window manager may take a size while the hints before it still hold, and then keep the
+    // one that those allowed; the size is asked for again once the new hints are known.
+    on_signal(
+        window(), "configure-event",
+        [](GtkWindow* window, GdkEventConfigure* event, GtkWebWindow* self) -> gboolean {
+          if (const auto wanted = std::exchange(self->unsettled_size_, std::nullopt)) {
+            if (event->width != wanted->width || event->height != wanted->height)
+              gtk_window_resize(window, wanted->width, wanted->height);
+          }
+          return false;
+        },
+        this);
     on_signal(
         window(), "delete-event",
         [](GtkWidget*, GdkEvent*, GtkWebWindow* self) -> gboolean {
@@ -172,6 +185,7 @@ class GtkWebWindow final : public WebWindow {
   }
 
   WindowCallbacks callbacks_;
+  std::optional<Size> unsettled_size_;
   const std::string token_ = unique_name(2);
   const std::string page_ = fmt::format("{}index.html", app_origin);
   Owned<GtkWidget*, gtk_widget_destroy> widget_{gtk_window_new(GTK_WINDOW_TOPLEVEL)};
