@@ -2,6 +2,8 @@
 # shellcheck shell=bash
 
 export ZELVIK_PRESET=${ZELVIK_PRESET:-linux}
+# For the build under ThreadSanitizer (ZELVIK_PRESET=threads).
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/harness/tsan.supp}
 
 # Builds the Linux host and its stand-ins, and fetches the outside programs that it drives.
 need_running_program() {
