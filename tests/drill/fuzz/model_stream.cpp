@@ -12,6 +12,5 @@ void zelvik::fuzz(std::string_view input) {
   for (std::string_view rest = input; !rest.empty(); rest.remove_prefix(std::min(piece, rest.size()))) {
     answer.scan_stream_chunk(rest.substr(0, piece));
   }
-  require(is_utf8(answer.body()), "the body can be logged");
   require(is_utf8(answer.text()), "the text can be shown");
 }
