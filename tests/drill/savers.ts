@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import type { Settings, StatusSnapshot } from '../../frontend/src/bridge/app.ts';
 import type { FileVersion } from '../../frontend/src/bridge/files.ts';
 import type { RemoteStatus } from '../../frontend/src/bridge/remote.ts';
+import type { Skill } from '../../frontend/src/bridge/skills.ts';
 import type { signedInHome } from '../harness/account.ts';
 import type { Home } from '../harness/home.ts';
 import type { Page } from '../harness/page.ts';
@@ -74,6 +75,22 @@ function tasks(): Saver<null> {
   };
 }
 
+/** Every save renames an expert of the user's own. */
+function skills({ home }: Scene): Saver<null> {
+  const slug = 'drill';
+  home.writeData(`codex/skills/${slug}/SKILL.md`, `---\nname: ${slug}\n---\n按要求写周报。\n`);
+  home.writeData(`codex/skills/${slug}/zelvik.json`, JSON.stringify({ title: '周报', name: '#0' }));
+  return {
+    given: () => null,
+    save: (invoke, number) => invoke('assistant_skill_rename', { slug: 'drill', name: `#${number}` }),
+    async found(page) {
+      const skill = (await page.invoke<Skill[]>('assistant_skill_list')).find((skill) => skill.slug === slug);
+      assert(skill, 'the expert is gone');
+      return numberIn(skill.name);
+    },
+  };
+}
+
 /** Every save restores the oldest version over the user's document, and then takes a snapshot. */
 async function versions({ home, page }: Scene): Promise<Saver<string>> {
   const path = join(home.path, 'Documents/报告.txt');
@@ -138,6 +155,7 @@ export const SAVERS: Record<string, (scene: Scene) => Saver | Promise<Saver>> = 
   settings,
   account,
   tasks,
+  skills,
   versions,
   pairings,
 };
