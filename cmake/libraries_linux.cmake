@@ -8,6 +8,7 @@ function(zelvik_find name)
 endfunction()
 
 zelvik_find(brotli libbrotlidec)
+zelvik_find(brotli-encoder libbrotlienc)
 zelvik_find(crypto libcrypto)
 zelvik_find(curl libcurl)
 zelvik_find(fmt fmt)

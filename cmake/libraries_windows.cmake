@@ -15,6 +15,7 @@ function(zelvik_static name)
 endfunction()
 
 zelvik_static(brotli brotlidec brotlicommon)
+zelvik_static(brotli-encoder brotlienc brotlicommon)
 zelvik_static(crypto crypto crypt32 ws2_32)
 zelvik_static(curl curl lib::ssl lib::zlib bcrypt winmm DEFINES CURL_STATICLIB)
 zelvik_static(fmt fmt)

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "base/crypto.h"
 #include "base/error.h"
 
 namespace zelvik::platform {
@@ -35,6 +36,10 @@ void write_atomic(const fs::path& path, std::string_view bytes, Access access) {
   const fs::path temporary = fs::path{path}.replace_extension("tmp");
   with_context(fmt::format("write {}", temporary), [&] { write_file(temporary, bytes, access); });
   with_context(fmt::format("rename to {}", path), [&] { replace_file(temporary, path); });
+}
+
+fs::path unique_temporary_beside(const fs::path& path) {
+  return fs::path{path}.replace_extension(unique_name(1) + ".tmp");
 }
 
 void copy_file(const fs::path& from, const fs::path& to) {

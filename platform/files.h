@@ -17,6 +17,9 @@ void write_file(const fs::path& path, std::string_view bytes, Access access = Ac
 /// Replaces a file through a flushed temporary file beside it (its extension replaced by "tmp").
 /// Fails with "write <temporary>" or "rename to <path>". Writers of one file must take turns.
 void write_atomic(const fs::path& path, std::string_view bytes, Access access = Access::inherited);
+/// A name beside `path` that no other writer picks, for a file that will be renamed over it: its
+/// extension replaced by a random one and "tmp".
+fs::path unique_temporary_beside(const fs::path& path);
 
 /// Copies the content piece by piece, over any file at `to`, and returns when it is on the disk.
 void copy_file(const fs::path& from, const fs::path& to);

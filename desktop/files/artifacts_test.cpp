@@ -1,5 +1,6 @@
 #include "desktop/files/artifacts.h"
 
+#include <set>
 #include <thread>
 
 #include "base/encoding.h"
@@ -24,6 +25,10 @@ class Artifacts : public FilesTest {
 
   void fill_history() {
     for (const char* text : {"1", "22", "333", "4444", "55555"}) save(text);
+  }
+
+  std::set<fs::path> beside_the_file() const {
+    return {fs::directory_iterator{dir.path()}, fs::directory_iterator{}};
   }
 
   std::ptrdiff_t files_kept() const { return std::distance(fs::directory_iterator{folder}, {}); }
@@ -107,12 +112,28 @@ TEST_F(Artifacts, IndexThatCannotBeWrittenLosesNothing) {
   EXPECT_EQ(files_kept(), 7);
 }
 
-TEST_F(Artifacts, RestoreThatCannotBeWrittenLeavesTheFileWhole) {
+TEST_F(Artifacts, RestoreLeavesWhatStandsBesideTheFileAlone) {
   const Version version = save("1");
   put(name, "current");
+  put("报告.tmp", "the user's");
   put(".zelvik-restore.tmp/in the way");
-  EXPECT_THAT(error_of([&] { artifact_restore(store, file, version.id); }), StartsWith("写回 "));
-  EXPECT_EQ(content(name), "current");
+  const std::set<fs::path> beside = beside_the_file();
+  artifact_restore(store, file, version.id);
+  EXPECT_EQ(content(name), "1");
+  EXPECT_EQ(content("报告.tmp"), "the user's");
+  EXPECT_EQ(beside_the_file(), beside);
+}
+
+TEST_F(Artifacts, RestoreThatCannotBeWrittenLeavesTheFileWhole) {
+  // Only the temporary name beside it is too long for the system.
+  const std::string longest = std::string(240, 'a') + ".txt";
+  ASSERT_EQ(store.snapshot_artifact(put(longest, "1"), "", 1000), SnapshotOutcome::saved);
+  const Version version = store.versions_of(path(longest)).front();
+  put(longest, "current");
+  const std::set<fs::path> beside = beside_the_file();
+  EXPECT_THAT(error_of([&] { artifact_restore(store, path(longest), version.id); }), StartsWith("写回 "));
+  EXPECT_EQ(content(longest), "current");
+  EXPECT_EQ(beside_the_file(), beside);
 }
 
 TEST_F(Artifacts, RestoreKeepsALinkAndTheRightsOfItsFile) {

@@ -18,7 +18,6 @@ constexpr std::uint64_t any_size = std::numeric_limits<std::uint64_t>::max();
 constexpr std::size_t folder_key_bytes = 8;
 constexpr std::size_t id_random_digits = 6;
 constexpr char index_name[] = "index.json";
-constexpr char restore_temporary_name[] = ".zelvik-restore.tmp";
 
 void create_folder(const fs::path& folder) {
   with_context(fmt::format("create {}", folder), [&] { platform::create_folder(folder); });
@@ -78,9 +77,9 @@ void write_back(const fs::path& copy, fs::path file) {
     // A file that is read-only, or held by its editor, is refused: a rename might not ask.
     const platform::File writable{file, platform::File::Mode::append};
   }
-  const fs::path temporary = file.parent_path() / restore_temporary_name;
+  // Nothing else ever has this name, so nothing of the user's is written through or removed.
+  const fs::path temporary = platform::unique_temporary_beside(file);
   const ScopeExit clean_up{[&] { platform::remove_file(temporary); }};
-  platform::remove_file(temporary);  // Whatever has that name, it is not written through.
   platform::copy_file(copy, temporary);
   std::error_code ignored;
   if (exists) fs::permissions(temporary, fs::status(file, ignored).permissions(), ignored);

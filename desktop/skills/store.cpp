@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/crypto.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "desktop/assistant/file_names.h"
@@ -16,7 +15,7 @@ constexpr std::string_view front_matter_marker = "---";
 
 /// No lock guards a skill, so each writer takes a temporary file of its own.
 void write_file(const fs::path& path, std::string_view bytes) {
-  const fs::path temporary = fs::path{path}.replace_extension(unique_name(1) + ".tmp");
+  const fs::path temporary = platform::unique_temporary_beside(path);
   const ScopeExit tidy{[&] { platform::remove_file(temporary); }};
   platform::write_file(temporary, bytes);
   platform::replace_file(temporary, path);

@@ -23,6 +23,8 @@ std::uint64_t VoiceState::voice_start(const webshell::Caller& caller) {
 
   // Opening the microphone takes a while, and anything may happen meanwhile.
   const auto session = std::make_shared<VoiceSession>(++last_serial_, caller.window, equipment_, events_);
+  const std::scoped_lock not_removing{removal_};
+  if (!voice_component_files(component_)) fail("not_installed");  // It was removed meanwhile.
   const auto slots = slots_.lock();
   if (slots->listening) fail(already_listening);
   if (!ui_.has_window(caller.window)) fail("窗口已经关了");
@@ -59,6 +61,7 @@ void VoiceState::voice_window_watch(const std::string& window) {
 }
 
 void VoiceState::voice_remove() {
+  const std::scoped_lock removing{removal_};
   release_component();  // Windows deletes no library that a process has loaded.
   delete_component(component_, equipment_.clock);
 }

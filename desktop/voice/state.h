@@ -1,6 +1,7 @@
 // The dictation commands. One dictation listens at a time, and its recognizer child is kept for the next.
 #pragma once
 
+#include <mutex>
 #include <set>
 
 #include "base/tasks.h"
@@ -53,6 +54,8 @@ class VoiceState {
   const Equipment equipment_;
   std::atomic<std::uint64_t> last_serial_ = 0;
   Guarded<Slots> slots_;
+  /// A removal holds it from the release to the deletion; a start, from its check to its registration.
+  std::mutex removal_;
   Tasks tasks_;
 };
 

@@ -195,6 +195,14 @@ TEST_F(VoiceTest, ABusyChildDelaysNeitherTheLevelNorTheRemoval) {
   voice.voice_remove();
 }
 
+TEST_F(VoiceTest, NoDictationStartsOnAComponentRemovedWhileTheMicrophoneOpened) {
+  room.on_opening = [&] { voice.voice_remove(); };
+  EXPECT_EQ(error_of([&] { start(); }), "not_installed");
+  EXPECT_FALSE(voice.listening());
+  EXPECT_EQ(room.open_microphones, 0);
+  EXPECT_THAT(events.payloads(event_name::voice_ended), IsEmpty());
+}
+
 TEST_F(VoiceTest, AnInstallIsRefusedWhenTheManifestLacksAFileThatTheRecognizerNeeds) {
   const std::string needed[] = {platform::library_file_name("sherpa-onnx-c-api"),
                                 platform::library_file_name("onnxruntime"), "model.int8.onnx", "tokens.txt"};

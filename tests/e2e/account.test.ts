@@ -73,7 +73,7 @@ test('an access code signs in, lasts over a restart, and is forgotten at logout'
   expect(readdirSync(home.dataDir).filter((name) => /account|profile/.test(name))).toEqual([]);
 });
 
-test('the settings window binds an address and an inviter, and changes the account', async () => {
+test('the settings window binds an address and an inviter, and changes the port and the account', async () => {
   const { home, server, user } = await signedInHome();
   const other = server.addUser();
   const { page } = await App.launch(home);
@@ -101,6 +101,9 @@ test('the settings window binds an address and an inviter, and changes the accou
   await expect.poll(async () => (await page.invoke<Settings>('get_settings')).autostart).toBe(true);
 
   await page.click('线路');
+  await page.fill('本地端口', '18080');
+  await page.press('Enter');
+  await expect.poll(async () => (await page.invoke<Settings>('get_settings')).mixed_port).toBe(18080);
   await page.fill('粘贴新的激活码', server.accessCode(other));
   await page.press('Enter');
   await expect.poll(async () => (await profileOf(page))?.user_id).toBe(other.id);

@@ -1,10 +1,12 @@
 import { randomBytes } from 'node:crypto';
-import { readdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { expect, test } from 'vitest';
 import type { DownloadProgress } from '../../frontend/src/bridge/account.ts';
 import { driveAccount, signedInHome } from '../harness/account.ts';
+import { onCleanup } from '../harness/cleanup.ts';
+import { output } from '../harness/system.ts';
 
 const CUT_AT = 1_000_000;
 
@@ -33,6 +35,26 @@ test('a download that was cut is resumed, and a tampered update leaves it in pla
   expect(readdirSync(folder).sort()).toEqual(['model.onnx', '词表.txt']);
   expect(readFileSync(join(folder, 'model.onnx')).equals(model)).toBe(true);
   expect(readFileSync(join(folder, '词表.txt'), 'utf8')).toBe('你好');
+});
+
+test('a download that fills the disk fails, puts nothing in place, and goes on once there is room', async () => {
+  const { home, server } = await signedInHome();
+  const install = () => driveAccount(home, 'install', 'voice');
+  const folder = join(home.dataDir, 'voice');
+  const model = randomBytes(3_000_000);
+  await server.components.publish('voice', '1', [{ name: 'model.onnx', content: model }]);
+  mkdirSync(folder, { recursive: true });
+  await output('mount', ['-t', 'tmpfs', '-o', 'size=1m', 'tmpfs', folder]);
+  onCleanup(() => output('umount', ['--lazy', folder]));
+
+  await expect(install()).rejects.toThrow('下载 model.onnx 失败: 写入失败：No space left on device');
+  expect(readdirSync(folder)).toEqual([expect.stringMatching(/^model\.onnx\.[0-9a-f]{8}\.part$/)]);
+
+  await output('mount', ['-o', 'remount,size=8m', folder]);
+  await install();
+  expect(server.calls('GET /downloads/voice/model.onnx')[1]?.headers.range).toMatch(/^bytes=[1-9]\d*-$/);
+  expect(readdirSync(folder)).toEqual(['model.onnx']);
+  expect(readFileSync(join(folder, 'model.onnx')).equals(model)).toBe(true);
 });
 
 test('a server whose certificate is not trusted is sent nothing', async () => {
