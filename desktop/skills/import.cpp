@@ -18,17 +18,23 @@ std::string imported_name(const PersonalSkill& skill) {
 
 }  // namespace
 
-PersonalSkill import_skill(const AppState& state, std::string_view code) {
-  const Json shared = parse_share_code(state, code);
-  const std::string instructions = text_of(shared, "skill_md");
+SharedSkill read_shared_skill(const Json& shared) {
+  std::string instructions = text_of(shared, "skill_md");
   if (!trim_start(instructions).starts_with("---")) fail("分享的内容不完整，导入不了");
 
   PersonalSkill skill = within_limits(described_by(member(shared, "meta")));
-  skill.created = record_time();
   skill.origin = origin_imported;
   skill.from_user = text_of(shared, "from_user");
-  return create_skill(state, imported_name(skill), skill, instructions,
-                      received_avatar(text_of(shared, "avatar_b64")));
+  return {.folder = imported_name(skill),
+          .skill = std::move(skill),
+          .instructions = std::move(instructions),
+          .avatar = received_avatar(text_of(shared, "avatar_b64"))};
+}
+
+PersonalSkill import_skill(const AppState& state, std::string_view code) {
+  SharedSkill shared = read_shared_skill(parse_share_code(state, code));
+  shared.skill.created = record_time();
+  return create_skill(state, shared.folder, std::move(shared.skill), shared.instructions, shared.avatar);
 }
 
 }  // namespace zelvik::skills
