@@ -46,6 +46,17 @@ TEST(Process, LinesSurviveBytesThatAreNotUtf8AndAMissingLastLineEnd) {
   EXPECT_EQ(child.wait(), 0);
 }
 
+// Under AddressSanitizer, a program that ends at once is still checked for the memory that it lost.
+TEST(Process, AnImmediateExitKeepsItsCodeOrReportsALeak) {
+  const auto result = run_command({test_child(), {"leak"}}, 60s);
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_THAT(result.errors, HasSubstr("LeakSanitizer"));
+  EXPECT_NE(result.exit_code, 3);
+#else
+  EXPECT_EQ(result.exit_code, 3);
+#endif
+}
+
 TEST(Process, DroppingAChildEndsItAndItsPipes) {
   std::optional<Child> child{std::in_place, Command{test_child(), {"linger"}}};
   await_ready(*child);

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "base/text.h"
 #include "platform/files.h"
 
@@ -37,6 +41,10 @@ fs::path current_program() { return fs::read_symlink("/proc/self/exe"); }
 
 void exit_process(int code) {
   std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  // _Exit skips the leak check that AddressSanitizer makes at a normal exit.
+  __lsan_do_leak_check();
+#endif
   std::_Exit(code);
 }
 

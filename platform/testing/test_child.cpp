@@ -1,10 +1,18 @@
 // The child of the process tests. Its first argument says what it does.
 
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "platform/environment.h"
 #include "platform/process.h"
+
+namespace {
+
+// Out of line, so that no copy of the address is left where a leak check looks.
+[[gnu::noinline]] void lose_memory() { static_cast<void>(new std::string(100, 'x')); }
+
+}  // namespace
 
 int main() {
   using namespace zelvik;
@@ -19,6 +27,10 @@ int main() {
     print(to_utf8(fs::current_path().filename()));
     std::fputs("complaint", stderr);
     return 7;
+  }
+  if (role == "leak") {
+    lose_memory();
+    platform::exit_process(3);
   }
   if (role == "copy") {
     for (int byte = 0; (byte = std::getchar()) != EOF;) std::putchar(byte);

@@ -17,6 +17,10 @@ need_running_program() {
 
 # Runs each test file on a desktop of its own, a few at a time, and prints its output in one piece.
 run_isolated() {
+  # Under AddressSanitizer (ZELVIK_PRESET=sanitized), for the leak check as a program ends. The libraries
+  # keep no frame pointers, so only the slow unwinder shows the suppressions where memory was taken.
+  local -x ASAN_OPTIONS=${ASAN_OPTIONS:-fast_unwind_on_malloc=0}
+  local -x LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/harness/lsan.supp}
   # shellcheck disable=SC2016 # The inner shell expands these.
   printf '%s\0' "$@" | xargs -0 -n 1 -P $(((ZELVIK_JOBS + 1) / 2)) bash -c '
     report=$(NO_COLOR=1 tests/harness/isolated vitest run --project e2e --reporter verbose ${ZELVIK_TEST_NAME:+-t "$ZELVIK_TEST_NAME"} "$0" 2>&1)

@@ -62,6 +62,11 @@ export class Tray {
 
   async #callMenu(method: string, ...args: string[]): Promise<string> {
     this.#busName ??= await waitUntil('the program on the session bus', () => busNameOf(this.#pid));
-    return call(this.#busName, MENU_PATH, `com.canonical.dbusmenu.${method}`, ...args);
+    // As the window is made, GTK connects to the bus for a moment and leaves again, so a name that
+    // fails is looked up afresh.
+    return call(this.#busName, MENU_PATH, `com.canonical.dbusmenu.${method}`, ...args).catch((error) => {
+      this.#busName = undefined;
+      throw error;
+    });
   }
 }
