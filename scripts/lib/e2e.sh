@@ -4,6 +4,9 @@
 export ZELVIK_PRESET=${ZELVIK_PRESET:-linux}
 # For the build under ThreadSanitizer (ZELVIK_PRESET=threads).
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/harness/tsan.supp}
+# The web view's collector stops the page's thread with a signal, and ThreadSanitizer holds signals
+# back until that thread leaves the wait in which it waits for the collector.
+if [ "$ZELVIK_PRESET" = threads ]; then export JSC_useConcurrentGC=false; fi
 
 # Builds the Linux host and its stand-ins, and fetches the outside programs that it drives.
 need_running_program() {

@@ -6,7 +6,7 @@ import { onCleanup } from './cleanup.ts';
 import { buildFolder } from './system.ts';
 
 const PASSED_ON =
-  /^(DISPLAY|WAYLAND_DISPLAY|XAUTHORITY|XDG_RUNTIME_DIR|PULSE_SERVER|XMODIFIERS|LANG|LC_.*|DBUS_.*|G[DT]K_.*|GIO_.*|NO_AT_BRIDGE|.*SAN_OPTIONS)$/;
+  /^(DISPLAY|WAYLAND_DISPLAY|XAUTHORITY|XDG_RUNTIME_DIR|PULSE_SERVER|XMODIFIERS|LANG|LC_.*|DBUS_.*|G[DT]K_.*|GIO_.*|NO_AT_BRIDGE|.*SAN_OPTIONS|JSC_.*)$/;
 
 export class Home {
   /** Holds the other folders. */
