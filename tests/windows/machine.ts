@@ -78,6 +78,16 @@ export class Machine {
     return code as number | null;
   }
 
+  /** Runs a Windows program that starts nothing that outlives it, and answers what it wrote. */
+  async runToEnd(program: string, ...args: string[]) {
+    const child = spawn('wine', [program, ...args], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const [stdout, stderr] = [child.stdout, child.stderr].map(async (stream) =>
+      Buffer.concat(await stream.toArray()).toString(),
+    );
+    const [code] = await once(child, 'close');
+    return { code: code as number | null, stdout: await stdout, stderr: await stderr };
+  }
+
   /** A text or number from the registry, or nothing when it is not there. */
   async registry(key: string, name: string): Promise<string | number | undefined> {
     // Unlike what `reg query` prints, an exported file is Unicode.

@@ -134,3 +134,11 @@ test('without the runtime or its loader the user is told what to install', async
   fs.rmSync(machine.host(machine.installation, 'WebView2Loader.dll'));
   await expectNotice('缺少文件 WebView2Loader.dll');
 });
+
+test('a start that cannot make its data folder ends with code 101 and says why', async () => {
+  const machine = await Machine.withZelvik();
+  machine.write(machine.dataDir, 'a file where the folder should be');
+  const { code, stderr } = await machine.runToEnd(machine.program);
+  expect(stderr).toContain(`Failed to setup app: create ${machine.dataDir}: `);
+  expect(code).toBe(101);
+});
