@@ -77,3 +77,20 @@ test("uninstalling removes the service, the login item and a leftover proxy, and
   expect(await machine.systemProxy()).toBeUndefined();
   expect(machine.has(machine.dataDir, 'settings.json')).toBe(true);
 });
+
+test('the service program ends with 0 once the service is gone, and with 1 and the reason otherwise', async () => {
+  const machine = await Machine.withZelvik();
+  const service = (...args: string[]) =>
+    machine.runToEnd(`${machine.installation}\\zelvik-service.exe`, ...args);
+  await machine.installService();
+  for (const round of ['with the service', 'without it']) {
+    expect(await service('uninstall'), round).toMatchObject({ code: 0, stdout: 'uninstalled\r\n' });
+    expect(await machine.hasService(), round).toBe(false);
+  }
+  const failures = [
+    [['Uninstall'], '未知命令 Uninstall'],
+    [['install'], '用法：zelvik-service install <sing-box 路径>'],
+  ] as const;
+  for (const [args, text] of failures)
+    expect(await service(...args)).toMatchObject({ code: 1, stderr: `错误：${text}\r\n` });
+});
