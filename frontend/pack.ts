@@ -8,12 +8,11 @@ import { build } from 'vite';
 // The highest levels take twenty times as long for a few percent.
 const BROTLI_QUALITY = 6;
 
-async function packedEntry(folder: string, file: string): Promise<Buffer> {
+async function packedEntry(folder: string, file: string) {
   const params = { [constants.BROTLI_PARAM_QUALITY]: BROTLI_QUALITY };
   const original = await readFile(file);
   const compressed = await promisify(brotliCompress)(original, { params });
-  const header = `${original.length} ${compressed.length} /${relative(folder, file)}\n`;
-  return Buffer.concat([Buffer.from(header), compressed]);
+  return { line: `${original.length} ${compressed.length} /${relative(folder, file)}\n`, compressed };
 }
 
 const pack = process.argv[2]!;
@@ -24,4 +23,7 @@ const files = (await readdir(outDir, { recursive: true, withFileTypes: true }))
   .filter((entry) => entry.isFile())
   .map((entry) => join(entry.parentPath, entry.name))
   .sort();
-await writeFile(pack, await Promise.all(files.map((file) => packedEntry(outDir, file))));
+const entries = await Promise.all(files.map((file) => packedEntry(outDir, file)));
+// The index comes first, so that finding a file reads no page of the others.
+const index = entries.map(({ line }) => line).join('') + '\n';
+await writeFile(pack, [index, ...entries.map(({ compressed }) => compressed)]);

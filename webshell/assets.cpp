@@ -44,12 +44,14 @@ std::string decompress(std::string_view compressed, std::size_t size) {
 }  // namespace
 
 Assets::Assets(std::string_view pack) {
-  while (!pack.empty()) {
-    const std::size_t size = parse_integer<std::size_t>(take_until(pack, ' ')).value();
-    const std::size_t packed_size = parse_integer<std::size_t>(take_until(pack, ' ')).value();
-    const std::string_view path = take_until(pack, '\n');
-    entries_[path] = {size, pack.substr(0, packed_size)};
-    pack = pack.substr(packed_size);
+  std::string_view index = pack.substr(0, pack.find("\n\n") + 1);
+  std::string_view files = pack.substr(index.size() + 1);
+  while (!index.empty()) {
+    const std::size_t size = parse_integer<std::size_t>(take_until(index, ' ')).value();
+    const std::size_t packed_size = parse_integer<std::size_t>(take_until(index, ' ')).value();
+    const std::string_view path = take_until(index, '\n');
+    entries_[path] = {size, files.substr(0, packed_size)};
+    files = files.substr(packed_size);
   }
 }
 

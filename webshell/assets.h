@@ -11,8 +11,8 @@ namespace zelvik::webshell {
 
 class Assets {
  public:
-  /// The pack, which must outlive this, holds for each file the line "<size> <packed size> <path>"
-  /// and then its Brotli-compressed bytes.
+  /// The pack, which must outlive this, holds for each file the line "<size> <packed size> <path>", then
+  /// an empty line, and then the files' Brotli-compressed bytes in the same order.
   explicit Assets(std::string_view pack);
 
   /// An unknown path is tried as "<path>.html" and "<path>/index.html", and then gets the main page.

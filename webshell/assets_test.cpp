@@ -17,14 +17,16 @@ std::string compressed(std::string_view bytes) {
   return packed;
 }
 
-/// Laid out as the build packs the front end.
+/// Laid out as the build packs the front end: the index, an empty line, then the files.
 std::string pack_of(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::string pack;
+  std::string index;
+  std::string bodies;
   for (const auto& [path, bytes] : files) {
     const std::string packed = compressed(bytes);
-    pack += fmt::format("{} {} {}\n{}", bytes.size(), packed.size(), path, packed);
+    index += fmt::format("{} {} {}\n", bytes.size(), packed.size(), path);
+    bodies += packed;
   }
-  return pack;
+  return index + "\n" + bodies;
 }
 
 TEST(Assets, AnUnknownPathIsTriedAsAPageAndThenGetsTheMainPage) {
@@ -57,7 +59,7 @@ TEST(Assets, AMissingMainPageOrADamagedFileIsAnError) {
 
   const std::string packed = compressed("main");
   const std::string damaged =
-      fmt::format("4 {} /index.html\n{}", packed.size(), std::string(packed.size(), 'x'));
+      fmt::format("4 {} /index.html\n\n{}", packed.size(), std::string(packed.size(), 'x'));
   EXPECT_EQ(error_of([&] { Assets{damaged}.serve("/index.html"); }),
             "a packed file of the front end is damaged");
 }

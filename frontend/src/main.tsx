@@ -4,12 +4,15 @@ import './ui/tokens.css';
 import { preparePage } from './app/page';
 import { MainWindow } from './app/MainWindow';
 import { lazyNamed } from './lib/lazy';
+import { pollStatus } from './lib/status';
 import { ownSessionId } from './sessions/id';
 
 const SessionWindow = lazyNamed(() => import('./sessions/SessionWindow'), 'SessionWindow');
 const sessionId = ownSessionId();
 
 preparePage();
+// Before the first render, so that the first answer is on its way while React starts.
+if (sessionId === null) pollStatus();
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     {sessionId === null ? (

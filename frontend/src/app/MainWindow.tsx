@@ -3,7 +3,7 @@ import { welcomeDue } from '../account/signIn';
 import { SignInScreen } from '../account/SignInScreen';
 import { WelcomeScreen } from '../account/WelcomeScreen';
 import { AssistantProvider } from '../assistant/AssistantProvider';
-import { initialStatus, pollStatus, statusStore } from '../lib/status';
+import { initialStatus, statusStore } from '../lib/status';
 import { useStore } from '../lib/store';
 import { watchReach } from '../network/reach';
 import { Toast } from '../ui/Toast';
@@ -23,9 +23,8 @@ function Screen() {
   );
 }
 
-/** The root of the main window: polls the status and chooses the screen. */
+/** The root of the main window: chooses the screen by the status, which `main.tsx` polls. */
 export function MainWindow() {
-  useEffect(pollStatus, []);
   useEffect(watchReach, []);
   return (
     <>

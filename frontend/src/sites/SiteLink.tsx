@@ -1,16 +1,19 @@
 import { Check, Copy, QrCode as QrIcon } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
+import { Suspense, useState, type ReactNode } from 'react';
 import { native } from '../bridge';
 import { copyText } from '../lib/clipboard';
+import { lazyNamed } from '../lib/lazy';
 import { percentDecoded } from '../lib/text';
 import { showToast, toastFailure } from '../lib/toast';
 import { useBrief } from '../lib/useBrief';
 import { Button } from '../ui/Button';
-import { QrCode } from '../ui/QrCode';
 import styles from './sites.module.css';
 
 const COPIED_MS = 1500;
 const SMALL_QR_SIZE = 128;
+
+// The code's generator is only wanted once a code is shown.
+const QrCode = lazyNamed(() => import('../ui/QrCode'), 'QrCode');
 
 export const shortLink = (url: string) => percentDecoded(url.replace(/^https?:\/\/|\/$/g, ''));
 
@@ -49,7 +52,9 @@ export function CopyLinkButton({ url }: { url: string }) {
 export function SiteQrCode({ url, size }: { url: string; size: number }) {
   return (
     <figure className={styles.qr}>
-      <QrCode text={url} size={size} label="网页的二维码" />
+      <Suspense fallback={<svg width={size} height={size} />}>
+        <QrCode text={url} size={size} label="网页的二维码" />
+      </Suspense>
       <figcaption>用手机扫码打开网页</figcaption>
     </figure>
   );

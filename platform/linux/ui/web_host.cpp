@@ -14,6 +14,12 @@ WebKitWebContext* context = nullptr;
 /// The main window's view, which a WebDriver session starts on.
 WebKitWebView* first_view = nullptr;
 
+/// The page asks for the Windows fonts first. They are absent here, and looking for each of them again at
+/// every size and weight made the first layout twice as slow; the page's stacks end in these anyway.
+constexpr char linux_fonts[] =
+    ":root { --font: 'Noto Sans CJK SC', sans-serif !important;"
+    " --font-mono: 'Noto Sans Mono CJK SC', monospace !important; }";
+
 bool automated() { return get_env("ZELVIK_AUTOMATION") == "1"; }
 
 void respond(WebKitURISchemeRequest* request, const WebResponse& asset) {
@@ -75,6 +81,9 @@ WebKitWebView* create_web_view() {
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                    content.get(), "is-controlled-by-automation", automated(), nullptr));
+  const Owned<WebKitUserStyleSheet*, webkit_user_style_sheet_unref> fonts{webkit_user_style_sheet_new(
+      linux_fonts, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr)};
+  webkit_user_content_manager_add_style_sheet(content.get(), fonts.get());
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_access_clipboard(settings, true);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, automated());
