@@ -88,10 +88,15 @@ export class App {
 
   /** Gives the focus to the window or native dialog with that title, then runs xdotool's `keys`. */
   async pressInWindow(title: string, ...keys: string[]) {
-    const [id] = await waitUntil(`the window ${title}`, async () =>
-      [...(await this.shownWindows())].findLast(([, shown]) => shown === title),
-    );
-    await output('xdotool', ['windowactivate', '--sync', id, ...keys]);
+    await output('xdotool', ['windowactivate', '--sync', await this.#shownWindow(title), ...keys]);
+  }
+
+  #shownWindow(title: string): Promise<string> {
+    return waitUntil(`the window ${title}`, async () => this.#lastShown(title, await this.shownWindows()));
+  }
+
+  #lastShown(title: string, windows: Map<string, string>): string | undefined {
+    return [...windows].findLast(([, shown]) => shown === title)?.[0];
   }
 
   /** Chooses a file or folder, whose path is plain ASCII, in the native dialog with that title. */
@@ -107,9 +112,16 @@ export class App {
     });
   }
 
-  /** As the window's close button does. */
+  /** As the window's close button does, once the window is shown. */
   async closeWindow(title = 'Zelvik') {
-    await this.pressInWindow(title, 'key', 'alt+F4');
+    await this.#shownWindow(title);
+    // Under load the window manager now and then drops the key of a window that it has only just
+    // taken in, so the key is pressed again while the window stays.
+    await waitUntil(`the window ${title} to close`, async () => {
+      const id = this.#lastShown(title, await this.shownWindows());
+      if (id) await output('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4', 'sleep', '1']);
+      return !id;
+    });
   }
 
   /** Starts the program again, as a shortcut would, and answers that process's exit code. */
