@@ -115,8 +115,8 @@ export class App {
   /** As the window's close button does, once the window is shown. */
   async closeWindow(title = 'Zelvik') {
     await this.#shownWindow(title);
-    // Under load the window manager now and then drops the key of a window that it has only just
-    // taken in, so the key is pressed again while the window stays.
+    // Under load a window has now and then stayed after its close key, with nothing in the program's
+    // log; the key is pressed again while the window stays.
     await waitUntil(`the window ${title} to close`, async () => {
       const id = this.#lastShown(title, await this.shownWindows());
       if (id) await output('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4', 'sleep', '1']);
