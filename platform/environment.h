@@ -18,6 +18,8 @@ std::vector<std::string> program_arguments();
 fs::path current_program();
 /// Ends the process at once, without running destructors under threads that still work.
 [[noreturn]] void exit_process(int code);
+/// The exit code of a program that could not be built.
+inline constexpr int fatal_exit_code = 101;
 
 /// "name.exe" on Windows.
 std::string program_file_name(std::string_view name);

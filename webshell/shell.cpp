@@ -156,14 +156,14 @@ void Shell::restart() {
     survive("restart", [] {
       platform::spawn_detached({platform::current_program(), platform::program_arguments()});
     });
-    exit_now();
+    exit_now(0);
   });
 }
 
-void Shell::exit_now() {
+void Shell::exit_now(int exit_code) {
   on_ui_thread([&] {
     tray_.reset();  // Windows would go on showing the icon of a process that is gone.
-    platform::exit_process(0);
+    platform::exit_process(exit_code);
   });
 }
 

@@ -50,7 +50,7 @@ class Shell final : public SystemUi {
   bool with_window(const std::string& window,
                    const std::function<void(platform::WebWindow&)>& action) override;
   void restart() override;
-  void exit_now() override;
+  void exit_now(int exit_code) override;
 
  private:
   platform::WebWindow* find_window(const std::string& label);

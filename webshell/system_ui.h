@@ -33,8 +33,8 @@ class SystemUi {
 
   /// Starts the program again with the same arguments and ends this process, without the exit sequence.
   virtual void restart() = 0;
-  /// Ends this process with code 0, without the exit sequence.
-  virtual void exit_now() = 0;
+  /// Ends this process with `exit_code`, without the exit sequence.
+  virtual void exit_now(int exit_code) = 0;
 };
 
 }  // namespace zelvik::webshell

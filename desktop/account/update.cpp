@@ -106,7 +106,7 @@ void Updater::install_update() {
   } catch (const std::exception& error) {
     give_up(fmt::format("安装更新失败：{}", error.what()));
   }
-  ui_.exit_now();
+  ui_.exit_now(0);
 }
 
 std::string Updater::download_and_verify(const UpdateFeed& feed, const Release& release) {

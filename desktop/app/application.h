@@ -31,7 +31,7 @@ class Application {
   void on_second_instance(const std::vector<std::string>& arguments);
   /// The exit sequence. It blocks the UI thread until the connection is down.
   void on_app_exit();
-  void end_process() { shell_.exit_now(); }
+  void end_process(int exit_code) { shell_.exit_now(exit_code); }
 
  private:
   void register_commands();

@@ -12,8 +12,6 @@
 namespace zelvik {
 namespace {
 
-constexpr int fatal_exit_code = 101;
-
 /// Neither we nor our children follow a proxy that the program did not choose.
 void remove_proxy_variables() {
   for (const char* name :
@@ -50,8 +48,7 @@ void run(const std::vector<std::string>& arguments) {
     log::info("Zelvik {} starting, data dir {}", product::version, data_dir);
     app.emplace(data_dir, recent_log, std::move(instance)).setup_app(arguments);
   });
-  platform::run_event_loop([] { app->on_app_exit(); });
-  app->end_process();
+  app->end_process(platform::run_event_loop([] { app->on_app_exit(); }));
 }
 
 }  // namespace
@@ -68,6 +65,6 @@ int main() {
     platform::exit_process(0);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", chain_of(error).c_str());
-    platform::exit_process(fatal_exit_code);
+    platform::exit_process(platform::fatal_exit_code);
   }
 }

@@ -14,7 +14,8 @@ void post_to_ui(std::function<void()> work);
 
 /// Handles events until quit_event_loop is called or the system ends the user's session (shutdown,
 /// sign-out, SIGTERM). Either way `on_exit` runs exactly once, while the system still waits for us.
-void run_event_loop(const std::function<void()>& on_exit);
-void quit_event_loop();
+/// Answers the exit code that quit_event_loop was given.
+int run_event_loop(const std::function<void()>& on_exit);
+void quit_event_loop(int exit_code = 0);
 
 }  // namespace zelvik::platform

@@ -32,12 +32,13 @@ LRESULT Window::dispatch(HWND handle, UINT id, WPARAM wparam, LPARAM lparam) {
   return handled ? 0 : ::DefWindowProcW(handle, id, wparam, lparam);
 }
 
-void run_message_loop() {
+int run_message_loop() {
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
+  return static_cast<int>(message.wParam);
 }
 
 }  // namespace zelvik::platform

@@ -34,7 +34,7 @@ class Window {
   HWND handle_;
 };
 
-/// Handles the calling thread's messages until PostQuitMessage.
-void run_message_loop();
+/// Handles the calling thread's messages until PostQuitMessage, and answers the code it was given.
+int run_message_loop();
 
 }  // namespace zelvik::platform

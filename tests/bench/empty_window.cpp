@@ -17,7 +17,7 @@ int main() {
   window = WebWindow::create(
       {.title = "Empty", .size = {1120, 760}},
       {.on_message = [&](std::string_view text) { window->post_message(std::string{text}); },
-       .on_close_request = quit_event_loop,
+       .on_close_request = [] { quit_event_loop(); },
        .on_file_drop = [](auto) {},
        .on_refused_navigation = [](auto) {}});
   window->present();

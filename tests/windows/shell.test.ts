@@ -121,12 +121,12 @@ test('settings reach the login item and the data-protection API, and a program i
   await expect.poll(() => machine.has('C:\\ran.txt') && machine.read('C:\\ran.txt')).toBe('once\r\n');
 });
 
-test('without the runtime or its loader the user is told what to install', async () => {
+test('without the runtime or its loader the user is told what to install and the start ends with code 101', async () => {
   const machine = await Machine.withZelvik();
   const expectNotice = async (text: string) => {
     const exited = machine.run(machine.program, '--minimized');
     await closeWith('Zelvik', 'alt+F4');
-    await exited;
+    expect(await exited).toBe(101);
     expect(machine.log()).toContain(text);
   };
   machine.env.ZELVIK_STAND_IN_NO_RUNTIME = '1';

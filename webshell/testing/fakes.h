@@ -73,7 +73,7 @@ class FakeSystemUi final : public SystemUi {
     return false;
   }
   void restart() override { requests_.lock()->push_back("restart"); }
-  void exit_now() override { requests_.lock()->push_back("exit"); }
+  void exit_now(int) override { requests_.lock()->push_back("exit"); }
 
  private:
   void note(const std::string& kind, const std::string& detail) {

@@ -12,6 +12,8 @@ namespace {
 
 using Work = std::function<void()>;
 
+int quit_with = 0;
+
 }  // namespace
 
 void init_ui() {
@@ -33,7 +35,7 @@ void post_to_ui(Work work) {
       new Work{std::move(work)}, [](gpointer work) { delete static_cast<Work*>(work); });
 }
 
-void run_event_loop(const Work& on_exit) {
+int run_event_loop(const Work& on_exit) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     g_unix_signal_add(
         signal,
@@ -45,9 +47,11 @@ void run_event_loop(const Work& on_exit) {
   }
   gtk_main();
   on_exit();
+  return quit_with;
 }
 
-void quit_event_loop() {
+void quit_event_loop(int exit_code) {
+  quit_with = exit_code;
   // An open dialog runs a loop of its own, which must end before ours can.
   const Owned<GList*, g_list_free> windows{gtk_window_list_toplevels()};
   for (const GList* window = windows.get(); window; window = window->next) {

@@ -65,11 +65,12 @@ PostedWork posted_work;
 /// finds it by its class, the application identifier, to ask the program to quit.
 class EventLoop {
  public:
-  void run(std::function<void()> on_exit) {
+  int run(std::function<void()> on_exit) {
     on_exit_ = std::move(on_exit);
     posted_work.announce_to(window_.handle());
-    run_message_loop();
+    const int exit_code = run_message_loop();
     finish();
+    return exit_code;
   }
 
  private:
@@ -113,8 +114,8 @@ void init_ui() {
 
 void post_to_ui(std::function<void()> work) { posted_work.add(std::move(work)); }
 
-void run_event_loop(const std::function<void()>& on_exit) { event_loop->run(on_exit); }
+int run_event_loop(const std::function<void()>& on_exit) { return event_loop->run(on_exit); }
 
-void quit_event_loop() { ::PostQuitMessage(0); }
+void quit_event_loop(int exit_code) { ::PostQuitMessage(exit_code); }
 
 }  // namespace zelvik::platform

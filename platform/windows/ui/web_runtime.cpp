@@ -37,7 +37,7 @@ void give_up(std::string message, Remedy remedy) {
   if (std::exchange(runtime.given_up, true)) return;
   post_to_ui([message = std::move(message), remedy] {
     survive("web view notice", [&] { explain(message, remedy); });
-    quit_event_loop();
+    quit_event_loop(fatal_exit_code);
   });
 }
 

@@ -16,7 +16,8 @@ void with_web_runtime(std::function<void(webview2::Environment&)> use);
 /// runtime starts again. Each window reports the loss; only the first of them starts it.
 void restart_web_runtime(const webview2::Environment& ended);
 
-/// Without a web view there is no program: tells the user what to do about it, then quits.
+/// Without a web view there is no program: tells the user what to do about it, then quits with
+/// fatal_exit_code.
 void give_up_on_web_runtime(HRESULT reason);
 
 }  // namespace zelvik::platform
