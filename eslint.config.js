@@ -2,7 +2,7 @@ import hooks from 'eslint-plugin-react-hooks';
 import typescript from 'typescript-eslint';
 
 export default [
-  { ignores: ['build/', 'webshell/bridge.js'] },
+  { ignores: ['build/'] },
   ...typescript.configs.recommended,
   { rules: { '@typescript-eslint/no-unused-vars': 'off' } }, // The compiler reports these.
   {
@@ -10,4 +10,6 @@ export default [
     plugins: { 'react-hooks': hooks },
     rules: { 'react-hooks/rules-of-hooks': 'error', 'react-hooks/exhaustive-deps': 'error' },
   },
+  // The file is one function expression, which the native side calls with the window's label.
+  { files: ['webshell/bridge.js'], rules: { '@typescript-eslint/no-unused-expressions': 'off' } },
 ];

@@ -25,7 +25,7 @@ TEST(Base64, DecodingIsStrict) {
       {"AAAA====", "Invalid padding"},
       {"AB==", "Invalid last symbol 66, offset 1."},
   };
-  for (const auto& [text, error] : cases) EXPECT_EQ(error_of([&] { base64_decode(text); }), error);
+  for (const auto& [text, error] : cases) EXPECT_EQ(error_of([&text = text] { base64_decode(text); }), error);
   EXPECT_THROW(base64url_decode("Zg=="), Error);
 }
 

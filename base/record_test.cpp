@@ -51,7 +51,8 @@ TEST(Record, ErrorsNameTheFaultAndItsPlace) {
       {"{port:1}", "key must be a string at line 1 column 2"},
       {"{} x", "trailing characters at line 1 column 4"},
   };
-  for (const auto& [text, error] : cases) EXPECT_EQ(error_of([&] { parse_record<Outer>(text); }), error);
+  for (const auto& [text, error] : cases)
+    EXPECT_EQ(error_of([&text = text] { parse_record<Outer>(text); }), error);
 }
 
 TEST(Json, DepthIsLimitedButBracketsInTextsDoNotCount) {

@@ -16,7 +16,7 @@ class ClientTest : public testing::Test {
 
   /// Plays the service for one connection, and answers the line that it received.
   std::future<std::string> answer_with(std::string answer) {
-    return std::async(std::launch::async, [this, answer] {
+    return std::async(std::launch::async, [this, answer = std::move(answer)] {
       TcpStream stream = *listener.accept({});
       std::string line = stream.read_line(max_line_size, {30s});
       stream.write(answer, {30s});

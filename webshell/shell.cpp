@@ -65,7 +65,7 @@ platform::WindowCallbacks Shell::callbacks_for(const std::string& label) {
           },
       // Posted, because opening may run a message loop, which WebView2 forbids inside its handlers.
       .on_refused_navigation =
-          [](std::string url) {
+          [](const std::string& url) {
             if (url.starts_with("mailto:")) post([url] { platform::open_url(url); });
           },
   };
@@ -102,7 +102,8 @@ void Shell::request_attention(const Caller& caller) {
 
 void Shell::create_tray(platform::TrayCallbacks callbacks) {
   platform::TrayCallbacks posted{
-      .on_menu = [on_menu = std::move(callbacks.on_menu)](std::string id) { post([=] { on_menu(id); }); },
+      .on_menu = [on_menu =
+                      std::move(callbacks.on_menu)](const std::string& id) { post([=] { on_menu(id); }); },
       .on_click = [on_click = std::move(callbacks.on_click)] { post(on_click); },
   };
   on_ui_thread([&] { tray_ = platform::Tray::create(icon_png_, std::move(posted)); });

@@ -62,7 +62,7 @@ TEST(AccessCode, SaysWhatIsWrong) {
       {"http://?token=x", "链接缺少主机名"},
   };
   for (const auto& [code, text] : cases) {
-    EXPECT_EQ(error_of([&] { parse_access_code(code); }), text) << code.substr(0, 60);
+    EXPECT_EQ(error_of([&code = code] { parse_access_code(code); }), text) << code.substr(0, 60);
   }
 }
 

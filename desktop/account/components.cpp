@@ -63,7 +63,7 @@ struct Install {
     });
   }
 
-  ByteProgress reporter(std::string name, std::size_t index, std::uint64_t total_bytes) const {
+  ByteProgress reporter(const std::string& name, std::size_t index, std::uint64_t total_bytes) const {
     return [=, this](std::uint64_t done) {
       events.emit(spec.event, DownloadProgress{name, index, manifest.files.size(), done, total_bytes});
     };

@@ -18,7 +18,7 @@ std::string refusal_of(RequestSpec spec) {
   return error_of([&] { http_request(spec); });
 }
 
-bool is_not_sent(RequestSpec spec) {
+bool is_not_sent(const RequestSpec& spec) {
   try {
     http_request(spec);
   } catch (const Error& error) {

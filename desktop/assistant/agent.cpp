@@ -47,7 +47,7 @@ platform::Command agent_command(const Places& places, const AssistantConfig& con
 }
 
 void codex_stderr_reader(platform::Pipe& errors) {
-  platform::read_lines(errors, [](std::string line) {
+  platform::read_lines(errors, [](const std::string& line) {
     if (!trim(line).empty()) log::warn("codex: {}", without_ansi_colours(line));
   });
 }
@@ -117,7 +117,7 @@ void AssistantState::prepare_tool_servers(const AssistantConfig& config) {
 // take a late line of this child for an answer.
 void AssistantState::codex_reader(const std::shared_ptr<AgentChild>& child) {
   attempt([&] {
-    platform::read_lines(*child->process.output, [&](std::string line) {
+    platform::read_lines(*child->process.output, [&](const std::string& line) {
       const auto held = child_.lock();
       if (*held == child && !trim(line).empty()) events_.emit(event_name::assistant_message, line);
     });

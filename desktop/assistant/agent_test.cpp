@@ -29,7 +29,7 @@ class AgentTest : public AssistantTest {
 };
 
 TEST_F(AgentTest, NamesTheFirstThingThatKeepsItFromStarting) {
-  const auto failure_with = [&](AssistantConfig config) {
+  const auto failure_with = [&](const AssistantConfig& config) {
     configure(config);
     return error_of([&] { agent.start(); });
   };

@@ -12,7 +12,7 @@ using testing::Not;
 class CodexConfigTest : public AssistantTest {
  protected:
   /// With "/" between folders, and "~" for the scratch folder.
-  std::string written(const ComputerConfig& computer, std::optional<fs::path> node = "node") {
+  std::string written(const ComputerConfig& computer, const std::optional<fs::path>& node = "node") {
     write_codex_config(places, {.base_url = "https://m.example/v1//", .api_key = "sk-1"}, computer, node);
     const std::string root = toml_string(to_utf8(dir.path()));
     const std::string text = platform::read_file(dir / "codex/config.toml");

@@ -24,10 +24,11 @@ std::optional<Json> ask_doctor(platform::Child& server, Duration limit) {
   Tasks readers;
   const ScopeExit end_server{[&] { attempt([&] { server.kill(); }); }};  // Which ends the readers.
 
-  readers.spawn("computer-use errors", [&] { platform::read_lines(*server.errors, [](std::string) {}); });
+  readers.spawn("computer-use errors",
+                [&] { platform::read_lines(*server.errors, [](const std::string&) {}); });
   readers.spawn("computer-use output", [&] {
     const ScopeExit no_more{[&] { answers.close(); }};
-    platform::read_lines(*server.output, [&](std::string line) {
+    platform::read_lines(*server.output, [&](const std::string& line) {
       const auto message = try_parse_json(line);
       if (message && unsigned_at(*message, "id") == doctor_id) answers.send(*message);
     });

@@ -76,7 +76,8 @@ TEST_F(Preview, ImageRefusals) {
       {put("a.tif"), "不是图片文件：" + path("a.tif")},
       {put_padded("large.txt", 26'214'401), "图片超过 25 MB，请直接打开文件"},
   };
-  for (const auto& [given, error] : cases) EXPECT_EQ(error_of([&] { read_image(given); }), error);
+  for (const auto& [given, error] : cases)
+    EXPECT_EQ(error_of([&given = given] { read_image(given); }), error);
 }
 
 TEST_F(Preview, PdfIsJudgedByItsHeaderBeforeItsSize) {

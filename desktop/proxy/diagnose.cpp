@@ -26,7 +26,7 @@ class HealthCheck {
  public:
   HealthCheck(const AppState& state, const Machine& machine, std::stop_token stop)
       : machine_{machine},
-        stop_{stop},
+        stop_{std::move(stop)},
         profile_{profile_meta_snapshot(state)},
         runtime_{state.runtime.get()} {}
 

@@ -25,7 +25,7 @@ std::string frame(Opcode opcode, std::string_view payload) {
 }
 
 /// Accepts the upgrade, sends the frames, and never reads again.
-TestHttpServer::Handler sending(std::string frames, Delivery then = Delivery::stalled) {
+TestHttpServer::Handler sending(const std::string& frames, Delivery then = Delivery::stalled) {
   return [=](const account::SeenRequest& request) {
     const std::string proof =
         request.header("Sec-WebSocket-Key").value() + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";

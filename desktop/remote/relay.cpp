@@ -1,7 +1,6 @@
 #include "desktop/remote/relay.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "base/json_texts.h"
 #include "base/log.h"
@@ -33,7 +32,7 @@ Account signed_in_account(const AppState& app) {
 }
 
 void announce_ended(Remote& remote, const std::map<std::string, PhoneSession>& sessions) {
-  for (const std::string& phone : std::views::keys(sessions)) announce_session(remote, phone, false);
+  for (const auto& [phone, session] : sessions) announce_session(remote, phone, false);
 }
 
 void handle_phone_frame(Remote& remote, const std::string& phone, const Json& message) {
@@ -148,7 +147,7 @@ class RelayTask {
   void on_phones(std::vector<std::string> online) {
     std::vector<std::string> gone;
     change([&](Runtime& runtime) {
-      for (const std::string& phone : std::views::keys(runtime.connection.sessions)) {
+      for (const auto& [phone, session] : runtime.connection.sessions) {
         if (std::ranges::count(online, phone) == 0) gone.push_back(phone);
       }
       runtime.connection.online = std::move(online);

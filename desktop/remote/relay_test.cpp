@@ -30,7 +30,7 @@ TEST_F(Relay, AddressComesFromTheVariableOrTheAccount) {
   EXPECT_EQ(relay_url(state), "wss://api.example/v1/remote");
 
   const auto failure_with = [&](std::optional<Account> account) {
-    state.account.set(account);
+    state.account.set(std::move(account));
     return error_of([&] { relay_url(state); });
   };
   EXPECT_EQ(failure_with(Account{.endpoints = {"HTTPS://a/"}}), "控制面地址不对：HTTPS://a");

@@ -51,7 +51,7 @@ TEST_F(Sessions, AHandshakeOpensOneAndIsRemembered) {
 }
 
 TEST_F(Sessions, AStrangerAndAMalformedOrWeakKeyGetNone) {
-  const auto hs1 = [](std::string key, std::size_t nonce_size) {
+  const auto hs1 = [](const std::string& key, std::size_t nonce_size) {
     return Json{
         {"k", "hs1"}, {"e", base64url_encode(key)}, {"n", base64url_encode(random_bytes(nonce_size))}};
   };

@@ -99,6 +99,8 @@ TEST_F(RemoteFiles, WithoutAKeyRemoteControlIsOffForThisRunOnly) {
 }
 
 TEST(Names, LoseWhatIsInvisibleAndFitOneShortLine) {
+  // The isolate that opens before "Phone" is left open on purpose.
+  // NOLINTNEXTLINE(misc-misleading-bidirectional)
   EXPECT_EQ(clean_display_name("  小王  \u200B的\ti\u2066Phone\u3000"), "小王 的iPhone");
   EXPECT_EQ(clean_display_name(replace_all(std::string(50, 'x'), "x", "𠮷")),
             replace_all(std::string(40, 'x'), "x", "𠮷"));

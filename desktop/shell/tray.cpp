@@ -40,7 +40,7 @@ struct TrayActions {
 
 void create_tray(webshell::Shell& shell, const AppState& state, ConnectionControl& connection, Tasks& tasks) {
   const TrayActions actions{shell, state, connection, tasks};
-  shell.create_tray({.on_menu = [actions](std::string id) { actions.on_tray_menu_event(id); },
+  shell.create_tray({.on_menu = [actions](const std::string& id) { actions.on_tray_menu_event(id); },
                      .on_click = [&shell] { show_main_window(shell); }});
   build_tray_menu(shell, state);
 }

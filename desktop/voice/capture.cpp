@@ -26,7 +26,8 @@ std::string mic_error_text(const std::exception& error) {
 Capture::Capture(OpenMicrophone open, OnError on_error) {
   std::future<void> opening = opened_.get_future();
   try {
-    thread_.set(std::jthread{[=, this](std::stop_token stop) { record(open, on_error, stop); }});
+    thread_.set(std::jthread{[this, open = std::move(open), on_error = std::move(on_error)](
+                                 std::stop_token stop) { record(open, on_error, stop); }});
   } catch (const std::system_error& error) {
     fail("开不了录音线程：{}", error.what());
   }

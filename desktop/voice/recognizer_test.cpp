@@ -44,7 +44,7 @@ TEST_F(RecognizerTest, EachFaultOfTheChildHasItsText) {
       {{ready, "exit 0"}, "语音识别不在了"},
   };
   for (const auto& [orders, text] : cases) {
-    EXPECT_EQ(error_of([&] { start(orders).recognize_utterance(speech(10s)); }), text);
+    EXPECT_EQ(error_of([&, &orders = orders] { start(orders).recognize_utterance(speech(10s)); }), text);
   }
   EXPECT_EQ(error_of([&] { VoiceHost(dir / "missing", dir.path(), clock); }), "语音识别启动不了");
 }

@@ -120,7 +120,7 @@ struct Child::Native {
 Child::Child(const Command& command) {
   PipeEnds in = make_pipe(), out = make_pipe(), err = make_pipe();
   const pid_t id = spawn(command, {in.reading.get(), out.writing.get(), err.writing.get()});
-  native_ = std::make_unique<Native>(id, watch_process(id));
+  native_ = std::make_unique<Native>(Native{id, watch_process(id)});
   input = std::make_unique<DescriptorPipe>(std::move(in.writing));
   output = std::make_unique<DescriptorPipe>(std::move(out.reading));
   errors = std::make_unique<DescriptorPipe>(std::move(err.reading));

@@ -73,7 +73,7 @@ std::string bytes_of(const TestReply& reply) {
 }
 
 TestHttpServer::Handler in_turn(std::vector<TestReply> replies) {
-  return [replies, next = std::make_shared<std::atomic_size_t>()](const SeenRequest&) {
+  return [replies = std::move(replies), next = std::make_shared<std::atomic_size_t>()](const SeenRequest&) {
     return replies.at(std::min((*next)++, replies.size() - 1));
   };
 }

@@ -21,7 +21,8 @@ struct Outbound {
   bool dead = false;
 };
 
-struct Config {
+// The check reads the JSON value's noexcept move as throwing.
+struct Config {  // NOLINT(bugprone-exception-escape)
   std::optional<std::uint16_t> mixed_port;
   bool tun = false;
   std::optional<std::uint16_t> api_port;
