@@ -115,9 +115,12 @@ std::string set_skill_md_name(std::string_view instructions, std::string_view na
   }
   const auto first = lines.begin() + 1;
   const auto closing = std::find_if(first, lines.end(), is_marker);
-  const auto named = std::find_if(first, closing, [](auto line) { return trim(line).starts_with("name:"); });
+  const auto is_name = [](auto line) { return trim(line).starts_with("name:"); };
+  const auto named = std::find_if(first, closing, is_name);
   if (named != closing) {
     *named = name_line;
+    // The agent skips a skill whose front matter names it twice.
+    lines.erase(std::remove_if(named + 1, closing, is_name), closing);
   } else {
     lines.insert(first, name_line);
   }

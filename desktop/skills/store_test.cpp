@@ -23,6 +23,7 @@ TEST(SkillName, GoesIntoTheOneFrontMatter) {
   const std::pair<const char*, const char*> cases[] = {
       {"---\n name: personal\nx: 1\n---\ntext", "---\nname: a\nx: 1\n---\ntext\n"},
       {"---\nName: b\n---\nname: c\n", "---\nname: a\nName: b\n---\nname: c\n"},
+      {"---\nname: b\nx: 1\n  name: c\n---\nname: d\n", "---\nname: a\nx: 1\n---\nname: d\n"},
       {"\n \n  ---\nname: b\n---\n", "---\nname: a\n---\n"},
       {"\r\n# 周报\r\ntext\r\n", "---\nname: a\n---\n\n# 周报\ntext\n"},
       {"", "---\nname: a\n---\n"}};

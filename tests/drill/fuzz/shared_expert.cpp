@@ -33,9 +33,11 @@ void fuzz(std::string_view input) {
   const std::string named = skills::set_skill_md_name(shared.instructions, shared.folder);
   const std::vector<std::string_view> lines = split_lines(named);
   const auto closing = std::find_if(lines.begin() + 1, lines.end(), is_marker);
-  require(
-      is_marker(lines.front()) && std::find(lines.begin() + 1, closing, "name: " + shared.folder) != closing,
-      "the agent knows the skill by its folder's name");
+  const auto names =
+      std::count_if(lines.begin() + 1, closing, [](auto line) { return trim(line).starts_with("name:"); });
+  require(is_marker(lines.front()) && names == 1 &&
+              std::find(lines.begin() + 1, closing, "name: " + shared.folder) != closing,
+          "the agent knows the skill by its folder's name, and by no other");
 
   if (shared.avatar) {
     const Image picture = decode_png(*shared.avatar);
