@@ -83,7 +83,7 @@ Arrival take_frame(Remote& remote, const std::string& phone, const Json& frame) 
   const auto plaintext = open_frame(session.receive_key, *counter, *sealed);
   if (!plaintext) {
     if (session.unreadable.add()) {
-      log::warn("remote: 收到解不开的消息（手机 {}，这次会话第 {} 帧），丢掉", phone,
+      log::warn("remote: 收到一帧解不开的消息（手机 {}），丢掉；这次会话第 {} 帧", phone,
                 session.unreadable.count());
     }
     return {};
