@@ -25,7 +25,8 @@ SharedSkill read_shared_skill(const Json& shared) {
   PersonalSkill skill = within_limits(described_by(member(shared, "meta")));
   skill.origin = origin_imported;
   skill.from_user = text_of(shared, "from_user");
-  return {.folder = imported_name(skill),
+  std::string folder = imported_name(skill);
+  return {.folder = std::move(folder),
           .skill = std::move(skill),
           .instructions = std::move(instructions),
           .avatar = received_avatar(text_of(shared, "avatar_b64"))};
