@@ -50,6 +50,9 @@
 namespace zelvik::commands {
 namespace {
 
+// Each line's name, keys and kind are also those of frontend/src/bridge/contract.ts, to which the lint
+// stage holds this table.
+
 using webshell::CommandTable;
 
 void add_general(CommandTable& table) {

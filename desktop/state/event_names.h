@@ -1,4 +1,5 @@
-// The events that the native side sends to the front end.
+// The events that the native side sends to the front end. Each is also in frontend/src/bridge/contract.ts,
+// to which the lint stage holds these names.
 #pragma once
 
 namespace zelvik::event_name {

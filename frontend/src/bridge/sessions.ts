@@ -5,8 +5,8 @@ import { event, invoke } from './shell';
 export const sessionCommands = {
   sessionOpen: (threadId: string) => invoke('session_open', { threadId }),
   /** Answers the shortcut's path. */
-  sessionPin: (threadId: string, name: string, png: string) =>
-    invoke<string>('session_pin', { threadId, name, png }),
+  sessionPin: (threadId: string, name: string, png: string): Promise<string> =>
+    invoke('session_pin', { threadId, name, png }),
   sessionIdentity: (title: string, png: string | null) => invoke('session_identity', { title, png }),
 };
 

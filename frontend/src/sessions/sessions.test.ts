@@ -2,6 +2,7 @@
 import { expect, onTestFinished, test, vi } from 'vitest';
 import { threadState } from '../assistant/selectors';
 import { settled, startAssistant } from '../assistant/testing';
+import type { EventName } from '../bridge/contract';
 import { fakeShell } from '../bridge/testing';
 import { toastStore } from '../lib/toast';
 import type { SessionState } from './protocol';
@@ -24,7 +25,7 @@ async function bothWindows() {
   main.shell.shell.emitTo = async (_label, event, payload) => {
     if (event === 'session://state') pushed.push(payload as SessionState);
     await Promise.resolve();
-    main.shell.deliver(event, JSON.parse(JSON.stringify(payload)));
+    main.shell.deliver(event as EventName, JSON.parse(JSON.stringify(payload)));
   };
   await main.store.send('你好');
   return { ...main, pushed, ...(await openWindow('t1')) };

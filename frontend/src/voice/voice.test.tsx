@@ -20,7 +20,8 @@ async function showComposer(commands: Parameters<typeof showWithAssistant>[1] = 
   return {
     draft: () => store.get().draft,
     send: vi.spyOn(store, 'send').mockResolvedValue(),
-    hear: (event: string, payload: unknown) => doing(() => shell.deliver(`voice://${event}`, payload)),
+    hear: (event: 'text' | 'level' | 'ended' | 'mic-error' | 'progress', payload: unknown) =>
+      doing(() => shell.deliver(`voice://${event}`, payload)),
     voiceCalls: () => shell.calls.map(({ command }) => command).filter((name) => name.startsWith('voice')),
   };
 }
