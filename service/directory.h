@@ -6,7 +6,7 @@
 
 #include "ipc/core_program.h"
 #include "platform/environment.h"
-#include "platform/file.h"
+#include "platform/open_file.h"
 
 namespace zelvik::service {
 

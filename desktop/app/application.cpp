@@ -8,7 +8,7 @@
 #include "desktop/assistant/timers.h"
 #include "desktop/commands/commands.h"
 #include "desktop/proxy/service.h"
-#include "desktop/remote/control.h"
+#include "desktop/remote/remote_settings.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/session_id.h"
 #include "desktop/shell/settings_commands.h"

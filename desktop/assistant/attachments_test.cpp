@@ -1,8 +1,8 @@
 #include "desktop/assistant/attachments.h"
 
 #include "base/encoding.h"
-#include "desktop/assistant/downloads.h"
 #include "desktop/assistant/file_names.h"
+#include "desktop/assistant/save_download.h"
 #include "desktop/assistant/testing/fixture.h"
 
 namespace zelvik::assistant {

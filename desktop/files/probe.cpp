@@ -3,7 +3,7 @@
 #include "base/image_format.h"
 #include "base/text.h"
 #include "platform/environment.h"
-#include "platform/file.h"
+#include "platform/open_file.h"
 
 namespace zelvik::files {
 namespace {

@@ -6,8 +6,8 @@
 #include "desktop/files/data_sets.h"
 #include "desktop/files/probe.h"
 #include "platform/environment.h"
-#include "platform/file.h"
 #include "platform/file_status.h"
+#include "platform/open_file.h"
 
 namespace zelvik::files {
 namespace {

@@ -5,8 +5,8 @@
 #include "base/encoding.h"
 #include "base/text.h"
 #include "platform/environment.h"
-#include "platform/file.h"
 #include "platform/file_status.h"
+#include "platform/open_file.h"
 
 namespace zelvik::remote {
 namespace {

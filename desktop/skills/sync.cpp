@@ -5,7 +5,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 #include "desktop/skills/avatar.h"
 #include "desktop/skills/description.h"
 #include "desktop/skills/store.h"

@@ -3,8 +3,8 @@
 #include "base/channel.h"
 #include "base/testing/manual_clock.h"
 #include "desktop/account/testing/fixtures.h"
-#include "desktop/voice/status.h"
 #include "desktop/voice/testing/fixtures.h"
+#include "desktop/voice/voice_status.h"
 
 namespace zelvik::voice {
 namespace {

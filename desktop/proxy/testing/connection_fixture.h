@@ -6,7 +6,7 @@
 #include <random>
 
 #include "base/testing/manual_clock.h"
-#include "desktop/proxy/control.h"
+#include "desktop/proxy/connection.h"
 #include "desktop/state/testing/fixtures.h"
 #include "platform/files.h"
 #include "platform/testing/scoped_env.h"

@@ -1,6 +1,6 @@
 // The user's controls over a connection: routing mode, node and delay test. None takes the connection lock.
 #include "base/scope_exit.h"
-#include "desktop/proxy/control.h"
+#include "desktop/proxy/connection.h"
 
 namespace zelvik::proxy {
 

@@ -1,8 +1,8 @@
 // What connection control does once, at start-up, about the run before this one.
 #include "base/log.h"
-#include "desktop/proxy/control.h"
+#include "desktop/proxy/connection.h"
+#include "desktop/proxy/point_system_proxy.h"
 #include "desktop/proxy/service.h"
-#include "desktop/proxy/sysproxy.h"
 
 namespace zelvik::proxy {
 namespace {

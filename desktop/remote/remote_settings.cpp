@@ -1,10 +1,10 @@
-#include "desktop/remote/control.h"
+#include "desktop/remote/remote_settings.h"
 
 #include "desktop/remote/names.h"
 #include "desktop/remote/outbox.h"
 #include "desktop/remote/relay.h"
+#include "desktop/remote/remote_status.h"
 #include "desktop/remote/sessions.h"
-#include "desktop/remote/status.h"
 #include "desktop/state/event_names.h"
 #include "platform/power.h"
 #include "webshell/system_ui.h"

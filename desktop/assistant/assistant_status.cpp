@@ -1,4 +1,4 @@
-#include "desktop/assistant/status.h"
+#include "desktop/assistant/assistant_status.h"
 
 #include "desktop/assistant/instructions.h"
 #include "desktop/assistant/model_endpoint.h"

@@ -1,4 +1,4 @@
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 
 #include "desktop/account/email.h"
 #include "desktop/account/invites.h"

@@ -1,4 +1,4 @@
-#include "desktop/voice/component.h"
+#include "desktop/voice/voice_files.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "desktop/commands/status.h"
+#include "desktop/commands/status_snapshot.h"
 
 #include "desktop/state/testing/fixtures.h"
 

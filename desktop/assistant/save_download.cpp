@@ -1,4 +1,4 @@
-#include "desktop/assistant/downloads.h"
+#include "desktop/assistant/save_download.h"
 
 #include "base/encoding.h"
 #include "base/text.h"

@@ -1,4 +1,4 @@
-#include "desktop/proxy/sysproxy.h"
+#include "desktop/proxy/point_system_proxy.h"
 
 #include "base/log.h"
 #include "platform/files.h"

@@ -1,6 +1,6 @@
-#include "desktop/voice/status.h"
+#include "desktop/voice/voice_status.h"
 
-#include "desktop/voice/component.h"
+#include "desktop/voice/voice_files.h"
 
 namespace zelvik::voice {
 

@@ -1,13 +1,13 @@
-#include "desktop/proxy/control.h"
+#include "desktop/proxy/connection.h"
 
 #include <fmt/ranges.h>
 
 #include "base/log.h"
 #include "desktop/account/profile.h"
 #include "desktop/proxy/config.h"
+#include "desktop/proxy/point_system_proxy.h"
 #include "desktop/proxy/readiness.h"
 #include "desktop/proxy/service.h"
-#include "desktop/proxy/sysproxy.h"
 #include "desktop/proxy/watchdog.h"
 #include "platform/files.h"
 

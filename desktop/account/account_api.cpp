@@ -1,4 +1,4 @@
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 
 #include "base/log.h"
 #include "base/text.h"

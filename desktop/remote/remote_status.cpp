@@ -1,4 +1,4 @@
-#include "desktop/remote/status.h"
+#include "desktop/remote/remote_status.h"
 
 #include <algorithm>
 
