@@ -7,7 +7,7 @@ import { lazyNamed } from './lib/lazy';
 import { pollStatus } from './lib/status';
 import { ownSessionId } from './sessions/id';
 
-const SessionWindow = lazyNamed(() => import('./sessions/SessionWindow'), 'SessionWindow');
+const SessionWindow = lazyNamed(() => import('./app/SessionWindow'), 'SessionWindow');
 const sessionId = ownSessionId();
 
 preparePage();

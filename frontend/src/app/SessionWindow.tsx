@@ -14,11 +14,11 @@ import { ColumnHeader } from '../ui/ColumnHeader';
 import { ErrorBoundary } from '../ui/ErrorBoundary';
 import { EmptyState, LoadingState } from '../ui/ListState';
 import { Toast } from '../ui/Toast';
-import { drawSessionIcon } from './icon';
-import { leadExpert, sessionName } from './identity';
-import type { Link } from './link';
-import { PinButton } from './PinButton';
-import { createReplica } from './replica';
+import { drawSessionIcon } from '../sessions/icon';
+import { leadExpert, sessionName } from '../sessions/identity';
+import type { Link } from '../sessions/link';
+import { PinButton } from '../sessions/PinButton';
+import { createReplica } from '../sessions/replica';
 import styles from './SessionWindow.module.css';
 
 const AVATAR_SIZE = 28;

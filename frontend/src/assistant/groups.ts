@@ -1,6 +1,6 @@
 // Which of a thread's items are shown, and which of them fold into a group of steps.
-import { toolResultText, type DynamicToolCall, type Item } from '../../assistant/items';
-import { asRecord } from '../../lib/json';
+import { toolResultText, type DynamicToolCall, type Item } from './items';
+import { asRecord } from '../lib/json';
 
 export interface Group {
   key: string;

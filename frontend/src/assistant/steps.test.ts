@@ -1,5 +1,5 @@
 import { expect, test } from 'vitest';
-import type { Item, McpToolCall } from '../../assistant/items';
+import type { Item, McpToolCall } from './items';
 import { groupItems } from './groups';
 import { describeStep, finishedHeading, liveHeading, stepText } from './steps';
 import { toolOutput } from './toolResults';

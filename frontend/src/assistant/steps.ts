@@ -1,11 +1,11 @@
 // The assistant's work in plain words.
-import { describeCommand } from '../../assistant/commandWords';
-import type { Change, Item, ItemStatus, McpToolCall } from '../../assistant/items';
-import { ASK_USER_TOOLS } from '../../assistant/questions/elicitation';
-import { serverLabel, toolLabel } from '../../assistant/toolLabels';
-import { asRecord, asText } from '../../lib/json';
-import { baseName } from '../../lib/paths';
-import { clip } from '../../lib/text';
+import { describeCommand } from './commandWords';
+import type { Change, Item, ItemStatus, McpToolCall } from './items';
+import { ASK_USER_TOOLS } from './questions/elicitation';
+import { serverLabel, toolLabel } from './toolLabels';
+import { asRecord, asText } from '../lib/json';
+import { baseName } from '../lib/paths';
+import { clip } from '../lib/text';
 
 const DETAIL_LENGTH = 48;
 const NAMED_FILES = 3;

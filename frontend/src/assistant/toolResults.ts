@@ -1,7 +1,7 @@
 // What can be shown of a tool's result. Its text may come from any web page.
-import type { McpToolCall } from '../../assistant/items';
-import { asArray, asRecord, asText, parseJson } from '../../lib/json';
-import { isNetworkPath } from '../links';
+import type { McpToolCall } from './items';
+import { asArray, asRecord, asText, parseJson } from '../lib/json';
+import { isNetworkPath } from '../lib/links';
 
 const MAX_NESTING = 3;
 /** A page's text can name hundreds of pictures, and each path is a read. */

@@ -5,7 +5,7 @@ import type { Item } from '../assistant/items';
 import type { ServerRequestParams } from '../assistant/protocol';
 import { Chat } from './Chat';
 import { button, doing, press, showWithAssistant, typeInto } from './testing';
-import { showItem } from './transcript/jump';
+import { showItem } from '../assistant/jump';
 
 const ELICITATION = 'mcpServer/elicitation/request';
 const threadId = 't1';

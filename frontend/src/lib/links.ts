@@ -1,7 +1,7 @@
 // Where the addresses in an answer lead. They come from the model, so from any web page it has read.
 import { native } from '../bridge';
-import { percentDecoded } from '../lib/text';
-import { showToast, toastError } from '../lib/toast';
+import { percentDecoded } from './text';
+import { showToast, toastError } from './toast';
 
 const NETWORK_PATH_REFUSED = '这是网络共享上的路径，为了安全不直接打开。需要的话请自己在文件管理器里打开';
 

@@ -7,7 +7,7 @@ import {
   type TokenizerExtension,
   type Tokens,
 } from 'marked';
-import { isLocalAddress } from '../links';
+import { isLocalAddress } from './links';
 
 /** Chinese has no spaces, so by the standard's rules "**注意：**正文" would not be bold. */
 const boldBesidePunctuation: TokenizerExtension = {

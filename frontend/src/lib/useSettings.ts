@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { native, type Settings } from '../bridge';
-import { changeSettings } from '../lib/settings';
-import { toastError } from '../lib/toast';
+import { changeSettings } from './settings';
+import { toastError } from './toast';
 
 /**
  * The settings for a page (null until read) and the way to change them. A change shows at once, and

@@ -4,7 +4,7 @@ import { folderOf } from '../assistant/selectors';
 import type { AssistantState, Question } from '../assistant/state';
 import { toolSuccess } from '../assistant/tools/tool';
 import { native, type SiteFile } from '../bridge';
-import { resolveLink } from '../chat/links';
+import { resolveLink } from '../lib/links';
 import { readPublishCall } from './publishTool';
 import { deletedResult, failedResult, NOTHING_TO_DELETE, publishedResult } from './results';
 import { siteLink, siteOfThread } from './site';

@@ -7,7 +7,7 @@ import { askMeta } from '../../assistant/questions/elicitation';
 import { Button } from '../../ui/Button';
 import { CardText } from '../../ui/Card';
 import { RawText } from '../../ui/RawText';
-import { usePicture } from '../pictures';
+import { usePicture } from '../../lib/pictures';
 import { QuestionFrame, type QuestionProps } from './QuestionFrame';
 import styles from './questions.module.css';
 

@@ -10,9 +10,9 @@ import { Card } from '../../ui/Card';
 import { Disclosure } from '../../ui/Disclosure';
 import { RawText } from '../../ui/RawText';
 import styles from './items.module.css';
-import { oneLine, toolCallFailed } from './steps';
+import { oneLine, toolCallFailed } from '../../assistant/steps';
 import { PermissionHint, toolErrorText, ToolPictures } from './ToolOutcome';
-import { toolOutput } from './toolResults';
+import { toolOutput } from '../../assistant/toolResults';
 
 const OUTPUT_LENGTH = 4000;
 const RESULT_LENGTH = 2000;

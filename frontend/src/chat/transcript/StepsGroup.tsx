@@ -10,7 +10,7 @@ import { Markdown } from '../markdown/Markdown';
 import { useMarkdown } from '../markdown/useMarkdown';
 import styles from './items.module.css';
 import { FramePicture } from './LiveView';
-import { describeStep, finishedHeading, liveHeading } from './steps';
+import { describeStep, finishedHeading, liveHeading } from '../../assistant/steps';
 import { PermissionHint, ToolPictures } from './ToolOutcome';
 
 const MARKS: Record<string, ReactNode> = {

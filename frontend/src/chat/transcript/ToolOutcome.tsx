@@ -6,8 +6,8 @@ import { Card, CardText } from '../../ui/Card';
 import { LocalPicture, RemotePicture } from '../Picture';
 import { PermissionButtons } from '../setup/PermissionButtons';
 import { missingPermission, PANES } from '../setup/permissions';
-import { toolCallFailed } from './steps';
-import { toolOutput } from './toolResults';
+import { toolCallFailed } from '../../assistant/steps';
+import { toolOutput } from '../../assistant/toolResults';
 
 export const ToolPictures = memo(function ToolPictures({ call }: { call: McpToolCall }) {
   const { pictures, paths } = toolOutput(call);

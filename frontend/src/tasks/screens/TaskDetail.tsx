@@ -3,7 +3,7 @@ import { Fragment, useState, type ReactNode } from 'react';
 import { useAssistant, useAssistantStore } from '../../assistant/context';
 import { MODE_TEXTS } from '../../assistant/modes';
 import { folderName } from '../../assistant/selectors';
-import { effortTexts, modelName } from '../../chat/modelNames';
+import { effortTexts, modelName } from '../../lib/modelNames';
 import { ExpertAvatar } from '../../experts/Avatar';
 import { expertName } from '../../experts/state';
 import { closeSettings } from '../../lib/navigation';
