@@ -1,5 +1,5 @@
-// Session windows, their desktop shortcuts, and the events that they and the main window exchange.
-import type { SessionCall, SessionReply, SessionState, SessionAddress } from '../sessions/protocol';
+// Session windows and their desktop shortcuts. The events that they and the main window exchange are
+// in sessions/protocol.ts.
 import { event, invoke } from './shell';
 
 export const sessionCommands = {
@@ -11,12 +11,6 @@ export const sessionCommands = {
 };
 
 export const sessionEvents = {
-  sessionHello: event<SessionAddress>('session://hello'),
-  sessionState: event<SessionState>('session://state'),
-  sessionCall: event<SessionCall>('session://call'),
-  sessionReply: event<SessionReply>('session://reply'),
-  sessionWatch: event<SessionAddress & { watching: boolean }>('session://watch'),
-  sessionHostReady: event('session://host-ready'),
   /** From the native side, with the closed window's label. */
   sessionClosed: event<string>('session://closed'),
 };

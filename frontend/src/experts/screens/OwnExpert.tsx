@@ -5,7 +5,6 @@ import { useAssistant, useAssistantStore } from '../../assistant/context';
 import { native, type Skill } from '../../bridge';
 import { isoDate, shortDate } from '../../lib/time';
 import { showToast } from '../../lib/toast';
-import { draftFromExpert } from '../../tasks/drafts';
 import { Badge } from '../../ui/Badge';
 import { Button, IconButton } from '../../ui/Button';
 import { ConfirmingMenuItem, Menu, MenuItem, MenuSeparator } from '../../ui/Menu';
@@ -65,7 +64,7 @@ function MoreMenu({ skill, busy, onRename }: { skill: Skill; busy: boolean; onRe
         <MenuItem
           icon={Clock}
           title="到点按这位专家的方法自动做一件事"
-          onSelect={() => store.openTaskEditor(draftFromExpert(store.get(), skill))}
+          onSelect={() => store.scheduleExpert(skill)}
         >
           定时运行…
         </MenuItem>
