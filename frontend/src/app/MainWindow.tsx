@@ -2,7 +2,7 @@ import { useEffect } from 'react';
 import { welcomeDue } from '../account/signIn';
 import { SignInScreen } from '../account/SignInScreen';
 import { WelcomeScreen } from '../account/WelcomeScreen';
-import { AssistantProvider } from '../assistant/AssistantProvider';
+import { AssistantProvider } from './AssistantProvider';
 import { initialStatus, statusStore } from '../lib/status';
 import { useStore } from '../lib/store';
 import { watchReach } from '../network/reach';

@@ -1,6 +1,6 @@
 import { useEffect, type ReactNode } from 'react';
-import { AssistantContext } from './context';
-import { createAssistantStore, openWorkspace } from './createStore';
+import { AssistantContext } from '../assistant/context';
+import { createAssistantStore, openWorkspace } from './assistantStore';
 
 /** One for the life of the main window: a sign-out stops it, and the next sign-in starts it again. */
 const store = createAssistantStore();

@@ -1,5 +1,5 @@
 // Offering an expert for what is being typed. This belongs to a composer, so each window has its own.
-import type { AssistantState } from '../assistant/state';
+import type { AssistantState } from './state';
 import type { Skill } from '../bridge';
 import type { Store } from '../lib/store';
 
