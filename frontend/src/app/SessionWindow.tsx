@@ -19,6 +19,7 @@ import { leadExpert, sessionName } from '../sessions/identity';
 import type { Link } from '../sessions/link';
 import { PinButton } from '../sessions/PinButton';
 import { createReplica } from '../sessions/replica';
+import { initialAssistantState } from './assistantStore';
 import styles from './SessionWindow.module.css';
 
 const AVATAR_SIZE = 28;
@@ -90,7 +91,7 @@ function Waiting({ link }: { link: Link }) {
 
 /** The root of a window that shows one conversation. */
 export function SessionWindow({ threadId }: { threadId: string }) {
-  const [{ store, link }] = useState(() => createReplica(threadId));
+  const [{ store, link }] = useState(() => createReplica(threadId, initialAssistantState()));
   const ready = useStore(link.status, ({ state }) => state === 'ready');
   useEffect(() => link.start(), [link]);
   // The composer's notices may point to the settings, which only the main window has.

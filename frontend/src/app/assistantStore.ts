@@ -1,14 +1,22 @@
 // Puts the main window's store together from its modules.
 import { createArtifacts } from '../artifacts/operations';
+import { storedArtifactState } from '../artifacts/state';
 import type { Unlisten } from '../bridge';
 import { createExperts } from '../experts/operations';
+import { initialExpertState } from '../experts/state';
+import { saveExpertTool } from '../experts/tool';
 import { createEmitter } from '../lib/emitter';
 import { writeStored } from '../lib/storage';
 import { createStore } from '../lib/store';
 import { servePhones } from '../phone/remote/bridge';
 import { hostSessionWindows } from '../sessions/host';
+import { dataTool } from '../sites/dataTool';
 import { createSites } from '../sites/operations';
+import { publishTool } from '../sites/publishTool';
+import { initialSiteState } from '../sites/state';
 import { createTasks } from '../tasks/engine';
+import { initialTaskState } from '../tasks/state';
+import { scheduleTaskTool } from '../tasks/tool';
 import { createAttachments } from '../assistant/attachments';
 import { createCompaction } from '../assistant/compaction';
 import { createComposer, type Choices } from '../assistant/composer';
@@ -22,15 +30,30 @@ import { STORAGE } from '../assistant/preferences';
 import { createProjects } from '../assistant/projects';
 import { createQuestions } from '../assistant/questions/queue';
 import { threadState } from '../assistant/selectors';
-import { initialState } from '../assistant/state';
+import { initialState, type AssistantState } from '../assistant/state';
 import type { ViewOperations } from '../assistant/store';
 import { createStreams } from '../assistant/streams';
 import { createThreads } from '../assistant/threads';
 import { createTranscript } from '../assistant/transcript';
 import { createTurns } from '../assistant/turns';
+import { askUserTool } from '../assistant/tools/askUser';
+import type { ModelTool } from '../assistant/tools/tool';
+
+/** The first snapshot, with each feature's slice. A session window's replica starts from it too. */
+export const initialAssistantState = (): AssistantState =>
+  initialState({ ...initialExpertState, ...initialTaskState, ...storedArtifactState(), ...initialSiteState });
+
+/** In the order that the model is given them. */
+const MODEL_TOOLS: readonly ModelTool[] = [
+  scheduleTaskTool,
+  saveExpertTool,
+  askUserTool,
+  publishTool,
+  dataTool,
+];
 
 function createBase(): CoreBase {
-  const store = createStore(initialState());
+  const store = createStore(initialAssistantState());
   const events = createEmitter<AssistantEvents>();
   const thread = (id: string) => threadState(store.get(), id);
   const subscriptions: (Unlisten | Promise<Unlisten>)[] = [];
@@ -40,6 +63,7 @@ function createBase(): CoreBase {
     ...events,
     agent: createEmitter(),
     streams: createStreams(),
+    tools: MODEL_TOOLS,
     untilClosing: (unlisten) => void subscriptions.push(unlisten),
     thread,
     patchThread: (id, fields) =>

@@ -85,3 +85,13 @@ export function createArtifacts(core: Core): ArtifactOperations & ArtifactIntern
     },
   };
 }
+
+// Screens ask these of the store.
+declare module '../assistant/store' {
+  interface AssistantStore extends ArtifactOperations {}
+}
+
+// The store's modules see these of one another.
+declare module '../assistant/core' {
+  interface Core extends ArtifactInternals {}
+}

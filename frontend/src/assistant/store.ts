@@ -1,11 +1,7 @@
 // What screens may ask of the assistant. The main window's store and a session window's replica
 // both offer it. An operation that is not said to reject shows its own failure.
-import type { ArtifactOperations } from '../artifacts/operations';
 import type { AssistantConfigChange, ComputerConfig, Skill } from '../bridge';
-import type { ExpertOperations } from '../experts/operations';
 import type { ReadableStore } from '../lib/store';
-import type { SiteOperations } from '../sites/operations';
-import type { TaskOperations } from '../tasks/state';
 import type { ApprovalMode } from './modes';
 import type { AssistantState, Attachment, Question } from './state';
 import type { Streams } from './streams';
@@ -99,7 +95,10 @@ export interface ViewOperations {
   closePalette(): void;
 }
 
-/** A feature adds its operations by a name in this list and a line in createStore.ts. */
+/**
+ * A feature in another folder adds its operations by merging them into this interface (`declare
+ * module`), and a line in app/assistantStore.ts.
+ */
 export interface AssistantStore
   extends
     ReadableStore<AssistantState>,
@@ -111,10 +110,6 @@ export interface AssistantStore
     ProjectOperations,
     QuestionOperations,
     DesktopOperations,
-    TaskOperations,
-    ArtifactOperations,
-    SiteOperations,
-    ExpertOperations,
     ViewOperations {
   streams: Pick<Streams, 'latest' | 'watch'>;
 }

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { expect, onTestFinished, test, vi } from 'vitest';
 import { threadState } from '../assistant/selectors';
+import { initialAssistantState } from '../app/assistantStore';
 import { settled, startAssistant } from '../assistant/testing';
 import type { EventName } from '../bridge/contract';
 import { fakeShell } from '../bridge/testing';
@@ -11,7 +12,7 @@ import { createReplica } from './replica';
 const SIGNED_OUT = '主界面已经退出登录了。到主界面重新登录以后，再从这里打开。';
 
 async function openWindow(threadId: string) {
-  const { store, link } = createReplica(threadId);
+  const { store, link } = createReplica(threadId, initialAssistantState());
   onTestFinished(link.start());
   await settled();
   return { replica: store, link, mirrored: () => threadState(store.get(), threadId) };

@@ -68,3 +68,8 @@ export function createSites(core: Core): SiteOperations {
     },
   };
 }
+
+// Screens ask these of the store.
+declare module '../assistant/store' {
+  interface AssistantStore extends SiteOperations {}
+}

@@ -89,3 +89,18 @@ export interface CardLogInternals {
   logCard(key: string, outcome: CardOutcome): void;
   loggedCard(key: string): CardOutcome | undefined;
 }
+
+// The store keeps this slice in its snapshot.
+declare module '../assistant/state' {
+  interface AssistantState extends TaskState {}
+}
+
+// Screens ask these of the store.
+declare module '../assistant/store' {
+  interface AssistantStore extends TaskOperations {}
+}
+
+// The store's modules see these of one another.
+declare module '../assistant/core' {
+  interface Core extends CardLogInternals {}
+}
