@@ -10,7 +10,7 @@ import { IconButton } from '../../ui/Button';
 import { useDictation, useListening } from '../../voice/useDictation';
 import { VoiceButton } from '../../voice/VoiceButton';
 import { VoiceNotice } from '../../voice/VoiceNotice';
-import { EngineGate } from '../setup/EngineGate';
+import { EngineGate } from '../../setup/EngineGate';
 import { Attachments } from './Attachments';
 import styles from './Composer.module.css';
 import { DesktopStoppedNotice } from './DesktopStoppedNotice';

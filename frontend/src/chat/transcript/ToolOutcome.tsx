@@ -4,8 +4,8 @@ import { memo } from 'react';
 import type { McpToolCall } from '../../assistant/items';
 import { Card, CardText } from '../../ui/Card';
 import { LocalPicture, RemotePicture } from '../Picture';
-import { PermissionButtons } from '../setup/PermissionButtons';
-import { missingPermission, PANES } from '../setup/permissions';
+import { PermissionButtons } from '../../setup/PermissionButtons';
+import { missingPermission, PANES } from '../../setup/permissions';
 import { toolCallFailed } from '../../assistant/steps';
 import { toolOutput } from '../../assistant/toolResults';
 

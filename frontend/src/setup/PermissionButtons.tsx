@@ -1,8 +1,8 @@
 import { useState } from 'react';
-import { native, type PrivacyPane } from '../../bridge';
-import { toastError } from '../../lib/toast';
-import { useBrief } from '../../lib/useBrief';
-import { Button } from '../../ui/Button';
+import { native, type PrivacyPane } from '../bridge';
+import { toastError } from '../lib/toast';
+import { useBrief } from '../lib/useBrief';
+import { Button } from '../ui/Button';
 import { PANES } from './permissions';
 
 const SECOND_PRESS_MS = 5000;

@@ -1,6 +1,6 @@
 // The system permissions that desktop control needs: their checks, and which one an error points to.
-import type { PrivacyPane } from '../../bridge';
-import { asArray, asRecord, asText } from '../../lib/json';
+import type { PrivacyPane } from '../bridge';
+import { asArray, asRecord, asText } from '../lib/json';
 
 interface Pane {
   name: string;

@@ -1,8 +1,8 @@
 // The download of the assistant's engine. The gate and the settings page show the same one.
-import { events, native, type DownloadProgress, type EngineStatus } from '../../bridge';
-import { errorText } from '../../lib/errors';
-import { singleFlight } from '../../lib/singleFlight';
-import { createStore } from '../../lib/store';
+import { events, native, type DownloadProgress, type EngineStatus } from '../bridge';
+import { errorText } from '../lib/errors';
+import { singleFlight } from '../lib/singleFlight';
+import { createStore } from '../lib/store';
 
 export interface EngineState {
   /** Null until the first answer. */

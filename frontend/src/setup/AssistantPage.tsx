@@ -1,12 +1,12 @@
 import type { ReactNode } from 'react';
-import { useAssistant, useAssistantStore } from '../../assistant/context';
-import { downloadButtonText } from '../../lib/download';
-import { useStore } from '../../lib/store';
-import { showToast } from '../../lib/toast';
-import { Button } from '../../ui/Button';
-import { LoadingState } from '../../ui/ListState';
-import { SettingsGroup, SettingsRow, SettingsValue, StatusMark } from '../../ui/SettingsRows';
-import { VoiceComponentRow } from '../../voice/VoiceComponentRow';
+import { useAssistant, useAssistantStore } from '../assistant/context';
+import { downloadButtonText } from '../lib/download';
+import { useStore } from '../lib/store';
+import { showToast } from '../lib/toast';
+import { Button } from '../ui/Button';
+import { LoadingState } from '../ui/ListState';
+import { SettingsGroup, SettingsRow, SettingsValue, StatusMark } from '../ui/SettingsRows';
+import { VoiceComponentRow } from '../voice/VoiceComponentRow';
 import { engineStore, installEngine } from './engine';
 import { ModelService } from './ModelService';
 

@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
-import { native } from '../../bridge';
-import { errorText } from '../../lib/errors';
-import { singleFlight } from '../../lib/singleFlight';
-import { Button } from '../../ui/Button';
-import { CardText } from '../../ui/Card';
-import { Disclosure } from '../../ui/Disclosure';
-import { SettingsBlock, SettingsRow, StatusMark } from '../../ui/SettingsRows';
+import { native } from '../bridge';
+import { errorText } from '../lib/errors';
+import { singleFlight } from '../lib/singleFlight';
+import { Button } from '../ui/Button';
+import { CardText } from '../ui/Card';
+import { Disclosure } from '../ui/Disclosure';
+import { SettingsBlock, SettingsRow, StatusMark } from '../ui/SettingsRows';
 import { openPane, PermissionButtons, RestartButton } from './PermissionButtons';
 import { readChecks, type Check } from './permissions';
 import styles from './setup.module.css';

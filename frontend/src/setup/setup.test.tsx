@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { fireEvent, screen } from '@testing-library/react';
 import { expect, test } from 'vitest';
-import { READY_STATUS } from '../../assistant/testing';
-import { button, doing, press, showWithAssistant, typeInto } from '../testing';
+import { READY_STATUS } from '../assistant/testing';
+import { button, doing, press, showWithAssistant, typeInto } from '../chat/testing';
 import { ComputerPage } from './ComputerPage';
 import { EngineGate } from './EngineGate';
 import { missingPermission } from './permissions';

@@ -1,11 +1,11 @@
-import { useAssistant, useAssistantStore } from '../../assistant/context';
-import { native, type AssistantStatus, type ComputerConfig } from '../../bridge';
-import { showToast } from '../../lib/toast';
-import { useAction } from '../../lib/useAction';
-import { Button } from '../../ui/Button';
-import { LoadingState } from '../../ui/ListState';
-import { SettingsGroup, SettingsRow, SettingsValue } from '../../ui/SettingsRows';
-import { Switch } from '../../ui/Switch';
+import { useAssistant, useAssistantStore } from '../assistant/context';
+import { native, type AssistantStatus, type ComputerConfig } from '../bridge';
+import { showToast } from '../lib/toast';
+import { useAction } from '../lib/useAction';
+import { Button } from '../ui/Button';
+import { LoadingState } from '../ui/ListState';
+import { SettingsGroup, SettingsRow, SettingsValue } from '../ui/SettingsRows';
+import { Switch } from '../ui/Switch';
 import { AppPicker } from './AppPicker';
 import { PermissionCheck } from './PermissionCheck';
 

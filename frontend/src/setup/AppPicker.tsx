@@ -1,14 +1,14 @@
 import { X } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { native, type AppRef } from '../../bridge';
-import { isComposing } from '../../lib/keyboard';
-import { toastError } from '../../lib/toast';
-import { Button, IconButton } from '../../ui/Button';
-import { CardText } from '../../ui/Card';
-import { TextInput } from '../../ui/Input';
-import { useEscapeLayer } from '../../ui/layers';
-import { MenuItem } from '../../ui/Menu';
-import { SettingsBlock, SettingsRow, SettingsValue } from '../../ui/SettingsRows';
+import { native, type AppRef } from '../bridge';
+import { isComposing } from '../lib/keyboard';
+import { toastError } from '../lib/toast';
+import { Button, IconButton } from '../ui/Button';
+import { CardText } from '../ui/Card';
+import { TextInput } from '../ui/Input';
+import { useEscapeLayer } from '../ui/layers';
+import { MenuItem } from '../ui/Menu';
+import { SettingsBlock, SettingsRow, SettingsValue } from '../ui/SettingsRows';
 import styles from './setup.module.css';
 
 const MOST_MATCHES = 8;

@@ -1,14 +1,14 @@
 import { CloudOff, Download, KeyRound } from 'lucide-react';
 import { useEffect } from 'react';
-import { useAssistant, useAssistantStore } from '../../assistant/context';
-import { downloadButtonText, downloadedShare, progressText } from '../../lib/download';
-import { openSettings } from '../../lib/navigation';
-import { downloadSize } from '../../lib/sizes';
-import { useStore } from '../../lib/store';
-import { useAction } from '../../lib/useAction';
-import { Button } from '../../ui/Button';
-import { Card, CardText } from '../../ui/Card';
-import { ProgressBar } from '../../ui/Progress';
+import { useAssistant, useAssistantStore } from '../assistant/context';
+import { downloadButtonText, downloadedShare, progressText } from '../lib/download';
+import { openSettings } from '../lib/navigation';
+import { downloadSize } from '../lib/sizes';
+import { useStore } from '../lib/store';
+import { useAction } from '../lib/useAction';
+import { Button } from '../ui/Button';
+import { Card, CardText } from '../ui/Card';
+import { ProgressBar } from '../ui/Progress';
 import { checkEngine, engineStore, installEngine, type EngineState } from './engine';
 
 type Status = NonNullable<EngineState['status']>;

@@ -1,11 +1,11 @@
 import { useState } from 'react';
-import { useAssistantStore } from '../../assistant/context';
-import { native, type AssistantStatus } from '../../bridge';
-import { showToast } from '../../lib/toast';
-import { useAction } from '../../lib/useAction';
-import { Button } from '../../ui/Button';
-import { Field, TextInput } from '../../ui/Input';
-import { SettingsBlock, SettingsGroup, SettingsRow, SettingsValue } from '../../ui/SettingsRows';
+import { useAssistantStore } from '../assistant/context';
+import { native, type AssistantStatus } from '../bridge';
+import { showToast } from '../lib/toast';
+import { useAction } from '../lib/useAction';
+import { Button } from '../ui/Button';
+import { Field, TextInput } from '../ui/Input';
+import { SettingsBlock, SettingsGroup, SettingsRow, SettingsValue } from '../ui/SettingsRows';
 import styles from './setup.module.css';
 
 function ManagedRow({ status }: { status: AssistantStatus }) {
