@@ -48,7 +48,7 @@ test('an include of something outside the house is named', () => {
 const modules = (files: Record<string, string>) =>
   wrongImports(Object.entries(files).flatMap(([file, text]) => importsOf(`frontend/src/${file}`, text)));
 
-test('two features that import each other are both named, whatever the form of the import', () => {
+test('features whose imports go round in a circle are named, whatever the form of the import', () => {
   const found = modules({
     'chat/Chat.tsx': "import { Thumbnail } from '../artifacts/Thumbnail';",
     'artifacts/list.ts':
@@ -57,10 +57,19 @@ test('two features that import each other are both named, whatever the form of t
   });
   expect(found).toHaveLength(3);
   expect(found[0]).toMatch(
-    /^frontend\/src\/chat\/Chat.tsx:1: imports from artifacts\/, and artifacts\/ imports/,
+    /^frontend\/src\/chat\/Chat.tsx:1: imports from artifacts\/, which leads back \(chat\/ → artifacts\/ → chat\/\)/,
   );
   expect(found[1]).toMatch(/^frontend\/src\/artifacts\/list.ts:1: imports from chat\//);
   expect(found[2]).toMatch(/^frontend\/src\/artifacts\/list.ts:2: imports from chat\//);
+
+  const round = modules({
+    'chat/ChatHeader.tsx': "import { SearchButton } from '../palette/PaletteHost';",
+    'palette/actions.ts': "import { SETTINGS_PAGES } from '../settings/pages';",
+    'settings/pages.ts': "const page = () => import('../chat/setup/AssistantPage');",
+    'voice/VoiceButton.tsx': "import { useStore } from '../lib/store';",
+  });
+  expect(round).toHaveLength(3);
+  expect(round[0]).toContain('(chat/ → palette/ → settings/ → chat/)');
 });
 
 test.each([

@@ -1,9 +1,9 @@
 // Holds both halves to the direction of the house that docs/architecture.md draws. In the C++, a folder
 // includes only what stands below it, and a subsystem none of the others but the ones named below. In the
-// front end, the shared folders import no feature, and no two features import each other. Run by
+// front end, the shared folders import no feature, and the features' imports go round in no circle. Run by
 // `scripts/test lint`; it prints each include or import that points the wrong way and fails if there is one.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 
 /** From the top down. A folder includes only the folders of the rows below its own. */
@@ -102,7 +102,9 @@ export function importsOf(file: string, text: string): Import[] {
     const target = path.posix.relative(frontendRoot, path.posix.join(path.posix.dirname(file), found[1]!));
     const to = target.split('/')[0]!;
     const from = path.posix.relative(frontendRoot, file).split('/')[0]!;
-    if (to === from || target.startsWith('..') || !target.includes('/')) continue;
+    // A module at the top, such as main.tsx, is no folder; `../bridge` is the folder's index.
+    const isTopModule = !target.includes('/') && !existsSync(path.posix.join(frontendRoot, target));
+    if (to === from || target.startsWith('..') || isTopModule) continue;
     imports.push({ file, line: text.slice(0, found.index).split('\n').length, to });
   }
   return imports;
@@ -118,9 +120,30 @@ export function wrongImports(imports: readonly Import[]) {
   const isFeature = (folder: string) => !sharedFolders.includes(folder) && folder !== appFolder;
   // A test may put several features together, as the app does; that makes neither stand on the other.
   const isTest = (file: string) => /(\.test|\/testing)\.tsx?$/.test(file);
-  const uses = new Set(
-    imports.filter(({ file }) => !isTest(file)).map(({ file, to }) => `${folderOf(file)}>${to}`),
-  );
+  const uses = new Map<string, Set<string>>();
+  for (const { file, to } of imports) {
+    const from = folderOf(file);
+    if (!isTest(file) && isFeature(from) && isFeature(to))
+      uses.set(from, (uses.get(from) ?? new Set()).add(to));
+  }
+  /** The folders from `start` to `goal` by the features' imports, or null when it does not lead there. */
+  const way = (start: string, goal: string): string[] | null => {
+    const before = new Map<string, string>();
+    const queue = [start];
+    for (let folder = queue.shift(); folder !== undefined; folder = queue.shift()) {
+      if (folder === goal) {
+        const found = [goal];
+        while (found[0] !== start) found.unshift(before.get(found[0]!)!);
+        return found;
+      }
+      for (const next of uses.get(folder) ?? []) {
+        if (before.has(next) || next === start) continue;
+        before.set(next, folder);
+        queue.push(next);
+      }
+    }
+    return null;
+  };
   const problems: string[] = [];
   for (const { file, line, to } of imports) {
     const from = folderOf(file);
@@ -132,10 +155,14 @@ export function wrongImports(imports: readonly Import[]) {
       problems.push(`${at}, a feature; ${from}/ is shared and stands below every feature`);
     } else if (sharedFolders.includes(from) && sharedFolders.indexOf(to) < sharedFolders.indexOf(from)) {
       problems.push(`${at}, which stands above ${from}/`);
-    } else if (isFeature(from) && isFeature(to) && uses.has(`${to}>${from}`)) {
-      problems.push(
-        `${at}, and ${to}/ imports from ${from}/: move what they share to lib/ or a folder of its own`,
-      );
+    } else if (isFeature(from) && isFeature(to)) {
+      const back = way(to, from);
+      if (back) {
+        const round = [from, ...back].map((folder) => `${folder}/`).join(' → ');
+        problems.push(
+          `${at}, which leads back (${round}): move what they share to lib/ or a folder of its own`,
+        );
+      }
     }
   }
   return problems;
