@@ -86,34 +86,67 @@ function rememberChoices({ effort, mode }: Choices) {
   writeStored(STORAGE.mode, mode);
 }
 
+/**
+ * What a module may use of the store while it is being made: it may read the snapshot and listen, but
+ * neither change anything nor call another module, which may not be there yet.
+ */
+const WHILE_MADE = new Set<PropertyKey>([
+  'get',
+  'thread',
+  'subscribe',
+  'on',
+  'agent',
+  'untilClosing',
+  'streams',
+  'tools',
+]);
+
+/**
+ * The store as its modules are given it. They call one another through it, so it must be whole before
+ * any of them runs: until `whole` is called, anything but WHILE_MADE fails at once.
+ */
+export function madeFrom(core: Core) {
+  let made = false;
+  const guarded = new Proxy(core, {
+    get(target, key, receiver) {
+      if (!made && !WHILE_MADE.has(key)) {
+        throw new Error(`The assistant store's ${String(key)} was used while the store was being made`);
+      }
+      return Reflect.get(target, key, receiver);
+    },
+  });
+  return { guarded, whole: () => void (made = true) };
+}
+
 export function createAssistantStore(): Core {
   const base = createBase();
-  // The modules call one another through this object, which is whole by the time any of them runs.
   const core = base as Core;
+  const { guarded, whole } = madeFrom(core);
   Object.assign(core, {
     ...base,
-    ...createConnection(core),
-    ...createProjects(core),
-    ...createModels(core),
-    ...createThreads(core),
-    ...createTranscript(core),
-    ...createTurns(core),
-    ...createCompaction(core),
-    ...createQuestions(core),
-    ...createDesktopStop(core),
-    ...createComposer(core, rememberChoices),
-    ...createAttachments(core),
-    ...createArtifacts(core),
-    ...createSites(core),
-    ...createExperts(core),
-    ...createView(core),
-    ...createTasks(core),
+    ...createConnection(guarded),
+    ...createProjects(guarded),
+    ...createModels(guarded),
+    ...createThreads(guarded),
+    ...createTranscript(guarded),
+    ...createTurns(guarded),
+    ...createCompaction(guarded),
+    ...createQuestions(guarded),
+    ...createDesktopStop(guarded),
+    ...createComposer(guarded, rememberChoices),
+    ...createAttachments(guarded),
+    ...createArtifacts(guarded),
+    ...createSites(guarded),
+    ...createExperts(guarded),
+    ...createView(guarded),
+    ...createTasks(guarded),
   } satisfies Core);
 
-  followLiveView(core);
-  markPhoneMessages(core);
-  hostSessionWindows(core);
-  servePhones(core);
+  followLiveView(guarded);
+  markPhoneMessages(guarded);
+  hostSessionWindows(guarded);
+  servePhones(guarded);
+  whole();
   return core;
 }
 

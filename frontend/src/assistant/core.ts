@@ -1,5 +1,6 @@
 // What the store's modules, and features in other folders, see of one another. A module is a
-// function of `Core` that answers its operations; while being made it may only listen.
+// function of `Core` that answers its operations; while being made it may only read and listen, and
+// app/assistantStore.ts fails one that does more.
 import type { Unlisten } from '../bridge';
 import type { Store } from '../lib/store';
 import type { Emitter } from '../lib/emitter';
