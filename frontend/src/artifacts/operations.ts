@@ -22,7 +22,10 @@ export interface ArtifactInternals {
   snapshotArtifacts(threadId: string, label: string): Promise<void>;
 }
 
-export function createArtifacts(core: Core): ArtifactOperations & ArtifactInternals {
+/** What createArtifacts uses of the store. */
+type ArtifactsCore = Pick<Core, 'get' | 'isLookingAt' | 'on' | 'patch'>;
+
+export function createArtifacts(core: ArtifactsCore): ArtifactOperations & ArtifactInternals {
   const marksOf = (threadId: string) => core.get().artifactMarks[threadId];
 
   function saveMarks(threadId: string, marks: Marks) {

@@ -35,7 +35,10 @@ async function unpublish(threadId: string, siteId: string | undefined) {
   return deletedResult(site.url);
 }
 
-export function createSites(core: Core): SiteOperations {
+/** What createSites uses of the store. */
+type SitesCore = Pick<Core, 'answer' | 'get' | 'patch' | 'thread'>;
+
+export function createSites(core: SitesCore): SiteOperations {
   const runs = new Map<number, Promise<void>>();
 
   async function carryOut({ threadId, params }: Question, options: PublishOptions) {
