@@ -109,7 +109,7 @@ test('a program is opened only after a warning, and a pipe is never opened', asy
 
   expect(await page.invoke('assistant_file_info', { paths: [pipe] })).toMatchObject([{ kind: 'file' }]);
   expect(await page.invoke('site_prepare', { target: '~/site' })).toMatchObject({ skipped: ['pipe.png'] });
-  for (const command of ['assistant_read_image', 'assistant_read_pdf', 'assistant_open_path']) {
+  for (const command of ['assistant_read_image', 'assistant_read_pdf', 'assistant_open_path'] as const) {
     await expect(page.invoke(command, { path: pipe })).rejects.toThrow(pipe);
   }
 

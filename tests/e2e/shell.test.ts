@@ -2,6 +2,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import type { Settings, StatusSnapshot } from '../../frontend/src/bridge/app.ts';
+import type { CommandName } from '../../frontend/src/bridge/contract.ts';
 import { App } from '../harness/app.ts';
 import { Home } from '../harness/home.ts';
 
@@ -88,5 +89,6 @@ test('any text crosses the bridge, and events keep their order', async () => {
   });
   const numbers = Array.from({ length: 200 }, (_, n) => `${n}`);
   expect(await heard()).toEqual(['"\\\n\u2028\0😀', 'cut \ufffd', '\\ud83d', ...numbers]);
-  await expect(page.invoke('get_status ')).rejects.toThrow('Command get_status  not found');
+  // A name that the contract lacks, on purpose.
+  await expect(page.invoke('get_status ' as CommandName)).rejects.toThrow('Command get_status  not found');
 });

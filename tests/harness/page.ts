@@ -1,6 +1,7 @@
 // One window's page, driven with real input events. Every action first waits for its target.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
+import type { CommandName } from '../../frontend/src/bridge/contract.ts';
 import { locate, type Target } from './locate.ts';
 import { projectRoot } from './system.ts';
 import { waitUntil } from './wait.ts';
@@ -49,7 +50,7 @@ export class Page {
   }
 
   /** Calls a native command as the page would. Rejects with an Error of the command's text. */
-  async invoke<Answer = null>(command: string, args: object = {}): Promise<Answer> {
+  async invoke<Answer = null>(command: CommandName, args: object = {}): Promise<Answer> {
     const call = async (command: string, args: string) =>
       JSON.stringify(await window.__ZELVIK__.invoke(command, JSON.parse(args)));
     return JSON.parse(await this.evaluate(call, command, JSON.stringify(args)));
