@@ -2,7 +2,7 @@
 //   node scripts/lib/move.ts <from> <to> [<from> <to> ...]
 // Paths are from the top of the repository; a module's CSS module and test go wherever they are named.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 const pairs = process.argv.slice(2);
@@ -16,9 +16,12 @@ const files = new Set(git('ls-files', '-co', '--exclude-standard').split('\n').f
 const moved = new Map<string, string>();
 for (let index = 0; index < pairs.length; index += 2) {
   const [from, to] = [path.posix.normalize(pairs[index]!), path.posix.normalize(pairs[index + 1]!)];
-  if (!files.has(from)) throw new Error(`${from} is not in the repository`);
+  // Run again after a merge, the script finds the module moved, and still mends imports of its old place.
+  if (!files.has(from) && !files.has(to)) throw new Error(`${from} is not in the repository`);
   moved.set(from, to);
 }
+const waiting = [...moved].filter(([from]) => files.has(from));
+for (const [from] of moved) files.add(from);
 
 const suffixes = ['', '.ts', '.tsx', '/index.ts', '/index.tsx'];
 const sourceOf = (target: string) =>
@@ -41,9 +44,11 @@ function rewritten(file: string, now: string, text: string) {
   });
 }
 
-const modules = [...files].filter((file) => /\.(ts|tsx|js|mjs)$/.test(file) && !file.startsWith('build/'));
+const modules = [...files].filter(
+  (file) => /\.(ts|tsx|js|mjs)$/.test(file) && !file.startsWith('build/') && existsSync(file),
+);
 const texts = new Map(modules.map((file) => [file, readFileSync(file, 'utf8')]));
-for (const [from, to] of moved) {
+for (const [from, to] of waiting) {
   mkdirSync(path.posix.dirname(to), { recursive: true });
   git('mv', from, to);
 }
