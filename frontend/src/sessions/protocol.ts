@@ -53,7 +53,7 @@ export interface SessionState {
 }
 
 /** What the windows send one another. The native side only passes them on. */
-export const sessionEvents = {
+export const windowEvents = {
   sessionHello: event<SessionAddress>('session://hello'),
   sessionState: event<SessionState>('session://state'),
   sessionCall: event<SessionCall>('session://call'),
