@@ -28,8 +28,8 @@ void apply_to_connection(const AppState& state, ConnectionControl& connection, c
   }
 }
 
-/// The page never has the key, so it sends none; but a copy read before the account's endpoint came
-/// still names the address before it, which must not be given the account's key.
+/// The page never has the key, so an empty one keeps the stored key; but a copy that the page read
+/// before the account's endpoint came names another address, and that does not get the account's.
 void keep_assistant_key(AssistantConfig stored, AssistantConfig& wanted) {
   if (leave_address(stored, wanted)) {
     wanted.managed = stored.managed;
