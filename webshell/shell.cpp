@@ -153,17 +153,20 @@ void Shell::reveal_path(const fs::path& path) { platform::reveal_path(path); }
 
 void Shell::restart() {
   on_ui_thread([&] {
-    instance_.reset();  // Or the new process would hand over to this one.
-    survive("restart", [] {
-      platform::spawn_detached({platform::current_program(), platform::program_arguments()});
-    });
-    exit_now(0);
+    restart_at_exit_ = true;
+    platform::quit_event_loop();
   });
 }
 
 void Shell::exit_now(int exit_code) {
   on_ui_thread([&] {
     tray_.reset();  // Windows would go on showing the icon of a process that is gone.
+    if (restart_at_exit_) {
+      instance_.reset();  // Or the new process would hand over to this one.
+      survive("restart", [] {
+        platform::spawn_detached({platform::current_program(), platform::program_arguments()});
+      });
+    }
     platform::exit_process(exit_code);
   });
 }

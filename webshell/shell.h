@@ -62,6 +62,7 @@ class Shell final : public SystemUi {
   const Assets assets_;
   const std::string icon_png_;
   std::unique_ptr<platform::SingleInstance> instance_;
+  bool restart_at_exit_ = false;
   WindowHandlers handlers_;
   std::map<std::string, std::unique_ptr<platform::WebWindow>> windows_;
   std::unique_ptr<platform::Tray> tray_;
