@@ -22,7 +22,13 @@ const SUMMARY_ARGUMENTS =
     ' ',
   );
 
-const STATUS_TEXTS = { inProgress: '运行中', completed: '完成', declined: '已拒绝', failed: '失败' };
+const STATUS_TEXTS: Record<ItemStatus, string> = {
+  inProgress: '运行中',
+  completed: '完成',
+  declined: '已拒绝',
+  failed: '失败',
+  stopped: '已停止',
+};
 const CHANGE_TEXTS = { add: '新增', delete: '删除', update: '修改' };
 
 const endOf = (text: string, length: number) => (text.length > length ? `…${text.slice(-length)}` : text);
@@ -80,7 +86,7 @@ function RawFileChange({ changes, status }: FileChange) {
 
 function RawToolCall({ call }: { call: McpToolCall }) {
   const failed = toolCallFailed(call);
-  const ended = failed ? '失败' : '完成';
+  const ended = failed ? '失败' : STATUS_TEXTS[call.status];
   const text = failed ? toolErrorText(call) : toolOutput(call).texts.join('\n');
   return (
     <RawCard
