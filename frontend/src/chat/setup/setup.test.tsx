@@ -52,7 +52,7 @@ test('without its component, desktop control cannot be switched and is not check
   expect(called('assistant_check_computer_use')).toEqual([]);
 });
 
-test('the computer page reports failed checks and offers each application once', async () => {
+test('the computer page says only what holds on Windows, reports failed checks and offers each application once', async () => {
   const apps = [
     { id: 'EXCEL.EXE', name: '表格' },
     { id: 'explorer.exe', name: '资源管理器' },
@@ -66,7 +66,6 @@ test('the computer page reports failed checks and offers each application once',
     assistant_status: () => status,
     assistant_set_computer: ({ config }) => ({ ...status, computer: config }),
     assistant_list_apps: () => apps,
-    assistant_restart: () => null,
     assistant_check_computer_use: () => ({
       checks: [
         { id: 'platform', status: 'skip' },
@@ -75,20 +74,18 @@ test('the computer page reports failed checks and offers each application once',
       ],
     }),
   });
-  button('去开启「自动化」');
+  screen.getByText('驱动不了别的应用');
   screen.getByText('别的');
   expect(screen.queryByText(/一切正常|环境正常/)).toBeNull();
+  // Only what holds on Windows, with a stop that the user has.
+  expect(document.body.textContent).not.toMatch(/control|option|屏幕录制|辅助功能|钥匙串|Apple|Safari|macOS|重启应用/);
+  screen.getByText(/点输入框右下角的「停止」/);
   shell.commands.assistant_check_computer_use = () => ({});
   await press('重新检查');
   screen.getByText('没有拿到检查结果');
   shell.commands.assistant_check_computer_use = () => 'native module failed to load';
   await press('重新检查');
   screen.getByText('native module failed to load');
-
-  await press('重启应用');
-  expect(called('assistant_restart')).toEqual([]);
-  await press('再点一次就重启');
-  expect(called('assistant_restart')).toHaveLength(1);
 
   await doing(() => fireEvent.click(screen.getAllByText('＋ 添加应用')[0]!));
   await typeInto('搜索应用名', 'Ex');
