@@ -40,7 +40,7 @@ function DownloadNodeButton() {
   };
   return (
     <Button disabled={engine.installing} onClick={download}>
-      {downloadButtonText(engine)}
+      {downloadButtonText(engine, engine.progress?.share ?? null)}
     </Button>
   );
 }

@@ -4,43 +4,74 @@ import { expect, test } from 'vitest';
 import { READY_STATUS } from '../../assistant/testing';
 import { button, doing, press, showWithAssistant, typeInto } from '../testing';
 import { ComputerPage } from './ComputerPage';
-import { EngineGate } from './EngineGate';
+import { Composer } from '../composer/Composer';
+import { wholeProgress } from './engine';
 import { missingPermission } from './permissions';
 
 const MIB = 1024 * 1024;
 
-test('the gate counts files from 1, shows a failed download, and leaves once all is there', async () => {
+const engineFile = (name: string, size: number, gzip?: number) => ({
+  name,
+  size,
+  url: `https://files.example/${name}`,
+  sha256: '',
+  compression: gzip ? 'gzip' : null,
+  download_sha256: null,
+  download_size: gzip ?? null,
+});
+
+test('the gate shows one progress for the whole download, a failed download, and leaves once all is there', async () => {
+  const files = [engineFile('codex-code-mode-host', 20 * MIB), engineFile('node.exe', 60 * MIB)];
   const engine = {
     installed: true,
     complete: false,
-    available: {},
-    missing: ['node.exe'],
+    available: { platform: 'x86_64-pc-windows-msvc', version: '1', files },
+    missing: ['codex-code-mode-host', 'node.exe'],
     download_bytes: 80 * MIB,
   };
   const download = Promise.withResolvers();
-  const { shell } = await showWithAssistant(<EngineGate />, {
-    assistant_engine_status: () => ({ ...engine }),
+  // The composer shows the gate above itself.
+  const { shell } = await showWithAssistant(<Composer threadId={null} />, {
+      assistant_status: () => ({ ...READY_STATUS, binary_version: null }),
+      assistant_engine_status: () => ({ ...engine }),
     assistant_engine_install: () => download.promise,
   });
-  screen.getByText('约 80 MB。浏览器操控、桌面操控、生成图片需要它。');
+  // It points at the gate's button by its name.
+  const pointedAt = /「(.+)」/.exec(screen.getByRole('textbox').getAttribute('placeholder') ?? '')?.[1];
+  expect(button(pointedAt!)).toBe(button('下载'));
   await press('下载');
-  await doing(() =>
-    shell.deliver('assistant://engine-progress', {
-      name: 'node.exe',
-      index: 0,
-      total: 2,
-      done_bytes: 20 * MIB,
-      total_bytes: 80 * MIB,
-    }),
-  );
-  screen.getByText('node.exe · 20 MB / 80 MB（第 1/2 个）');
+  const progress = (name: string, index: number, done: number) =>
+    doing(() =>
+      shell.deliver('assistant://engine-progress', {
+        name,
+        index,
+        total: 2,
+        done_bytes: done * MIB,
+        total_bytes: files[index]!.size,
+      }),
+    );
+  await progress('codex-code-mode-host', 0, 20);
+  screen.getByText('已下载 20 MB / 80 MB');
+  expect(screen.queryByText(/codex-code-mode-host/)).toBeNull();
   expect(button('25%').disabled).toBe(true);
+  await progress('node.exe', 1, 30);
+  button('62%');
 
   await doing(() => download.reject('校验失败'));
   expect(screen.getByRole('alert').textContent).toBe('校验失败');
   shell.commands.assistant_engine_install = () => (engine.complete = true);
   await press('重试');
-  expect(document.body.textContent).toBe('');
+  expect(screen.queryByRole('button', { name: '重试' })).toBeNull();
+});
+
+test('a packed file counts once as it comes and once as it is unpacked; one in place counts for nothing', () => {
+  const files = [engineFile('codex', 5 * MIB), engineFile('node.exe', 30 * MIB, 10 * MIB)];
+  const at = (name: string, done: number) =>
+    wholeProgress(files, ['node.exe'], { name, index: 1, total: 2, done_bytes: done * MIB, total_bytes: 0 });
+  expect([at('node.exe', 10), at('node.exe（解压中）', 15)]).toEqual([
+    { share: 0.25, downloaded_bytes: 10 * MIB, download_bytes: 10 * MIB },
+    { share: 0.625, downloaded_bytes: 10 * MIB, download_bytes: 10 * MIB },
+  ]);
 });
 
 test('without its component, desktop control cannot be switched and is not checked', async () => {

@@ -1,7 +1,7 @@
 // The debug view of the items that are otherwise folded into steps.
 import type { ReactNode } from 'react';
 import { useLiveItem } from '../../assistant/context';
-import type { CommandExecution, FileChange, Item, McpToolCall } from '../../assistant/items';
+import type { CommandExecution, FileChange, Item, ItemStatus, McpToolCall } from '../../assistant/items';
 import { serverLabel, toolLabel } from '../../assistant/toolLabels';
 import { asRecord } from '../../lib/json';
 import { baseName } from '../../lib/paths';
