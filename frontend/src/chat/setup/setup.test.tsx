@@ -5,6 +5,7 @@ import { READY_STATUS } from '../../assistant/testing';
 import { button, doing, press, showWithAssistant, typeInto } from '../testing';
 import { ComputerPage } from './ComputerPage';
 import { Composer } from '../composer/Composer';
+import { AssistantPage } from './AssistantPage';
 import { wholeProgress } from './engine';
 import { missingPermission } from './permissions';
 
@@ -72,6 +73,16 @@ test('a packed file counts once as it comes and once as it is unpacked; one in p
     { share: 0.25, downloaded_bytes: 10 * MIB, download_bytes: 10 * MIB },
     { share: 0.625, downloaded_bytes: 10 * MIB, download_bytes: 10 * MIB },
   ]);
+});
+
+test.each([
+  ['', '/home/user/Zelvik/图片'],
+  ['D:\\工作\\', 'D:\\工作\\图片'],
+])('with the working folder "%s", generated pictures are said to go to %s', async (cwd, folder) => {
+  await showWithAssistant(<AssistantPage />, {
+    assistant_status: () => ({ ...READY_STATUS, mcp_imagegen: true, cwd }),
+  });
+  screen.getByText(`通过接口生成（gpt-image-2），保存到 ${folder}`);
 });
 
 test('without its component, desktop control cannot be switched and is not checked', async () => {
