@@ -72,10 +72,12 @@ export function PermissionCheck({ possible }: { possible: boolean }) {
           {checking ? '检查中…' : '重新检查'}
         </Button>
       </SettingsRow>
-      <SettingsBlock>
-        {outcome.error && <CardText danger>{outcome.error}</CardText>}
-        {outcome.checks && <Report checks={outcome.checks} checking={checking} />}
-      </SettingsBlock>
+      {(outcome.error || outcome.checks) && (
+        <SettingsBlock>
+          {outcome.error && <CardText danger>{outcome.error}</CardText>}
+          {outcome.checks && <Report checks={outcome.checks} checking={checking} />}
+        </SettingsBlock>
+      )}
     </>
   );
 }
