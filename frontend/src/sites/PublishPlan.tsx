@@ -97,7 +97,10 @@ export function PublishPlan({ prepared, site, publicSets }: PublishCheck & { pub
         {site && <SiteLink url={site.url} />}
       </p>
       <Audience who="访客也能看" sets={publicSets} />
-      <Audience who="只有你能看，访客看不到" sets={prepared.sets.filter((set) => !publicSets.includes(set))} />
+      <Audience
+        who="只有你能看，访客看不到"
+        sets={prepared.sets.filter((set) => !publicSets.includes(set))}
+      />
     </div>
   );
 }

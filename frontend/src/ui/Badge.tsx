@@ -43,7 +43,15 @@ interface ChipProps {
 }
 
 /** A named thing, such as an attached file, that may be opened or removed. */
-export function Chip({ icon: Icon, title, onClick, onRemove, removeLabel = '移除', wide, children }: ChipProps) {
+export function Chip({
+  icon: Icon,
+  title,
+  onClick,
+  onRemove,
+  removeLabel = '移除',
+  wide,
+  children,
+}: ChipProps) {
   const Body = onClick ? 'button' : 'span';
   return (
     <span className={styles.chip} title={title} data-wide={wide || undefined}>

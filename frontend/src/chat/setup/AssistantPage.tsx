@@ -36,7 +36,8 @@ function ComponentRow({ title, present, missing, children }: ComponentRowProps) 
 }
 
 /** Where the image tool server writes: a folder of the assistant's own working folder. */
-const imageFolder = ({ cwd, default_cwd }: AssistantStatus) => childPath(cwd.trim() || default_cwd, IMAGE_FOLDER);
+const imageFolder = ({ cwd, default_cwd }: AssistantStatus) =>
+  childPath(cwd.trim() || default_cwd, IMAGE_FOLDER);
 
 /** A path on a line of its own: beside the words, a long one would squeeze them until they break. */
 function PlaceRow({ title, about, path }: { title: string; about?: string; path: string }) {
@@ -104,7 +105,11 @@ export function AssistantPage() {
         <VoiceComponentRow />
       </SettingsGroup>
       <SettingsGroup title="存放位置">
-        <PlaceRow title="默认工作区" about="没有指定项目时，助手在这个文件夹里读写" path={status.default_cwd} />
+        <PlaceRow
+          title="默认工作区"
+          about="没有指定项目时，助手在这个文件夹里读写"
+          path={status.default_cwd}
+        />
         <PlaceRow title="会话与配置" path={status.codex_home} />
       </SettingsGroup>
     </>

@@ -21,10 +21,7 @@ const SWITCHES = {
     '用「按名称找按钮/填表单/选菜单」的方式操作应用，比按坐标点击可靠得多；代价是每轮多占一点上下文',
   ],
   confirm_destructive: ['危险操作先确认', '运行脚本、删除文件这类动作一律先问你，不受上面审批档位影响'],
-  real_browser: [
-    '读取我正在用的浏览器',
-    '读你自己浏览器里已登录的页面（Chrome / Edge / Brave）',
-  ],
+  real_browser: ['读取我正在用的浏览器', '读你自己浏览器里已登录的页面（Chrome / Edge / Brave）'],
 } as const;
 
 function ComputerSettings({ status }: { status: AssistantStatus }) {
@@ -74,10 +71,7 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
           onChange={(allowed_apps) => change({ allowed_apps })}
         />
       </SettingsGroup>
-      <SettingsGroup
-        title="禁止操作的应用"
-        note="无论上面怎么设，这里的应用都不会被操作。"
-      >
+      <SettingsGroup title="禁止操作的应用" note="无论上面怎么设，这里的应用都不会被操作。">
         <AppPicker
           apps={computer.blocked_apps}
           emptyText="（没有额外禁止的应用）"

@@ -42,8 +42,10 @@ export function wholeProgress(
   const before = work.slice(0, index);
   const current = work[index] ?? { fetch: 0, unpack: 0 };
   const unpacking = files[index] !== undefined && name !== files[index].name;
-  const fetched = sum(before, (part) => part.fetch) + (unpacking ? current.fetch : Math.min(done_bytes, current.fetch));
-  const unpacked = sum(before, (part) => part.unpack) + (unpacking ? Math.min(done_bytes, current.unpack) : 0);
+  const fetched =
+    sum(before, (part) => part.fetch) + (unpacking ? current.fetch : Math.min(done_bytes, current.fetch));
+  const unpacked =
+    sum(before, (part) => part.unpack) + (unpacking ? Math.min(done_bytes, current.unpack) : 0);
   const whole = sum(work, (part) => part.fetch + part.unpack);
   return {
     share: whole > 0 ? (fetched + unpacked) / whole : null,

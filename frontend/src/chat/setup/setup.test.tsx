@@ -33,8 +33,8 @@ test('the gate shows one progress for the whole download, a failed download, and
   const download = Promise.withResolvers();
   // The composer shows the gate above itself.
   const { shell } = await showWithAssistant(<Composer threadId={null} />, {
-      assistant_status: () => ({ ...READY_STATUS, binary_version: null }),
-      assistant_engine_status: () => ({ ...engine }),
+    assistant_status: () => ({ ...READY_STATUS, binary_version: null }),
+    assistant_engine_status: () => ({ ...engine }),
     assistant_engine_install: () => download.promise,
   });
   // It points at the gate's button by its name.
@@ -120,7 +120,9 @@ test('the computer page says only what holds on Windows, reports failed checks a
   screen.getByText('别的');
   expect(screen.queryByText(/一切正常|环境正常/)).toBeNull();
   // Only what holds on Windows, with a stop that the user has.
-  expect(document.body.textContent).not.toMatch(/control|option|屏幕录制|辅助功能|钥匙串|Apple|Safari|macOS|重启应用/);
+  expect(document.body.textContent).not.toMatch(
+    /control|option|屏幕录制|辅助功能|钥匙串|Apple|Safari|macOS|重启应用/,
+  );
   screen.getByText(/点输入框右下角的「停止」/);
   shell.commands.assistant_check_computer_use = () => ({});
   await press('重新检查');

@@ -77,10 +77,19 @@ test('the heading of a group says what runs, or how it went', () => {
   ]);
   const stopped = command({ status: 'stopped' });
   expect([
-    finishedHeading([command({}), command({ status: 'declined' }), stopped, command({ status: 'inProgress' })]),
+    finishedHeading([
+      command({}),
+      command({ status: 'declined' }),
+      stopped,
+      command({ status: 'inProgress' }),
+    ]),
     finishedHeading([thought, command({ status: 'declined' }), stopped]),
     finishedHeading([thought]),
-  ]).toEqual(['完成了 1 个步骤，1 个没成功，1 个已停止，1 个还在进行', '1 个步骤没成功，1 个已停止', '思考了一下']);
+  ]).toEqual([
+    '完成了 1 个步骤，1 个没成功，1 个已停止，1 个还在进行',
+    '1 个步骤没成功，1 个已停止',
+    '思考了一下',
+  ]);
 });
 
 test("a tool's pictures are found in all their forms, but never on the web or a network share", () => {

@@ -123,14 +123,17 @@ export function liveHeading(items: Item[], waitingForUser: boolean): string {
 export function finishedHeading(items: Item[]): string {
   const steps = stepsOf(items);
   if (steps.length === 0) return '思考了一下';
-  const count = (...statuses: Step['status'][]) => steps.filter(({ status }) => statuses.includes(status)).length;
+  const count = (...statuses: Step['status'][]) =>
+    steps.filter(({ status }) => statuses.includes(status)).length;
   const outcomes: [number, string][] = [
     [count('done'), '完成了 % 个步骤'],
     [count('failed', 'declined'), '% 个没成功'],
     [count('stopped'), '% 个已停止'],
     [count('running'), '% 个还在进行'],
   ];
-  const told = outcomes.filter(([number]) => number > 0).map(([number, text]) => text.replace('%', `${number}`));
+  const told = outcomes
+    .filter(([number]) => number > 0)
+    .map(([number, text]) => text.replace('%', `${number}`));
   // Without a finished step, the first outcome names what is counted.
   if (count('done') === 0) told[0] = told[0]!.replace('个', '个步骤');
   return told.join('，');
