@@ -93,8 +93,10 @@ test('a task made in the editor is run by hand, and waits for its approval', asy
   await expect.poll(() => runsOf(home)).toEqual(['manual done']);
   // The run's chip has the room for its whole text.
   const chip = await page.evaluate(() => {
-    const text = [...document.querySelectorAll('[role=log] [title^=定时任务] span')].at(-1)!;
-    return { shown: text.clientWidth, whole: text.scrollWidth };
+    const texts = [...document.querySelectorAll('[role=log] span')].filter(
+      (span) => span.childElementCount === 0 && span.textContent?.startsWith('定时任务「'),
+    );
+    return { shown: texts.at(-1)!.clientWidth, whole: texts.at(-1)!.scrollWidth };
   });
   expect(chip.whole).toBeLessThanOrEqual(chip.shown);
 });
