@@ -64,7 +64,9 @@ HealthItem takeover_item(const RuntimeState& runtime) {
 
 HealthItem foreign_site_item(const Fetched& site) {
   constexpr HealthTopic topic = foreign_site_topic;
-  if (site.error) return {topic, fail, *site.error, "线路不通：到「线路」里测速，或联系管理员"};
+  if (site.error)
+    return {topic, fail, *site.error,
+            "线路不通：点窗口左下角的连接状态，在「线路」旁点「测速」后换一条，或联系管理员"};
   if (site.status == 200 || site.status == 204)
     return {topic, ok, fmt::format("经代理访问正常，{} ms", site.ms)};
   return {topic, warn, status_text(site), "线路可能被目标站点限制，换一条线路试试"};

@@ -86,10 +86,19 @@ test('an expert is distilled, recast, renamed and shared, and a friend imports i
   await app.quit();
 
   const friend = await openAssistant({ server });
+  await friend.page.resize(860, 600);
   await friend.page.click('导入专家（输入朋友给的分享码）');
   await friend.page.fill('第 1 位', link);
   await friend.page.click('看看整套方法（导入后助手会照着做）');
   await friend.page.waitForText('结论放在最前面');
+  // However long the method, the trust warning stays in view beside the button.
+  const warning = await friend.page.evaluate(() =>
+    [...document.querySelectorAll('[role=dialog] [role=status]')]
+      .find((notice) => notice.textContent?.includes('只导入你信任的人'))
+      ?.getBoundingClientRect()
+      .toJSON(),
+  );
+  expect(warning.bottom).toBeLessThanOrEqual(600);
   await friend.page.click('导入「岚姐」');
   await friend.page.waitForText('已导入「岚姐」');
   const picture = (of: Home) => of.readData(skillFile('weekly-report', 'avatar.png'));

@@ -184,17 +184,28 @@ describe('a turn', () => {
     expect(store.thread('t1').items.slice(1)).toMatchObject([{ text: '早上好' }, { message: '已停止' }]);
   });
 
-  test('a tool call ends with its stopped turn, while a command may go on', async () => {
-    const { store, agent } = await startAssistant();
-    await store.send('你好');
-    for (const type of ['mcpToolCall', 'commandExecution'])
-      agent.notify('item/started', {
+  test.each([
+    ['completed', ['failed', 'inProgress']],
+    ['interrupted', ['stopped', 'stopped']],
+  ])(
+    'a turn that ends %s leaves its unfinished steps %j, and a later end still counts',
+    async (status, after) => {
+      const { store, agent } = await startAssistant();
+      await store.send('你好');
+      const started = (type: string) => ({ type, id: type, command: 'ls', status: 'inProgress' }) as never;
+      for (const type of ['mcpToolCall', 'commandExecution'])
+        agent.notify('item/started', { threadId: 't1', item: started(type) });
+      agent.completeTurn('t1', { status: status as 'completed' });
+      const statuses = () =>
+        store.thread('t1').items.flatMap((item) => ('status' in item ? [item.status] : []));
+      expect(statuses()).toEqual(after);
+      agent.notify('item/completed', {
         threadId: 't1',
-        item: { type, id: type, command: 'ls', status: 'inProgress' } as never,
+        item: { ...(started('commandExecution') as object), status: 'completed' } as never,
       });
-    agent.completeTurn('t1', { status: 'interrupted' });
-    expect(store.thread('t1').items).toMatchObject([{}, { status: 'failed' }, { status: 'inProgress' }, {}]);
-  });
+      expect(statuses()).toEqual([after[0], 'completed']);
+    },
+  );
 
   test('notes an error once, no retry, and the verdict of a review', async () => {
     const { store, agent } = await startAssistant();

@@ -1,14 +1,19 @@
 import type { ReactNode } from 'react';
 import { useAssistant, useAssistantStore } from '../../assistant/context';
+import type { AssistantStatus } from '../../bridge';
 import { downloadButtonText } from '../../lib/download';
+import { childPath } from '../../lib/paths';
 import { useStore } from '../../lib/store';
 import { showToast } from '../../lib/toast';
 import { Button } from '../../ui/Button';
 import { LoadingState } from '../../ui/ListState';
-import { SettingsGroup, SettingsRow, SettingsValue, StatusMark } from '../../ui/SettingsRows';
+import { SettingsGroup, SettingsRow, StatusMark } from '../../ui/SettingsRows';
 import { VoiceComponentRow } from '../../voice/VoiceComponentRow';
 import { engineStore, installEngine } from './engine';
 import { ModelService } from './ModelService';
+import styles from './setup.module.css';
+
+const IMAGE_FOLDER = '图片';
 
 interface ComponentRowProps {
   title: string;
@@ -30,6 +35,25 @@ function ComponentRow({ title, present, missing, children }: ComponentRowProps) 
   );
 }
 
+/** Where the image tool server writes: a folder of the assistant's own working folder. */
+const imageFolder = ({ cwd, default_cwd }: AssistantStatus) =>
+  childPath(cwd.trim() || default_cwd, IMAGE_FOLDER);
+
+/** A path on a line of its own: beside the words, a long one would squeeze them until they break. */
+function PlaceRow({ title, about, path }: { title: string; about?: string; path: string }) {
+  return (
+    <SettingsRow
+      title={title}
+      description={
+        <>
+          {about && <span className={styles.about}>{about}</span>}
+          {path}
+        </>
+      }
+    />
+  );
+}
+
 function DownloadNodeButton() {
   const store = useAssistantStore();
   const engine = useStore(engineStore);
@@ -40,7 +64,7 @@ function DownloadNodeButton() {
   };
   return (
     <Button disabled={engine.installing} onClick={download}>
-      {downloadButtonText(engine)}
+      {downloadButtonText(engine, engine.progress?.share ?? null)}
     </Button>
   );
 }
@@ -76,17 +100,17 @@ export function AssistantPage() {
         />
         <ComponentRow
           title="生成图片"
-          present={status.mcp_imagegen && '通过接口生成（gpt-image-2），保存到「图片 / Zelvik」'}
+          present={status.mcp_imagegen && `通过接口生成（gpt-image-2），保存到 ${imageFolder(status)}`}
         />
         <VoiceComponentRow />
       </SettingsGroup>
       <SettingsGroup title="存放位置">
-        <SettingsRow title="默认工作区" description="没有指定项目时，助手在这个文件夹里读写">
-          <SettingsValue>{status.default_cwd}</SettingsValue>
-        </SettingsRow>
-        <SettingsRow title="会话与配置">
-          <SettingsValue>{status.codex_home}</SettingsValue>
-        </SettingsRow>
+        <PlaceRow
+          title="默认工作区"
+          about="没有指定项目时，助手在这个文件夹里读写"
+          path={status.default_cwd}
+        />
+        <PlaceRow title="会话与配置" path={status.codex_home} />
       </SettingsGroup>
     </>
   );
