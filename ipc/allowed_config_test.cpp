@@ -21,6 +21,8 @@ TEST(AllowedConfig, RefusesWhatWouldStartAProgramReadAFileOrListenBeyondThisMach
        "配置里不允许 tor 类型的出站：outbounds[0]"},
       {R"({"OutBounds":[{"type":"direct","tag":"d"},{"TYPE":"tor","tag":"t"}]})",
        "配置里不允许 tor 类型的出站：outbounds[1]"},
+      {R"({"outbounds":[{"type":"ssh","tag":"s","pr\u0130vate_\u212Aey_PATH":"../token"}]})",
+       "配置里不允许指向文件：outbounds[0].private_key_path"},
       {R"({"outbounds":[{"type":"direct","Type":"tor","tag":"t"}]})",
        "配置里不允许只差大小写的同名字段：outbounds[0].type"},
       {R"({"inbounds":[{"type":"hysteria2","tag":"h","listen":"127.0.0.1","listen_port":443,
