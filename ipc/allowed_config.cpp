@@ -99,6 +99,26 @@ bool names_files(std::string_view key) {
          });
 }
 
+/// Rooted, a drive, an address or upwards: out of the core's working folder.
+std::optional<std::string> path_out_of_folder(const Json& value) {
+  if (value.is_string()) {
+    const auto& path = value.get_ref<const std::string&>();
+    const bool out =
+        path.starts_with('/') || path.starts_with('\\') || contains(path, "..") || contains(path, ":");
+    return out ? std::optional{path} : std::nullopt;
+  }
+  if (!value.is_structured()) return std::nullopt;
+  for (const Json& element : value) {
+    if (auto path = path_out_of_folder(element)) return path;
+  }
+  return std::nullopt;
+}
+
+[[noreturn]] void refuse_file(std::string_view key, const Json& value, std::string_view where) {
+  if (const auto path = path_out_of_folder(value)) fail("配置中不允许绝对路径：{} = {}", key, *path);
+  refuse("指向文件", where);
+}
+
 void refuse_file_addresses(const Json& value, const std::string& where) {
   if (value.is_string()) {
     const std::string start = to_lower_ascii(trim(value.get_ref<const std::string&>()).substr(0, 5));
@@ -120,7 +140,7 @@ void refuse_file_keys(const Json& value, const std::string& where, bool url_path
   if (!value.is_object()) return;
   for (const auto& [key, child] : value.items()) {
     const std::string place = at(where, key);
-    if (names_files(key) && !(url_path && key == "path") && holds_text(child)) refuse("指向文件", place);
+    if (names_files(key) && !(url_path && key == "path") && holds_text(child)) refuse_file(key, child, place);
     refuse_file_keys(child, place, key == "transport");
   }
 }
@@ -229,8 +249,10 @@ void check_rule_set(const Json& rule_set, const std::string& where, std::string_
   if (type == "local") {
     only_keys(rule_set, where, {"format", "path", "tag", "type"});
     const std::string file_name = tag + ".srs";
-    if (!is_rule_set_name(file_name) || text_at(rule_set, "path") != fmt::format("{}{}", folder, file_name))
-      fail("配置里本地规则集只能是 {}<tag>.srs：{}", folder, at(where, "path"));
+    const Json& path = member(rule_set, "path");
+    if (is_rule_set_name(file_name) && path == fmt::format("{}{}", folder, file_name)) return;
+    if (const auto out = path_out_of_folder(path)) fail("配置中不允许绝对路径：path = {}", *out);
+    fail("配置里本地规则集只能是 {}<tag>.srs：{}", folder, at(where, "path"));
   } else if (type == "remote") {
     only_keys(rule_set, where, {"download_detour", "format", "tag", "type", "update_interval", "url"});
     const std::string url = to_lower_ascii(text_at(rule_set, "url").value_or(""));
