@@ -21,10 +21,10 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 /// The core reads the rule set already when it checks the configuration.
-const Json rule_set_route =
-    parse_json(R"({"rule_set":[{"type":"local","tag":"a","format":"binary","path":"rulesets/a-1!.srs"}]})");
+const Json rule_set_route = parse_json(
+    R"({"rule_set":[{"type":"local","tag":"a-1!","format":"binary","path":"rulesets/a-1!.srs"}]})");
 const ipc::Request start_request{
-    Cmd::start, {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}}, {{"a-1!.srs", "U1JT"}}};
+    Cmd::start, {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}}, {{"a-1!.srs", "U1JTAQ=="}}};
 
 class ServerTest : public testing::Test {
  protected:
@@ -82,7 +82,7 @@ TEST_F(ServerTest, StartsReportsAndStopsTheCore) {
   ASSERT_EQ(call(start_request).error, std::nullopt);
   const std::string config = platform::read_file(dir.config());
   EXPECT_EQ(parse_json(config), (Json{{"log", Json::object()}, {"route", rule_set_route}})) << config;
-  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS");
+  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS\x01");
   EXPECT_TRUE(eventually([&] { return contains(platform::read_file(dir.core_log()), "started"); }));
   let_pass(7s);
   EXPECT_EQ(call({Cmd::status}).uptime_secs, 7u);
@@ -124,11 +124,29 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
       {with_token(R"({"cmd":"halt"})"),
        "请求格式错误: unknown variant `halt`, expected one of `version`, `status`, "},
       {with_token(R"({"cmd":"schedule_wake"})"), "这个系统上由应用自己唤醒电脑"},
-      {with_token(R"({"cmd":"start","config":{"path":"/x"}})"), "配置中不允许绝对路径：path = /x"},
-      {with_token(R"({"cmd":"start","config":{"nonsense":1}})"), "配置校验失败：FATAL"},
+      // Whoever can read the token: a program as SYSTEM, the disk served, the proxy opened to the network.
       {with_token(
-           R"({"cmd":"start","config":{"route":{"rule_set":[{"type":"local","path":"rulesets/a-1!.srs"}]}},)"
-           R"("rulesets":[{"name":"a-1!.srs","data_b64":"Tk9U"}]})"),
+           R"({"cmd":"start","config":{"outbounds":[{"type":"tor","tag":"t","executable_path":"rulesets/a.srs"}],)"
+           R"("route":{"rule_set":[{"type":"local","tag":"a","format":"binary","path":"rulesets/a.srs"}]}},)"
+           R"("rulesets":[{"name":"a.srs","data_b64":"TVqQAAMAAAAEAAAA"}]})"),
+       "配置里不允许 tor 类型的出站：outbounds[0]"},
+      {with_token(R"({"cmd":"start","config":{"route":{"rule_set":[)"
+                  R"({"type":"local","tag":"a","format":"binary","path":"rulesets/a.srs"}]}},)"
+                  R"("rulesets":[{"name":"a.srs","data_b64":"TVqQAAMAAAAEAAAA"}]})"),
+       "规则集 a.srs 的内容不是 binary 格式"},
+      {with_file("a.srs", "U1JTAQ=="), "配置里没有规则集用到 a.srs"},
+      {with_token(
+           R"({"cmd":"start","config":{"inbounds":[{"type":"hysteria2","tag":"h","listen":"127.0.0.1",)"
+           R"("listen_port":8443,"masquerade":"file:///"}]}})"),
+       "配置里不允许 file: 地址：inbounds[0].masquerade"},
+      {with_token(
+           R"({"cmd":"start","config":{"inbounds":[{"type":"mixed","tag":"mixed-in","listen":"0.0.0.0",)"
+           R"("listen_port":17890}]}})"),
+       "配置里只允许本机的 mixed 入站和 TUN 入站：inbounds[0]"},
+      {with_token(R"({"cmd":"start","config":{"experimental":{"clash_api":{"external_ui":"../.."}}}})"),
+       "配置里不允许这一项：experimental.clash_api.external_ui"},
+      {with_token(
+           R"({"cmd":"start","config":{"outbounds":[{"type":"selector","tag":"P","outbounds":["x"]}]}})"),
        "配置校验失败：FATAL"},
       {with_token(R"({"cmd":"start","config":{},"rulesets":[{"name":"b.srs","data_b64":"U1JT"},)"
                   R"({"name":"a.srs","data_b64":"AAA"}]})"),
@@ -146,7 +164,7 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
   EXPECT_EQ(platform::read_file(dir.config()), config);
   std::vector<fs::path> files{fs::recursive_directory_iterator{dir.work()}, {}};
   EXPECT_THAT(files, testing::UnorderedElementsAre(dir.rule_sets(), dir.rule_sets() / "a-1!.srs"));
-  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS");
+  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS\x01");
   EXPECT_FALSE(fs::exists(dir.next_config()));
 }
 
