@@ -45,7 +45,15 @@ struct Envelope {
 
 /// Without the line end.
 std::string write_envelope(const Envelope& envelope);
+/// Reads the text once, whatever its command.
 Envelope parse_envelope(std::string_view line);
+
+/// The token at the opening of an envelope, which names it first, as `write_envelope` does. So the
+/// service can compare it with the first bytes alone, before it keeps or parses anything of a stranger's.
+/// Nothing while the opening is incomplete or is not that of an envelope.
+std::optional<std::string_view> token_at_opening(std::string_view head);
+/// Enough for the opening up to the end of the token, with room for white space.
+inline constexpr std::size_t max_opening_size = 256;
 
 struct Response {
   bool ok = true;
