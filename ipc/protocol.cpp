@@ -1,5 +1,6 @@
 #include "ipc/protocol.h"
 
+#include "base/guarded.h"
 #include "platform/environment.h"
 #include "platform/system_service.h"
 
@@ -58,14 +59,27 @@ OrderedJson encode_as(const Envelope& envelope) {
   return encode(EnvelopeOf<Shape>{envelope.token, {envelope.req}});
 }
 
+Guarded<std::optional<fs::path>> chosen_for_test;
+
 }  // namespace
 
+// The service runs as SYSTEM, and its install elevated in the user's environment: neither may take its
+// folder from a variable that the user sets.
 fs::path service_dir() {
+  if (auto chosen = chosen_for_test.get()) return std::move(*chosen);
+#ifdef ZELVIK_TEST_HOOKS
   if (const auto chosen = platform::get_env("ZELVIK_SERVICE_DIR")) return path_from_utf8(*chosen);
+#endif
   return platform::programs_folder() / "Zelvik" / "service";
 }
 
+ScopedServiceDir::ScopedServiceDir(fs::path dir) { chosen_for_test.set(std::move(dir)); }
+
+ScopedServiceDir::~ScopedServiceDir() { chosen_for_test.set(std::nullopt); }
+
 fs::path token_path() { return service_dir() / "token"; }
+
+fs::path service_program() { return service_dir() / platform::program_file_name(service_program_name); }
 
 std::string write_envelope(const Envelope& envelope) {
   if (envelope.req.cmd == Cmd::schedule_wake) return compact(encode_as<ScheduleWake>(envelope));

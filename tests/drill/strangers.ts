@@ -2,7 +2,7 @@
 // asking for its status.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -62,11 +62,14 @@ const mib = (kib: number) => `${Math.round(kib / 1024)} MiB`;
 export async function strangers() {
   const folder = mkdtempSync(join(tmpdir(), 'zelvik-service-'));
   onCleanup(() => rmSync(folder, { recursive: true, force: true }));
-  const service = spawn(join(buildFolder, 'bin/zelvik-service'), ['run'], {
+  // Where an install puts it, so that its pid file lies in its own folder.
+  const program = join(folder, 'zelvik-service');
+  copyFileSync(join(buildFolder, 'bin/zelvik-service'), program);
+  const service = spawn(program, ['run'], {
     env: { ...process.env, ZELVIK_SERVICE_DIR: folder },
     stdio: 'ignore',
   });
-  onCleanup(() => service.kill('SIGKILL'));
+  onCleanup(() => service.kill());
   await waitUntil('the service to listen', async () => {
     return existsSync(join(folder, 'token')) && (await exchange('\n')) !== '' && !service.exitCode;
   });
