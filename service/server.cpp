@@ -26,9 +26,10 @@ constexpr Duration accept_retry_pause = 200ms;
 constexpr Duration lease_check_period = 5s;
 constexpr Duration farewell_time = 2s;
 
-/// The connections whose client has not shown the token yet, oldest first. They cost a few hundred bytes
-/// each. When every place is taken, the oldest of them gives its place up, so that a crowd of strangers
-/// cannot keep the desktop from being heard: the desktop shows its token as soon as it has connected.
+/// The connections whose client has not shown the token yet, oldest first. Each costs a worker and a
+/// buffer of a few hundred bytes, nothing that grows with what it sends. When every place is taken, the
+/// oldest of them gives its place up, so that a crowd of strangers cannot keep the desktop from being heard:
+/// the desktop shows its token as soon as it has connected.
 class Strangers {
   struct Waiting {
     std::stop_source sent_away;
