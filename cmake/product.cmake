@@ -12,4 +12,10 @@ set(ZELVIK_UPDATE_KEY "" CACHE STRING "minisign public key of updates; without o
 
 # A build for tests lets the environment variable ZELVIK_SERVICE_DIR name the service's folder, which the
 # end-to-end tests give both programs. The product takes the folder from the system alone.
-option(ZELVIK_TEST_HOOKS "Let tests name the service's folder through the environment" ON)
+# The Windows build is the product: there it is off unless asked for.
+if(WIN32)
+  set(test_hooks_by_default OFF)
+else()
+  set(test_hooks_by_default ON)
+endif()
+option(ZELVIK_TEST_HOOKS "Let tests name the service's folder through the environment" ${test_hooks_by_default})
