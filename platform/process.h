@@ -48,9 +48,11 @@ class Child {
   /// the number of the signal that ended it. Any thread may wait, also while another kills.
   std::optional<int> wait_for(Duration limit);
   int wait();
-  /// Asks the child to end where the system has a way to ask (SIGTERM); otherwise the same as kill.
+  /// Asks the child to end where the system has a way to ask (SIGTERM); on Windows it ends the child.
+  /// Either way without waiting for it.
   void request_stop();
-  /// Ends the child and waits for it. What it started ends too, unless on Windows that shows a window.
+  /// Ends the child and waits for it, on Windows 3 s at most. What it started ends too, unless on Windows
+  /// that shows a window.
   void kill();
 
   /// Move a pipe out to hand it to a thread; reset `input` to let the child see the end of it.

@@ -111,13 +111,23 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
         R"({{"cmd":"start","config":{{}},"rulesets":[{{"name":"{}","data_b64":"{}"}}]}})", name, data));
   };
   const std::pair<std::string, std::string> cases[] = {
+      // Whoever does not open with the token is told so, whatever follows.
       {fmt::format(R"({{"token":"{} ","req":{{"cmd":"stop"}}}})", token), "token 不匹配"},
+      {fmt::format(R"({{"token":"{}\u0030","req":{{"cmd":"stop"}}}})", token.substr(0, 31)), "token 不匹配"},
       {R"({"token":"","req":{"cmd":"stop"}})", "token 不匹配"},
-      {"", "请求格式错误: EOF while parsing a value at line 1 column 0"},
-      {"POST / HTTP/1.1\r\n\r\n" + with_token(R"({"cmd":"stop"})"),
-       "请求格式错误: expected value at line 1 column 1"},
-      {std::string(ipc::max_line_size + 100'000, '['), "请求格式错误: recursion limit exceeded"},
-      {"\xFF\n", "读取请求超时"},
+      {fmt::format(R"({{"req":{{"cmd":"stop"}},"token":"{}"}})", token), "token 不匹配"},
+      {"", "token 不匹配"},
+      {"POST / HTTP/1.1\r\n\r\n" + with_token(R"({"cmd":"stop"})"), "token 不匹配"},
+      {std::string(ipc::max_line_size + 100'000, '['), "token 不匹配"},
+      {R"({"token":"0123456789abcdef0123456789abcdef","req":{"cmd":"halt"}})", "token 不匹配"},
+      {"\xFF\n", "token 不匹配"},
+      {fmt::format(" {{ \"token\" :\t\"{}\" , \"req\":{{\"cmd\":\"version\"}}}}", token), "(accepted)"},
+      {with_token(std::string(ipc::max_line_size, '[')), "请求格式错误: recursion limit exceeded"},
+      {with_token(R"({"cmd":"stop","x":")"
+                  "\xFF"
+                  R"("})"),
+       "读取请求超时"},
+      {with_token(R"({"cmd":"version"})") + "\n" + std::string(ipc::max_line_size, 'x'), "(accepted)"},
       {with_token(R"({"cmd":"stop"})") + "x", "请求格式错误: trailing characters"},
       {with_token(R"({"cmd":"stop","cmd":"status"})"), "请求格式错误: duplicate field `cmd`"},
       {with_token(R"({"cmd":"start"})"), "请求格式错误: missing field `config`"},
@@ -160,12 +170,27 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
     EXPECT_THAT(refusal_of(line), StartsWith(text)) << line.substr(0, 99);
 
   EXPECT_EQ(silent.get(), "读取请求超时");
+  EXPECT_EQ(
+      refusal_of(R"({"token":"0123456789abcdef0123456789abcdef","req":{"cmd":"start","config":[)", false),
+      "token 不匹配")
+      << "answered at once, without waiting for the rest";
   EXPECT_EQ(call({Cmd::status}).pid, pid);
   EXPECT_EQ(platform::read_file(dir.config()), config);
   std::vector<fs::path> files{fs::recursive_directory_iterator{dir.work()}, {}};
   EXPECT_THAT(files, testing::UnorderedElementsAre(dir.rule_sets(), dir.rule_sets() / "a-1!.srs"));
   EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS\x01");
   EXPECT_FALSE(fs::exists(dir.next_config()));
+}
+
+TEST_F(ServerTest, StrangersWhoTakeEveryPlaceGiveWayToTheDesktop) {
+  std::vector<TcpStream> strangers;
+  for (int count = 0; count < max_connections; ++count) {
+    strangers.push_back(TcpStream::connect(loopback_address, options.port, {30s}));
+  }
+  const Duration less_than_the_read_time = options.request_read_time / 2;
+  EXPECT_EQ(
+      ipc::ipc_call(token, {Cmd::version}, {.port = options.port, .limit = less_than_the_read_time}).version,
+      "1.1.1");
 }
 
 TEST_F(ServerTest, AnAbandonedCoreStopsWhenItsLeaseEnds) {

@@ -96,6 +96,8 @@ TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {
   EXPECT_EQ(connect_error(), "系统服务需要更新，请到设置里重新安装");
   refused = Cmd::version;
   EXPECT_EQ(connect_error(), "系统服务未响应，请重新安装系统服务或关闭 TUN 模式");
+  machine.service_request = [](const ipc::Request&) -> ipc::Response { throw ipc::PortTaken{"另一个程序"}; };
+  EXPECT_EQ(connect_error(), "另一个程序");
   fs::remove(ipc::token_path());
   EXPECT_EQ(connect_error(), "TUN 模式需要先安装系统服务（设置 → TUN 模式）");
   EXPECT_THAT(asked, ElementsAre(Cmd::version, Cmd::version));

@@ -225,14 +225,18 @@ std::optional<int> Child::wait_for(Duration limit) {
 
 int Child::wait() { return native_->wait(INFINITE).value(); }
 
-void Child::request_stop() { kill(); }
+// A program without a window cannot be asked to end, so the asking ends it. The caller decides how long to
+// wait for that before it kills.
+void Child::request_stop() { ::TerminateProcess(native_->process.get(), killed_exit_code); }
 
 // A document that the agent opened for the user is in its job too, and may hold unsaved work. While there
-// is such a window only the child is ended; its tool servers then leave at the end of their input.
+// is such a window only the child is ended; its tool servers then leave at the end of their input. A
+// process that has not ended some seconds after its termination is stuck in the system, and waiting on
+// would hang its owner with it.
 void Child::kill() {
   if (!shows_a_window(native_->job.get())) ::TerminateJobObject(native_->job.get(), killed_exit_code);
   ::TerminateProcess(native_->process.get(), killed_exit_code);
-  native_->wait(INFINITE);
+  native_->wait(termination_wait_ms);
 }
 
 std::unique_ptr<Pipe> take_standard_input() {

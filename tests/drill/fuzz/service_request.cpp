@@ -9,6 +9,10 @@
 #include "tests/drill/fuzz/fuzz.h"
 
 void zelvik::fuzz(std::string_view input) {
+  // Strangers reach this part, which sees any bytes.
+  if (const auto token = ipc::token_at_opening(input.substr(0, ipc::max_opening_size))) {
+    require(token->find_first_of("\"\\") == token->npos, "a token is a plain string");
+  }
   if (!is_utf8(input)) return;
   ipc::Request request = ipc::parse_envelope(trim(input)).req;
   service::remove_log_output(request.config);
