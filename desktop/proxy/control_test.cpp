@@ -1,6 +1,7 @@
 #include "base/tcp.h"
 #include "desktop/account/testing/http_server.h"
 #include "desktop/proxy/testing/connection_fixture.h"
+#include "platform/testing/scoped_env.h"
 
 namespace zelvik::proxy {
 namespace {
