@@ -26,13 +26,17 @@ void post(std::function<void()> work) {
   platform::post_to_ui([work = std::move(work)] { survive("posted work", work); });
 }
 
-Shell::Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platform::SingleInstance> instance)
+Shell::Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platform::SingleInstance> instance,
+             std::vector<std::string> native_events)
     : assets_{std::move(assets)},
       icon_png_{assets_.serve("/icon.png").body},
       instance_{std::move(instance)},
-      bridge_{commands_, {post, [this](const std::string& label, const std::string& batch) {
-                            if (auto* window = find_window(label)) window->post_message(batch);
-                          }}} {
+      bridge_{commands_,
+              {post,
+               [this](const std::string& label, const std::string& batch) {
+                 if (auto* window = find_window(label)) window->post_message(batch);
+               }},
+              std::move(native_events)} {
   platform::init_web_host(
       {data_folder, [this](std::string_view path) { return assets_.serve(path); }, icon_png_});
   commands_.provide(*this);

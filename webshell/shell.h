@@ -21,7 +21,9 @@ struct WindowHandlers {
 /// Made on the UI thread, after platform::init_ui. Any thread may then use it.
 class Shell final : public SystemUi {
  public:
-  Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platform::SingleInstance> instance);
+  /// A page may send no event whose name begins with one of `native_events` (see Bridge).
+  Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platform::SingleInstance> instance,
+        std::vector<std::string> native_events);
 
   CommandTable& commands() { return commands_; }
   EventSink& events() { return bridge_; }

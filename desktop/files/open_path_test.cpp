@@ -22,7 +22,9 @@ class OpenPath : public FilesTest {
 
 TEST_F(OpenPath, DocumentsAndFoldersOpenAtOnce) {
   put("tools.exe/readme");
-  for (const std::string& given : {put("a.exe.txt"), put("exe"), path("tools.exe")}) {
+  for (const std::string& given :
+       {put("a.exe.txt"), put("exe"), path("tools.exe"), put("报告.PDF"), put("表.xlsx"), put("猫.jpeg"),
+        put("page.html"), put("README"), put("歌.mp3")}) {
     EXPECT_THAT(opening(given), ElementsAre("open " + given));
   }
   EXPECT_THAT(opening(put("a.exe"), {}, true), ElementsAre("reveal " + path("a.exe")));
@@ -39,6 +41,39 @@ TEST_F(OpenPath, ProgramIsRunOnlyOnTheUsersWord) {
   EXPECT_THAT(opening(program, 1), ElementsAre(warning, "reveal " + program));
   EXPECT_THAT(opening(program, 2), ElementsAre(warning));
   EXPECT_THAT(opening(program), ElementsAre(warning));
+}
+
+TEST_F(OpenPath, EveryOtherTypeAsksInWordsThatFitIt) {
+  const auto warning = [](std::string_view name, std::string_view what) {
+    return fmt::format("ask 「{}」{}\n\n如果不是你自己要打开的，请点「取消」。", name, what);
+  };
+  const std::string other =
+      "不是常见的文档、图片或文本，打开它可能会运行里面的内容、改动这台电脑的设置，或者连接到别的地方。";
+  const std::string macros = "是可以带宏的文档，打开时里面的宏可能会在这台电脑上运行。";
+  const std::string disk = "是一个磁盘映像，打开它会把它当作一个磁盘装到这台电脑上。";
+  const std::pair<const char*, const std::string&> cases[] = {
+      {"a.theme", other}, {"a.searchConnector-ms", other},
+      {"a.rdp", other},   {"a.mht", other},
+      {"a.cer", other},   {"a.ppkg", other},
+      {"a.xll", macros},  {"a.DOCM", macros},
+      {"a.xls", macros},  {"a.iso", disk},
+      {"a.vhdx", disk},
+  };
+  for (const auto& [name, what] : cases) EXPECT_THAT(opening(put(name), 2), ElementsAre(warning(name, what)));
+  const std::string theme = path("a.theme");
+  EXPECT_THAT(opening(theme, 0), ElementsAre(warning("a.theme", other), "open " + theme));
+  EXPECT_THAT(opening(theme, 1), ElementsAre(warning("a.theme", other), "reveal " + theme));
+}
+
+TEST_F(OpenPath, AShareIsNeitherOpenedNorShown) {
+  for (const std::string given : {R"(\\.\C:\..\UNC\nas\a.txt)", "//./C:/../UNC/nas/a.txt"}) {
+    for (const bool reveal : {false, true}) {
+      webshell::FakeSystemUi desktop;
+      EXPECT_EQ(error_of([&] { open_path_safely(desktop, {"main"}, given, reveal); }),
+                "不打开网络上的文件：" + given);
+      EXPECT_THAT(desktop.requests(), testing::IsEmpty());
+    }
+  }
 }
 
 TEST_F(OpenPath, NameIsJudgedAsTheSystemReadsIt) {

@@ -51,12 +51,13 @@ TEST_F(SiteFolder, RefusesWhatIsNoSiteOrFarTooMuch) {
   const auto refusal = [](const std::string& target) { return error_of([&] { prepare_site(target); }); };
   EXPECT_EQ(refusal(path("gone")), "找不到 " + path("gone"));
   // With no cause behind the text: nothing was opened to find out.
-  for (const char* device : {R"(\\.\pipe\zelvik-test)", "//?/GLOBALROOT/Device/Null"}) {
+  for (const char* elsewhere : {R"(\\.\pipe\zelvik-test)", "//?/GLOBALROOT/Device/Null", R"(\\nas\site)",
+                                R"(\\.\C:\..\UNC\nas\site)"}) {
     try {
-      prepare_site(device);
-      ADD_FAILURE() << device;
+      prepare_site(elsewhere);
+      ADD_FAILURE() << elsewhere;
     } catch (const Error& error) {
-      EXPECT_EQ(error.chain(), fmt::format("找不到 {}", device));
+      EXPECT_EQ(error.chain(), fmt::format("不发布网络上的文件：{}", elsewhere));
     }
   }
   EXPECT_EQ(refusal(put("s/a.txt")), "只能发布网页（.html 文件），或者网页所在的文件夹");

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/path.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
-#include "desktop/assistant/file_names.h"
 #include "platform/file_status.h"
 #include "platform/files.h"
 
@@ -44,7 +44,7 @@ fs::path claim_free_folder(const AppState& state, const std::string& base) {
   for (int count = 1;; ++count) {
     const std::string name = skill_name(base, count == 1 ? "" : fmt::format("-{}", count));
     const fs::path folder = skill_folder(state, name);
-    if (!assistant::is_device_name(name) && claim_folder(folder)) return folder;
+    if (!is_device_name(name) && claim_folder(folder)) return folder;
   }
 }
 

@@ -97,7 +97,7 @@ test('a conversation is found by a word that was said in it', async () => {
   await page.waitForText('增长最快');
 });
 
-test('a program is opened only after a warning, and a pipe is never opened', async () => {
+test('a program or a file not known to be plain is opened only after a warning, and a pipe or a share never', async () => {
   const home = new Home();
   const opened = home.recordOpened();
   const script = home.write('报告', '#!/bin/sh\n', 0o755);
@@ -118,4 +118,17 @@ test('a program is opened only after a warning, and a pipe is never opened', asy
   expect(opened()).toEqual([]);
   await app.pressInWindow('Zelvik', 'key', 'Left', 'Left', 'Return');
   await expect.poll(opened).toEqual([script]);
+
+  // Not a program, but not known to be plain either.
+  const theme = home.write('暗色.theme', '[Theme]\n');
+  await page.evaluate((path) => void window.__ZELVIK__.invoke('assistant_open_path', { path }), theme);
+  await expect.poll(async () => (await app.shownWindows()).size).toBe(2);
+  expect(opened()).toEqual([script]);
+  await app.pressInWindow('Zelvik', 'key', 'Left', 'Left', 'Return');
+  await expect.poll(opened).toEqual([script, theme]);
+
+  const share = '//./C:/../UNC/host/share/x.png';
+  await expect(page.invoke('assistant_open_path', { path: share })).rejects.toThrow(
+    `不打开网络上的文件：${share}`,
+  );
 });

@@ -94,7 +94,7 @@ test('the heading of a group says what runs, or how it went', () => {
 
 test("a tool's pictures are found in all their forms, but never on the web or a network share", () => {
   const text = String.raw`已生成并保存：C:\My Pictures\猫.png
-see ~/a.jpg, (/tmp/b.webp) ~/a.jpg https://a.example/c.png //evil/d.png \\evil\e.png img/f.png`;
+see ~/a.jpg, (/tmp/b.webp) ~/a.jpg https://a.example/c.png //evil/d.png \\evil\e.png img/f.png //./C:/../UNC/evil/h.png`;
   const nested = {
     content: [{ type: 'image', data: 'AA', mimeType: 'image/gif' }],
     structuredContent: { path: '\\\\evil\\g.png' },
