@@ -4,11 +4,11 @@ import { downloadButtonText } from '../../lib/download';
 import { useStore } from '../../lib/store';
 import { showToast } from '../../lib/toast';
 import { Button } from '../../ui/Button';
-import { LoadingState } from '../../ui/ListState';
 import { SettingsGroup, SettingsRow, SettingsValue, StatusMark } from '../../ui/SettingsRows';
 import { VoiceComponentRow } from '../../voice/VoiceComponentRow';
 import { engineStore, installEngine } from './engine';
 import { ModelService } from './ModelService';
+import { StatusMissing } from './StatusMissing';
 
 interface ComponentRowProps {
   title: string;
@@ -47,7 +47,7 @@ function DownloadNodeButton() {
 
 export function AssistantPage() {
   const status = useAssistant((state) => state.status);
-  if (!status) return <LoadingState />;
+  if (!status) return <StatusMissing />;
   const { base_url, model, cwd, has_key, managed, projects } = status;
   return (
     <>

@@ -3,6 +3,7 @@ import { fireEvent, screen } from '@testing-library/react';
 import { expect, test } from 'vitest';
 import { READY_STATUS } from '../../assistant/testing';
 import { button, doing, press, showWithAssistant, typeInto } from '../testing';
+import { AssistantPage } from './AssistantPage';
 import { ComputerPage } from './ComputerPage';
 import { EngineGate } from './EngineGate';
 import { missingPermission } from './permissions';
@@ -41,6 +42,22 @@ test('the gate counts files from 1, shows a failed download, and leaves once all
   shell.commands.assistant_engine_install = () => (engine.complete = true);
   await press('重试');
   expect(document.body.textContent).toBe('');
+});
+
+test.each([
+  ['助手', <AssistantPage />, '默认模型'],
+  ['电脑操控', <ComputerPage />, '允许操作这台电脑'],
+])('the page %s says why the status is missing, and tries again', async (_, page, shown) => {
+  const { shell } = await showWithAssistant(page, {
+    assistant_status: () => Promise.reject('服务没有回答'),
+  });
+  expect(screen.getByRole('alert').textContent).toBe('读不到助手的状态：服务没有回答重试');
+  await press('重试');
+  screen.getByRole('alert');
+
+  shell.commands.assistant_status = () => READY_STATUS;
+  await press('重试');
+  screen.getByText(shown);
 });
 
 test('without its component, desktop control cannot be switched and is not checked', async () => {
