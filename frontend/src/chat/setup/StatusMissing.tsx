@@ -8,8 +8,7 @@ export function StatusMissing() {
   const store = useAssistantStore();
   const phase = useAssistant((state) => state.phase);
   const error = useAssistant((state) => state.error);
-  // A failed retry is shown again by the page, so it needs no toast of its own.
-  const [retry, retrying] = useAction(() => store.init(), () => {});
+  const [retry, retrying] = useAction(() => store.init());
   if (phase === 'loading' || retrying) return <LoadingState />;
   return <FailedState onRetry={retry}>读不到助手的状态{error ? `：${error}` : ''}</FailedState>;
 }

@@ -2,6 +2,7 @@
 import { fireEvent, screen } from '@testing-library/react';
 import { expect, test } from 'vitest';
 import { READY_STATUS } from '../../assistant/testing';
+import { toastStore } from '../../lib/toast';
 import { button, doing, press, showWithAssistant, typeInto } from '../testing';
 import { AssistantPage } from './AssistantPage';
 import { ComputerPage } from './ComputerPage';
@@ -59,6 +60,28 @@ test.each([
   await press('重试');
   screen.getByText(shown);
 });
+
+test.each([
+  [false, true, '已保存，助手正在重新启动'],
+  [true, true, '设置已保存，等助手手上的事做完就生效'],
+  [false, false, '已保存。还缺 API Key，助手先停下，填好再保存就能用'],
+  [true, false, '已保存。还缺 API Key，助手做完手上的事就停下，填好再保存就能用'],
+])(
+  'saving the model service while busy: %s, with a key: %s, says what the agent does',
+  async (busy, key, said) => {
+    const { store, shell } = await showWithAssistant(<AssistantPage />);
+    if (busy) await doing(() => store.send('你好'));
+    await typeInto('API 地址', 'https://other.example/v1');
+    shell.commands.assistant_status = () => ({
+      ...READY_STATUS,
+      base_url: 'https://other.example/v1',
+      has_key: key,
+    });
+    await press('保存并重启助手');
+    expect(toastStore.get()).toBe(said);
+    expect(store.get().phase).toBe(busy || key ? 'ready' : 'setup');
+  },
+);
 
 test('without its component, desktop control cannot be switched and is not checked', async () => {
   const computer = { ...READY_STATUS.computer, enabled: true };
