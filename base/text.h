@@ -26,7 +26,7 @@ bool is_control(char32_t character);
 /// Unicode Alphabetic: the letters, the letter numbers and Other_Alphabetic, which holds the vowel
 /// signs of Indic and South-East Asian scripts, though not their viramas and tone marks.
 bool is_alphabetic(char32_t character);
-/// Unicode Numeric_Type other than None, as the general categories Nd, Nl and No give it.
+/// The general category Number: Nd, Nl and No.
 bool is_numeric(char32_t character);
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
