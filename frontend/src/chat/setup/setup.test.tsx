@@ -62,13 +62,14 @@ test.each([
 });
 
 test.each([
-  [false, true, '已保存，助手正在重新启动'],
-  [true, true, '设置已保存，等助手手上的事做完就生效'],
-  [false, false, '已保存。还缺 API Key，助手先停下，填好再保存就能用'],
-  [true, false, '已保存。还缺 API Key，助手做完手上的事就停下，填好再保存就能用'],
+  [false, true, '', '已保存，助手正在重新启动', 'ready'],
+  [false, true, '端口被占用', '已保存，但助手没能启动：端口被占用', 'stopped'],
+  [true, true, '', '设置已保存，等助手手上的事做完就生效', 'ready'],
+  [false, false, '', '已保存。还缺 API Key，助手先停下，填好再保存就能用', 'setup'],
+  [true, false, '', '已保存。还缺 API Key，助手做完手上的事就停下，填好再保存就能用', 'ready'],
 ])(
   'saving the model service while busy: %s, with a key: %s, says what the agent does',
-  async (busy, key, said) => {
+  async (busy, key, startFailure, said, phase) => {
     const { store, shell } = await showWithAssistant(<AssistantPage />);
     if (busy) await doing(() => store.send('你好'));
     await typeInto('API 地址', 'https://other.example/v1');
@@ -77,9 +78,10 @@ test.each([
       base_url: 'https://other.example/v1',
       has_key: key,
     });
+    if (startFailure) shell.commands.assistant_start = () => Promise.reject(startFailure);
     await press('保存并重启助手');
     expect(toastStore.get()).toBe(said);
-    expect(store.get().phase).toBe(busy || key ? 'ready' : 'setup');
+    expect(store.get().phase).toBe(phase);
   },
 );
 
