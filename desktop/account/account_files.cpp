@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "desktop/account/profile.h"
 #include "desktop/state/stored_record.h"
+#include "platform/file_status.h"
 #include "platform/secrets.h"
 
 namespace zelvik::account {
@@ -27,8 +28,9 @@ fs::path aside(fs::path path) { return path.replace_extension("previous"); }
 /// stored is ever empty, so putting that copy back removes the file instead.
 void put_back(const fs::path& path) {
   const fs::path copy = aside(path);
-  if (!platform::path_exists(copy)) return;
-  if (platform::try_read_file(copy).value_or("x").empty()) {
+  const std::optional<platform::FileStatus> status = platform::try_file_status(copy);
+  if (!status) return;
+  if (status->size == 0) {
     if (!platform::remove_file(path)) fail("cannot remove {}", path);
     platform::remove_file(copy);
   } else {
