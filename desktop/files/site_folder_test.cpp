@@ -77,11 +77,13 @@ TEST_F(SiteFolder, RefusesWhatIsNoSiteOrFarTooMuch) {
 TEST_F(SiteFolder, FindsTheDataSetsThatPagesAndScriptsUse) {
   put("s/a.js", "fetch('/_api/data/guest-book?limit=5'); post(`/_api/data/%E6%8A%A5%e5%90%8D`)");
   put("s/b.css", "/_api/data/style");
+  put("s/d.mjs", "'/_api/data/किताब' '/_api/data/สมาชิก' '/_api/data/Ⅻ_1'");
   put("s/c.js", "/_api/data/broken \xff");
   put("s/index.html", fmt::format("/_api/data/留言。/_api/data/guest-book /_api/data/a%2Fb '/_api/data/' "
                                   "/_api/data/50% /_api/data/%ff /_api/data/{:x<41}",
                                   ""));
-  EXPECT_THAT(prepare_site(path("s")).sets, ElementsAre("guest-book", "报名", "留言"));
+  EXPECT_THAT(prepare_site(path("s")).sets,
+              ElementsAre("guest-book", "报名", "किताब", "สมาชิก", "Ⅻ_1", "留言"));
 }
 
 TEST_F(SiteFolder, NeverFollowsALinkNotEvenOneMadeAfterPreparing) {

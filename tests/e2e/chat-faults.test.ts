@@ -154,3 +154,24 @@ test(
   },
   REASONING_IN_SILENCE_MS * 3,
 );
+
+test('an address saved without a key lets the running turn finish before the agent stops', async () => {
+  const { page, model } = await openAssistant();
+  const own = closing(await startModelService());
+  const rest = Promise.withResolvers();
+  model.script('长活', [sayInPieces('做到一半', rest.promise, '，做完了')]);
+  await sendMessage(page, '长活');
+  await page.waitForText('做到一半');
+
+  await page.click('设置');
+  await page.click('助手');
+  await page.fill('API 地址', own.baseUrl);
+  await page.click('保存并重启助手');
+  await page.waitForText('还缺 API Key，助手做完手上的事就停下');
+  await page.press('Escape');
+  rest.resolve(null);
+  await page.waitForText('做到一半，做完了');
+  await page.waitForText('助手还没配好');
+  expect(await page.shows('没做完')).toBe(false);
+  expect(own.turns).toHaveLength(0);
+});

@@ -47,6 +47,25 @@ describe('the connection', () => {
     expect(called('assistant_start')).toHaveLength(2);
   });
 
+  test('settings that leave no key stop the agent only once the running turn is done', async () => {
+    const { store, agent, shell, called } = await startAssistant();
+    await store.send('你好');
+    const stops = () => called('assistant_stop').length - 1; // One came before the start.
+    // A new address takes no key along.
+    shell.commands.assistant_status = () => ({ ...READY_STATUS, has_key: false, managed: false });
+    const change = { base_url: 'https://other.example', api_key: '', model: '', cwd: '', projects: [] };
+    expect(await store.saveConfig(change)).toEqual({ runnable: false, waiting: true });
+    shell.deliver('assistant://config');
+    await settled();
+    expect([store.get().phase, store.thread('t1').busy, stops()]).toEqual(['ready', true, 0]);
+
+    agent.completeTurn('t1');
+    await settled();
+    expect([store.get().phase, stops()]).toEqual(['setup', 1]);
+    expect(store.thread('t1').items.at(-1)).not.toMatchObject({ type: '_error' });
+    expect(await store.saveConfig(change)).toEqual({ runnable: false, waiting: false });
+  });
+
   test('settings saved while the agent starts restart it once more', async () => {
     const listed = Promise.withResolvers();
     const { store, called } = await startAssistant(

@@ -6,12 +6,12 @@ import { childPath } from '../../lib/paths';
 import { useStore } from '../../lib/store';
 import { showToast } from '../../lib/toast';
 import { Button } from '../../ui/Button';
-import { LoadingState } from '../../ui/ListState';
 import { SettingsGroup, SettingsRow, StatusMark } from '../../ui/SettingsRows';
 import { VoiceComponentRow } from '../../voice/VoiceComponentRow';
 import { engineStore, installEngine } from './engine';
 import { ModelService } from './ModelService';
 import styles from './setup.module.css';
+import { StatusMissing } from './StatusMissing';
 
 const IMAGE_FOLDER = '图片';
 
@@ -71,7 +71,7 @@ function DownloadNodeButton() {
 
 export function AssistantPage() {
   const status = useAssistant((state) => state.status);
-  if (!status) return <LoadingState />;
+  if (!status) return <StatusMissing />;
   const { base_url, model, cwd, has_key, managed, projects } = status;
   return (
     <>

@@ -3,11 +3,11 @@ import { native, type AssistantStatus, type ComputerConfig } from '../../bridge'
 import { showToast } from '../../lib/toast';
 import { useAction } from '../../lib/useAction';
 import { Button } from '../../ui/Button';
-import { LoadingState } from '../../ui/ListState';
 import { SettingsGroup, SettingsRow, SettingsValue } from '../../ui/SettingsRows';
 import { Switch } from '../../ui/Switch';
 import { AppPicker } from './AppPicker';
 import { PermissionCheck } from './PermissionCheck';
+import { StatusMissing } from './StatusMissing';
 
 const ACTION_LOG_FOLDER = '~/.computer-use-mcp';
 /** The stop that the user is sure to have: the composer's own, which ends the turn and its actions. */
@@ -93,5 +93,5 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
 
 export function ComputerPage() {
   const status = useAssistant((state) => state.status);
-  return status ? <ComputerSettings status={status} /> : <LoadingState />;
+  return status ? <ComputerSettings status={status} /> : <StatusMissing />;
 }

@@ -2,7 +2,9 @@
 import { fireEvent, screen } from '@testing-library/react';
 import { expect, test } from 'vitest';
 import { READY_STATUS } from '../../assistant/testing';
+import { toastStore } from '../../lib/toast';
 import { button, doing, press, showWithAssistant, typeInto } from '../testing';
+import { AssistantPage } from './AssistantPage';
 import { ComputerPage } from './ComputerPage';
 import { Composer } from '../composer/Composer';
 import { AssistantPage } from './AssistantPage';
@@ -84,6 +86,46 @@ test.each([
   });
   screen.getByText(`通过接口生成（gpt-image-2），保存到 ${folder}`);
 });
+
+test.each([
+  ['助手', <AssistantPage />, '默认模型'],
+  ['电脑操控', <ComputerPage />, '允许操作这台电脑'],
+])('the page %s says why the status is missing, and tries again', async (_, page, shown) => {
+  const { shell } = await showWithAssistant(page, {
+    assistant_status: () => Promise.reject('服务没有回答'),
+  });
+  expect(screen.getByRole('alert').textContent).toBe('读不到助手的状态：服务没有回答重试');
+  await press('重试');
+  screen.getByRole('alert');
+
+  shell.commands.assistant_status = () => READY_STATUS;
+  await press('重试');
+  screen.getByText(shown);
+});
+
+test.each([
+  [false, true, '', '已保存，助手正在重新启动', 'ready'],
+  [false, true, '端口被占用', '已保存，但助手没能启动：端口被占用', 'stopped'],
+  [true, true, '', '设置已保存，等助手手上的事做完就生效', 'ready'],
+  [false, false, '', '已保存。还缺 API Key，助手先停下，填好再保存就能用', 'setup'],
+  [true, false, '', '已保存。还缺 API Key，助手做完手上的事就停下，填好再保存就能用', 'ready'],
+])(
+  'saving the model service while busy: %s, with a key: %s, says what the agent does',
+  async (busy, key, startFailure, said, phase) => {
+    const { store, shell } = await showWithAssistant(<AssistantPage />);
+    if (busy) await doing(() => store.send('你好'));
+    await typeInto('API 地址', 'https://other.example/v1');
+    shell.commands.assistant_status = () => ({
+      ...READY_STATUS,
+      base_url: 'https://other.example/v1',
+      has_key: key,
+    });
+    if (startFailure) shell.commands.assistant_start = () => Promise.reject(startFailure);
+    await press('保存并重启助手');
+    expect(toastStore.get()).toBe(said);
+    expect(store.get().phase).toBe(phase);
+  },
+);
 
 test('without its component, desktop control cannot be switched and is not checked', async () => {
   const computer = { ...READY_STATUS.computer, enabled: true };

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { settled, startAssistant } from '../../assistant/testing';
+import { READY_STATUS, settled, startAssistant } from '../../assistant/testing';
 import { HOUR, MINUTE } from '../../lib/time';
 import { toastStore } from '../../lib/toast';
 import { draftFromTask } from '../drafts';
@@ -178,6 +178,22 @@ describe('a run', () => {
     shell.deliver('assistant://exit', 1);
     await pass(HOUR);
     expect(task().runs).toMatchObject([{ status: 'running' }, { status: 'failed', note: '助手进程退出了' }]);
+  });
+
+  test('outlives settings that leave the agent without a key, which stop it afterwards', async () => {
+    const { store, agent, shell, task } = await running();
+    shell.commands.assistant_status = () => ({ ...READY_STATUS, has_key: false, managed: false });
+    await store.saveConfig({
+      base_url: 'https://other.example',
+      api_key: '',
+      model: '',
+      cwd: '',
+      projects: [],
+    });
+    expect(task().runs).toMatchObject([{ status: 'running' }]);
+    agent.completeTurn('t1');
+    await settled();
+    expect([task().runs, store.get().phase]).toMatchObject([[{ status: 'done' }], 'setup']);
   });
 
   test('whose thread has gone takes a new one, which is given the expert once', async () => {
