@@ -28,7 +28,11 @@ void execute(SHELLEXECUTEINFOW request) {
   request.cbSize = sizeof request;
   request.fMask |= SEE_MASK_NOASYNC;  // The calling thread may have no message loop.
   request.nShow = SW_SHOWNORMAL;
-  if (!::ShellExecuteExW(&request) && ::GetLastError() != ERROR_CANCELLED) fail_with_last_error();
+  if (::ShellExecuteExW(&request)) return;
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_CANCELLED) return;  // The user closed the shell's own question.
+  if (error == ERROR_NO_ASSOCIATION) throw NoOpener{error_text(error)};
+  fail_with_last_error(error);
 }
 
 }  // namespace
