@@ -78,7 +78,8 @@ void open_path_safely(webshell::SystemUi& ui, const webshell::Caller& caller, co
   if (!status) fail("文件不存在：{}", expanded);
   if (reveal.value_or(false)) return hand_over(expanded, true, ui);
   if (status->kind == platform::FileKind::special) fail("不是普通的文件，打不开：{}", expanded);
-  if (status->kind == platform::FileKind::folder || !would_run(expanded)) return hand_over(expanded, false, ui);
+  if (status->kind == platform::FileKind::folder || !would_run(expanded))
+    return hand_over(expanded, false, ui);
 
   const std::size_t choice = ui.ask(caller.window, program_warning(expanded)).value_or(cancel);
   if (choice == run) hand_over(expanded, false, ui);
