@@ -5,7 +5,7 @@ import type { ThreadSummary } from '../assistant/protocol';
 import { defaultFolder, folderName, threadSummary, threadTitle } from '../assistant/selectors';
 import type { SearchHit } from '../bridge';
 import { expertName } from '../experts/state';
-import { ageText, DAY, monthAndDay } from '../lib/time';
+import { ageText, calendarDate, DAY } from '../lib/time';
 import { describeSchedule } from '../tasks/scheduleTexts';
 import { matches, type Marked, type Row, type Search } from './rows';
 
@@ -23,7 +23,7 @@ export function chatRows({ query, state, now }: Search): Row[] {
         key: thread.id,
         icon: MessageSquare,
         title: threadTitle(thread),
-        side: `${folderName(state, folder)} · ${now - at < WEEK ? ageText(at, now) : monthAndDay(at)}`,
+        side: `${folderName(state, folder)} · ${now - at < WEEK ? ageText(at, now) : calendarDate(at, now)}`,
         run: (store) => store.openThread(thread.id),
       };
     });
