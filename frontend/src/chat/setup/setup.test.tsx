@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
-import { fireEvent, screen } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
 import { expect, test } from 'vitest';
 import { READY_STATUS } from '../../assistant/testing';
 import { button, doing, press, showWithAssistant, typeInto } from '../testing';
+import { AssistantPage } from './AssistantPage';
 import { ComputerPage } from './ComputerPage';
 import { EngineGate } from './EngineGate';
 import { missingPermission } from './permissions';
@@ -41,6 +42,25 @@ test('the gate counts files from 1, shows a failed download, and leaves once all
   shell.commands.assistant_engine_install = () => (engine.complete = true);
   await press('重试');
   expect(document.body.textContent).toBe('');
+});
+
+test('a component not downloaded yet is no failure, and a missing one says what to do', async () => {
+  let voice = { installed: false, download_bytes: 170 * MIB, error: null as string | null };
+  await showWithAssistant(<AssistantPage />, { voice_status: () => voice });
+  const row = (title: string) => screen.getByText(title, { selector: 'span' }).parentElement!.parentElement!;
+  const mark = (title: string) => within(row(title)).getByRole('img').getAttribute('aria-label');
+  await screen.findByText(/没下载（约 170 MB）/);
+  expect([mark('Codex 引擎'), mark('Node.js'), mark('语音输入'), mark('桌面操控')]).toEqual([
+    '正常',
+    '还没有',
+    '还没有',
+    '要留意',
+  ]);
+  within(row('桌面操控')).getByText(/重新安装 Zelvik 就能补上/);
+
+  voice = { ...voice, error: '下载服务暂时不可用' };
+  await doing(() => fireEvent.click(within(row('语音输入')).getByRole('button', { name: '下载' })));
+  expect(mark('语音输入')).toBe('有问题');
 });
 
 test('without its component, desktop control cannot be switched and is not checked', async () => {
