@@ -89,6 +89,34 @@ function plainText(token: Token): string {
   return children.length > 0 ? children.map(plainText).join('') : 'text' in token ? token.text : '';
 }
 
+/** A table's rule row, such as "|:--|:-:|", which a person does not read. */
+const TABLE_RULE = /^\s*\|?(\s*:?-+:?\s*\|)*\s*:?-+:?\s*\|?\s*$/;
+/** Tokens whose parts are read apart, so their words are kept apart by a space. */
+const READ_APART = new Set(['blockquote', 'list', 'list_item']);
+
+/** A table row of a text that may be cut short, with its cells apart by spaces. */
+const cellsApart = (line: string) =>
+  /^\s*\|/.test(line) ? line.replace(/^\s*\||\|\s*$/g, '').replace(/(?<!\\)\|/g, ' ') : line;
+
+function readable(token: Token): string {
+  const children = childrenOf(token as MarkedToken);
+  if (children.length > 0) return children.map(readable).join(READ_APART.has(token.type) ? ' ' : '');
+  if (token.type === 'br') return ' ';
+  return token.type !== 'html' && 'text' in token ? token.text : '';
+}
+
+/** The words of a text, perhaps a piece cut out of one, as a person reads them: on one line, without marks. */
+export function readableText(markdown: string): string {
+  const lines = markdown.split('\n').filter((line) => !TABLE_RULE.test(line));
+  return marked
+    .lexer(lines.map(cellsApart).join('\n'))
+    .map(readable)
+    .join(' ')
+    .replace(/\*\*+|~~+/g, '')
+    .replace(/\s+/g, ' ')
+    .trim();
+}
+
 export interface LocalLink {
   address: string;
   text: string;
