@@ -60,6 +60,8 @@ void hand_over(const fs::path& path, bool reveal, webshell::SystemUi& ui) {
   try {
     reveal ? ui.reveal_path(path) : ui.open_path(path);
   } catch (const platform::NoOpener& error) {
+    if (reveal)
+      throw Error{fmt::format("没能在文件夹中显示「{}」：这台电脑上没有找到文件管理器", name), error};
     throw Error{fmt::format("这台电脑上没有能打开「{}」的程序。可以在文件夹中找到它，换一个程序打开", name),
                 error};
   } catch (const std::exception& error) {
