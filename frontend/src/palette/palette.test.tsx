@@ -86,12 +86,12 @@ test('the text of conversations is searched for the latest query only', async ()
 });
 
 test('a found text reads as a person reads it, with the match still marked', async () => {
-  const snippet = '| 地区 | 销售额 |\n|:--|:-:|\n| 华东 | **61.2** 万 |';
+  const snippet = '…# 汇总 | 地区 | 销售额 | |:--|--:| | 华东 | **61.2** 万 | - 见 [附表](附表.xlsx)…';
   const start = [...snippet].indexOf('华');
   await openPalette(() => [{ thread_id: 't3', role: 'assistant', snippet, start, len: 2, hits: 1 }]);
   await type('华东');
   const found = screen.getByRole('option').querySelector('small')!;
-  expect(found.textContent).toBe('地区 销售额 华东 61.2 万');
+  expect(found.textContent).toBe('…汇总 地区 销售额 华东 61.2 万 见 附表…');
   expect(found.querySelector('mark')!.textContent).toBe('华东');
 });
 

@@ -89,14 +89,10 @@ function plainText(token: Token): string {
   return children.length > 0 ? children.map(plainText).join('') : 'text' in token ? token.text : '';
 }
 
-/** A table's rule row, such as "|:--|:-:|", which a person does not read. */
-const TABLE_RULE = /^\s*\|?(\s*:?-+:?\s*\|)*\s*:?-+:?\s*\|?\s*$/;
+/** Words that are only marks: a table's rules, bullets, heading and quote marks, and code fences. */
+const ONLY_MARKS = /^(?:[:-]*-[:-]*|#{1,6}|>+|[*+]|`{3,}[\w-]*)$/;
 /** Tokens whose parts are read apart, so their words are kept apart by a space. */
 const READ_APART = new Set(['blockquote', 'list', 'list_item']);
-
-/** A table row of a text that may be cut short, with its cells apart by spaces. */
-const cellsApart = (line: string) =>
-  /^\s*\|/.test(line) ? line.replace(/^\s*\||\|\s*$/g, '').replace(/(?<!\\)\|/g, ' ') : line;
 
 function readable(token: Token): string {
   const children = childrenOf(token as MarkedToken);
@@ -105,15 +101,20 @@ function readable(token: Token): string {
   return token.type !== 'html' && 'text' in token ? token.text : '';
 }
 
-/** The words of a text, perhaps a piece cut out of one, as a person reads them: on one line, without marks. */
+/**
+ * The words of a text as a person reads them, on one line and without marks. The text may be a piece cut
+ * out of a longer one, between ellipses and with its lines run together, so marks are also found in the
+ * middle of it.
+ */
 export function readableText(markdown: string): string {
-  const lines = markdown.split('\n').filter((line) => !TABLE_RULE.test(line));
+  const words = markdown.replace(/(?<!\\)\|/g, ' ').split(/(\s+|…)/);
   return marked
-    .lexer(lines.map(cellsApart).join('\n'))
+    .lexer(words.filter((word) => !ONLY_MARKS.test(word)).join(''))
     .map(readable)
     .join(' ')
-    .replace(/\*\*+|~~+/g, '')
+    .replace(/\*\*+|~~+|`+/g, '')
     .replace(/\s+/g, ' ')
+    .replace(/^\s*…\s*|\s*…\s*$/g, '…')
     .trim();
 }
 
