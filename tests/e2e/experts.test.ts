@@ -89,6 +89,7 @@ test('an expert is distilled, recast, renamed and shared, and a friend imports i
   await friend.page.fill('第 1 位', link);
   await friend.page.click('看看整套方法（导入后助手会照着做）');
   await friend.page.waitForText('结论放在最前面');
+  expect(await friend.page.shows('description:')).toBe(false);
   await friend.page.click('导入「岚姐」');
   await friend.page.waitForText('已导入「岚姐」');
   const picture = (of: Home) => of.readData(skillFile('weekly-report', 'avatar.png'));
