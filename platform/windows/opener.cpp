@@ -5,6 +5,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstdint>
+
 namespace zelvik::platform {
 namespace {
 
@@ -31,8 +33,11 @@ void execute(SHELLEXECUTEINFOW request) {
   if (::ShellExecuteExW(&request)) return;
   const DWORD error = ::GetLastError();
   if (error == ERROR_CANCELLED) return;  // The user closed the shell's own question.
-  if (error == ERROR_NO_ASSOCIATION) throw NoOpener{error_text(error)};
-  fail_with_last_error(error);
+  // Some shells give their reason only in place of the instance handle, as a number up to 32.
+  const auto reason = reinterpret_cast<std::uintptr_t>(request.hInstApp);
+  if (error == ERROR_NO_ASSOCIATION || reason == SE_ERR_NOASSOC || reason == SE_ERR_ASSOCINCOMPLETE)
+    throw NoOpener{error_text(ERROR_NO_ASSOCIATION)};
+  fail_with_last_error(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE);
 }
 
 }  // namespace
