@@ -84,6 +84,8 @@ CommandResult run_command(const Command& command, Duration limit);
 
 /// Starts a program that is on its own from then on, with no pipes.
 void spawn_detached(const Command& command);
+/// The same, and waits at most `limit` for it to end: then its exit code, else nothing, and it runs on.
+std::optional<int> spawn_detached(const Command& command, Duration limit);
 
 /// Ends every other process that runs exactly this program file, waits up to 3 s for each, and
 /// answers how many there were.

@@ -7,6 +7,7 @@
 #include "platform/environment.h"
 #include "platform/file_status.h"
 #include "platform/file_types.h"
+#include "platform/opener.h"
 #include "product.h"
 
 namespace zelvik::files {
@@ -110,6 +111,23 @@ platform::Warning warning_for(const fs::path& path, FileType type) {
           .buttons = {"打开", "在资源管理器中显示", "取消"}};
 }
 
+/// The system's own text stays behind the user's words, as the cause.
+void hand_over(const fs::path& path, bool reveal, webshell::SystemUi& ui) {
+  const std::string name = last_component(path).value_or(to_utf8(path));
+  try {
+    reveal ? ui.reveal_path(path) : ui.open_path(path);
+  } catch (const platform::NoOpener& error) {
+    if (reveal)
+      throw Error{fmt::format("没能在文件夹中显示「{}」：这台电脑上没有找到文件管理器", name), error};
+    throw Error{fmt::format("这台电脑上没有能打开「{}」的程序。可以在文件夹中找到它，换一个程序打开", name),
+                error};
+  } catch (const std::exception& error) {
+    const std::string text = reveal ? fmt::format("没能在文件夹中显示「{}」：{}", name, error.what())
+                                    : fmt::format("没能打开「{}」：{}", name, error.what());
+    throw Error{text, error};
+  }
+}
+
 }  // namespace
 
 void open_path_safely(webshell::SystemUi& ui, const webshell::Caller& caller, const std::string& path,
@@ -119,15 +137,15 @@ void open_path_safely(webshell::SystemUi& ui, const webshell::Caller& caller, co
   const fs::path expanded = platform::expand_home(path);
   const auto status = platform::try_file_status(expanded);
   if (!status) fail("文件不存在：{}", expanded);
-  if (reveal.value_or(false)) return ui.reveal_path(expanded);
+  if (reveal.value_or(false)) return hand_over(expanded, true, ui);
   if (status->kind == platform::FileKind::special) fail("不是普通的文件，打不开：{}", expanded);
-  if (status->kind == platform::FileKind::folder) return ui.open_path(expanded);
+  if (status->kind == platform::FileKind::folder) return hand_over(expanded, false, ui);
   const FileType type = type_to_open(expanded);
-  if (type == FileType::plain) return ui.open_path(expanded);
+  if (type == FileType::plain) return hand_over(expanded, false, ui);
 
   const std::size_t choice = ui.ask(caller.window, warning_for(expanded, type)).value_or(cancel);
-  if (choice == run) ui.open_path(expanded);
-  if (choice == show_in_folder) ui.reveal_path(expanded);
+  if (choice == run) hand_over(expanded, false, ui);
+  if (choice == show_in_folder) hand_over(expanded, true, ui);
 }
 
 }  // namespace zelvik::files

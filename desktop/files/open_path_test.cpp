@@ -1,6 +1,7 @@
 #include "desktop/files/open_path.h"
 
 #include "desktop/files/testing/files_test.h"
+#include "platform/opener.h"
 
 namespace zelvik::files {
 namespace {
@@ -86,6 +87,23 @@ TEST_F(OpenPath, LinkIsJudgedByItsTarget) {
   put("run.bat");
   if (!link("报告.txt", "run.bat")) GTEST_SKIP();
   EXPECT_THAT(opening(path("报告.txt")), ElementsAre(StartsWith("ask 「报告.txt」")));
+}
+
+TEST_F(OpenPath, AnOpenerThatIsMissingOrFailsIsReportedInWords) {
+  const std::string file = put("报告.xyz");
+  webshell::FakeSystemUi desktop;
+  const auto failure = [&](std::exception_ptr error, bool reveal) {
+    desktop.open_failure = std::move(error);
+    return error_of([&] { open_path_safely(desktop, {"main"}, file, reveal); });
+  };
+  EXPECT_EQ(failure(std::make_exception_ptr(platform::NoOpener{"no association"}), false),
+            "这台电脑上没有能打开「报告.xyz」的程序。可以在文件夹中找到它，换一个程序打开");
+  EXPECT_EQ(failure(std::make_exception_ptr(platform::NoOpener{"no association"}), true),
+            "没能在文件夹中显示「报告.xyz」：这台电脑上没有找到文件管理器");
+  EXPECT_EQ(failure(std::make_exception_ptr(Error{"Access is denied."}), false),
+            "没能打开「报告.xyz」：Access is denied.");
+  EXPECT_EQ(failure(std::make_exception_ptr(Error{"Access is denied."}), true),
+            "没能在文件夹中显示「报告.xyz」：Access is denied.");
 }
 
 }  // namespace

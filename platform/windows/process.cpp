@@ -249,6 +249,15 @@ std::unique_ptr<Pipe> take_standard_output() {
 
 void spawn_detached(const Command& command) { start(command, CREATE_NEW_PROCESS_GROUP); }
 
+std::optional<int> spawn_detached(const Command& command, Duration limit) {
+  const Started started = start(command, CREATE_NEW_PROCESS_GROUP);
+  const auto milliseconds = static_cast<DWORD>(std::clamp<Duration::rep>(limit.count(), 0, INFINITE - 1));
+  if (::WaitForSingleObject(started.process.get(), milliseconds) != WAIT_OBJECT_0) return std::nullopt;
+  DWORD code = 0;
+  checked(::GetExitCodeProcess(started.process.get(), &code));
+  return static_cast<int>(code);
+}
+
 std::size_t terminate_processes_of(const fs::path& program) {
   Handle snapshot;
   if (!attempt([&] { snapshot = checked_handle(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)); }))

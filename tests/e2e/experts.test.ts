@@ -99,6 +99,7 @@ test('an expert is distilled, recast, renamed and shared, and a friend imports i
       .toJSON(),
   );
   expect(warning.bottom).toBeLessThanOrEqual(600);
+  expect(await friend.page.shows('description:')).toBe(false);
   await friend.page.click('导入「岚姐」');
   await friend.page.waitForText('已导入「岚姐」');
   const picture = (of: Home) => of.readData(skillFile('weekly-report', 'avatar.png'));

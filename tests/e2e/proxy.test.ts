@@ -86,6 +86,7 @@ test('the reachability, health and log screens tell what is wrong and what is we
   await page.click('连接');
   await page.waitForText('外网畅通');
   await page.click('测速');
+  await page.waitForText('测速完成：最快的是 东京 01（60 ms）');
   const options = () => document.querySelector('[aria-label=线路]')!.textContent;
   await waitUntil('a delay in the list', async () =>
     (await page.evaluate(options)).includes('东京 01  60 ms'),

@@ -15,20 +15,26 @@ import { StatusMissing } from './StatusMissing';
 
 const IMAGE_FOLDER = '图片';
 
+/** The servers that come with the program: when one is missing, only a new installation brings it. */
+const NOT_INSTALLED = '这次安装里缺了这个组件。重新安装 Zelvik 就能补上，其他功能照常能用';
+
 interface ComponentRowProps {
   title: string;
   /** What to say when the component is there; otherwise false or null. */
   present: string | false | null;
   missing?: string | null;
+  /** Missing only because it has not been downloaded yet, which is no fault. */
+  downloadable?: boolean;
   children?: ReactNode;
 }
 
-function ComponentRow({ title, present, missing, children }: ComponentRowProps) {
+function ComponentRow({ title, present, missing, downloadable, children }: ComponentRowProps) {
+  const mark = present ? 'ok' : downloadable ? 'absent' : missing ? 'failure' : 'warning';
   return (
     <SettingsRow
-      leading={<StatusMark status={present ? 'ok' : 'failure'} />}
+      leading={<StatusMark status={mark} />}
       title={title}
-      description={present || missing || '组件缺失'}
+      description={present || missing || NOT_INSTALLED}
     >
       {children}
     </SettingsRow>
@@ -90,6 +96,7 @@ export function AssistantPage() {
           title="Node.js"
           present={status.node_path}
           missing="未找到。浏览器操控、桌面操控、生成图片都要用它"
+          downloadable
         >
           {!status.node_path && <DownloadNodeButton />}
         </ComponentRow>

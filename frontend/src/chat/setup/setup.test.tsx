@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { fireEvent, screen } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
 import { expect, test } from 'vitest';
 import { READY_STATUS } from '../../assistant/testing';
 import { toastStore } from '../../lib/toast';
@@ -126,6 +126,25 @@ test.each([
     expect(store.get().phase).toBe(phase);
   },
 );
+
+test('a component not downloaded yet is no failure, and a missing one says what to do', async () => {
+  let voice = { installed: false, download_bytes: 170 * MIB, error: null as string | null };
+  await showWithAssistant(<AssistantPage />, { voice_status: () => voice });
+  const row = (title: string) => screen.getByText(title, { selector: 'span' }).parentElement!.parentElement!;
+  const mark = (title: string) => within(row(title)).getByRole('img').getAttribute('aria-label');
+  await screen.findByText(/没下载（约 170 MB）/);
+  expect([mark('Codex 引擎'), mark('Node.js'), mark('语音输入'), mark('桌面操控')]).toEqual([
+    '正常',
+    '还没有',
+    '还没有',
+    '要留意',
+  ]);
+  within(row('桌面操控')).getByText(/重新安装 Zelvik 就能补上/);
+
+  voice = { ...voice, error: '下载服务暂时不可用' };
+  await doing(() => fireEvent.click(within(row('语音输入')).getByRole('button', { name: '下载' })));
+  expect(mark('语音输入')).toBe('有问题');
+});
 
 test('without its component, desktop control cannot be switched and is not checked', async () => {
   const computer = { ...READY_STATUS.computer, enabled: true };
