@@ -7,7 +7,6 @@ import { button, doing, press, showWithAssistant, typeInto } from '../testing';
 import { AssistantPage } from './AssistantPage';
 import { ComputerPage } from './ComputerPage';
 import { Composer } from '../composer/Composer';
-import { AssistantPage } from './AssistantPage';
 import { wholeProgress } from './engine';
 import { missingPermission } from './permissions';
 
