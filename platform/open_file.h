@@ -54,5 +54,10 @@ class File {
 
 /// Renames a file, replacing what is at `to` in one step.
 void replace_file(const fs::path& from, const fs::path& to);
+/// Gives the existing file `target` the content of `replacement`, a file beside it, in one step, and
+/// removes `replacement`. What belongs to the file rather than to its content stays: on Windows its
+/// rights, alternate streams, creation time and attributes; elsewhere its mode and owner. When that
+/// cannot be kept, `target` is left as it was.
+void replace_content(const fs::path& replacement, const fs::path& target);
 
 }  // namespace zelvik::platform

@@ -23,7 +23,8 @@ std::string_view frontend_pack();
 
 Application::Application(const fs::path& data_dir, RecentLog& recent_log,
                          std::unique_ptr<platform::SingleInstance> instance)
-    : shell_{data_dir / "webview", webshell::Assets{embedded::frontend_pack()}, std::move(instance)},
+    : shell_{data_dir / "webview", webshell::Assets{embedded::frontend_pack()}, std::move(instance),
+             event_name::native_event_prefixes},
       state_{data_dir, recent_log} {}
 
 void Application::setup_app(const std::vector<std::string>& arguments) {

@@ -25,6 +25,7 @@ fs::path free_download_path(const Places& places, const fs::path& name) {
 }  // namespace
 
 fs::path export_image(const Places& places, std::string_view path) {
+  if (platform::leads_to_network(path)) fail("不读网络上的文件：{}", path);
   const fs::path source = platform::expand_home(path);
   if (!source.is_absolute()) fail("需要绝对路径：{}", path);
   if (!platform::is_file(source)) fail("文件不存在：{}", source);

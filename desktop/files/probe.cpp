@@ -17,10 +17,6 @@ std::string extension_of(const fs::path& path) {
   return extension.empty() ? "" : to_lower_ascii(extension.substr(1));
 }
 
-bool leads_to_network(std::string_view path) {
-  return is_network_path(path) || is_network_path(to_utf8(platform::expand_home(path)));
-}
-
 std::string read_head(const fs::path& path) {
   std::string head(head_size, '\0');
   head.resize(platform::File{path, platform::File::Mode::read}.read(head));

@@ -86,6 +86,7 @@ void Connection::bring_up() {
 
   const Session session = new_session(settings.mixed_port);
   const Json config = build_core_config(singbox, settings.tun, state_.data_dir, session);
+  check_core_config_allowed(config, settings.tun, state_.data_dir);
   const CoreVersion version = settings.tun ? start_service_core(config, rule_sets) : start_core_child(config);
   await_core(session, settings.tun);
   apply_stored_mode(session);
@@ -125,10 +126,12 @@ Connection::CoreVersion Connection::start_core_child(const Json& config) {
 }
 
 Connection::CoreVersion Connection::start_service_core(const Json& config, const RuleSets::Entries& entries) {
+  const auto files = rule_sets_.read_files(entries);
+  check_rule_set_files_allowed(config, files);
   CoreVersion version = require_current_service(machine_).singbox_version;
   // From here on the service may run a core, so the teardown must tell it to stop.
   state_.runtime.lock()->tun_active = true;
-  start_core_in_service(machine_, config, rule_sets_.read_files(entries));
+  start_core_in_service(machine_, config, files);
   return version;
 }
 

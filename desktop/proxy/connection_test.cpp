@@ -1,6 +1,7 @@
 #include "base/tcp.h"
 #include "desktop/account/testing/http_server.h"
 #include "desktop/proxy/testing/connection_fixture.h"
+#include "platform/testing/scoped_env.h"
 
 namespace zelvik::proxy {
 namespace {
@@ -62,6 +63,15 @@ TEST_F(ConnectionTest, ATakenPortAndABadRuleSetDoNotFailTheConnect) {
   EXPECT_TRUE(ticks_until([&] { return portal.requests().size() == 3; }));
 }
 
+TEST_F(ConnectionTest, TheCoreReadsOurCopyOfASourceRuleSetAsSource) {
+  give_profile(
+      R"({"route": {"rule_set": [{"type": "remote", "tag": "ads", "url": "https://rules.example/ads.json"}]}})");
+  platform::create_folder(dir / "rulesets");
+  platform::write_file(dir / "rulesets/ads.srs", R"({"version": 2, "rules": [{"domain": ["ads.example"]}]})");
+  connection.start_connection();
+  EXPECT_EQ(runtime().phase, connected);
+}
+
 TEST_F(ConnectionTest, AnAccountThatCannotConnectIsToldWhy) {
   const std::pair<std::optional<CachedProfile>, const char*> cases[] = {
       {std::nullopt, "请先导入激活码"},
@@ -79,14 +89,16 @@ TEST_F(ConnectionTest, AnAccountThatCannotConnectIsToldWhy) {
 }
 
 TEST_F(ConnectionTest, ACoreThatWillNotStartIsQuoted) {
-  give_profile(R"({"outbounds": [{"type": "pigeon"}]})");
-  EXPECT_THAT(connect_error(),
-              AllOf(StartsWith("配置校验失败："), HasSubstr("unknown outbound type: pigeon")));
+  give_profile(R"({"outbounds": [{"type": "selector", "tag": "PROXY", "outbounds": ["pigeon"]}]})");
+  EXPECT_THAT(connect_error(), AllOf(StartsWith("配置校验失败："), HasSubstr("outbound not found: pigeon")));
   expect_nothing_left(error);
 
-  give_profile(R"({"stand_in": {"run": "die"}})");
-  EXPECT_THAT(connect_error(),
-              AllOf(StartsWith("内核启动失败：\n"), HasSubstr("[core] FATAL[0000] start service")));
+  give_profile();
+  {
+    const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"run": "die"})"};
+    EXPECT_THAT(connect_error(),
+                AllOf(StartsWith("内核启动失败：\n"), HasSubstr("[core] FATAL[0000] start service")));
+  }
   expect_nothing_left(error);
 
   fs::remove(machine.program(core_program_name));
@@ -94,8 +106,17 @@ TEST_F(ConnectionTest, ACoreThatWillNotStartIsQuoted) {
             fmt::format("内核文件缺失：{}（请重新安装）", machine.program(core_program_name)));
 }
 
+TEST_F(ConnectionTest, AProfileThatWouldStartAProgramIsRefusedBeforeAnythingIsWritten) {
+  give_profile(
+      R"({"outbounds": [{"type": "tor", "tag": "PROXY", "executable_path": "C:\\Windows\\calc.exe"}]})");
+  EXPECT_THAT(connect_error(),
+              StartsWith("服务器下发的线路配置里有不允许的内容，请联系客服：配置里不允许 tor"));
+  EXPECT_FALSE(has_file("config.json"));
+  expect_nothing_left(error);
+}
+
 TEST_F(ConnectionTest, ACoreThatNeverAnswersIsGivenUp) {
-  give_profile(R"({"stand_in": {"run": "stall"}})");
+  const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"run": "stall"})"};
   auto failure = std::async(std::launch::async, [&] { return connect_error(); });
   ASSERT_TRUE(ticks_until([&] { return runtime().phase == error; }));
   EXPECT_THAT(failure.get(), StartsWith("内核启动超时"));
@@ -103,7 +124,7 @@ TEST_F(ConnectionTest, ACoreThatNeverAnswersIsGivenUp) {
 }
 
 TEST_F(ConnectionTest, TheExitDoesNotWaitForAStalledConnect) {
-  give_profile(R"({"stand_in": {"run": "stall"}})");
+  const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"run": "stall"})"};
   auto failure = std::async(std::launch::async, [&] { return connect_error(); });
   ASSERT_TRUE(eventually([&] { return runtime().phase == connecting; }));
   connection.shut_down();

@@ -2,6 +2,9 @@
 // to which the lint stage holds these names.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace zelvik::event_name {
 
 inline constexpr char assistant_message[] = "assistant://message";
@@ -27,5 +30,9 @@ inline constexpr char remote_tick[] = "remote://tick";
 inline constexpr char remote_pair_request[] = "remote://pair-request";
 
 inline constexpr char session_closed[] = "session://closed";
+
+/// What the names above begin with. A page sends events to other windows, but none of these.
+inline const std::vector<std::string> native_event_prefixes = {"assistant://", "assistant-", "site://",
+                                                               "voice://",     "remote://",  session_closed};
 
 }  // namespace zelvik::event_name

@@ -66,4 +66,13 @@ void replace_file(const fs::path& from, const fs::path& to) {
   checked([&] { return ::rename(from.c_str(), to.c_str()); });
 }
 
+// The owner goes first, as a change of owner may clear the set-id bits of the mode.
+void replace_content(const fs::path& replacement, const fs::path& target) {
+  struct stat kept {};
+  checked([&] { return ::stat(system_name(target), &kept); });
+  checked([&] { return ::chown(system_name(replacement), kept.st_uid, kept.st_gid); });
+  checked([&] { return ::chmod(system_name(replacement), kept.st_mode & 07777); });
+  replace_file(replacement, target);
+}
+
 }  // namespace zelvik::platform

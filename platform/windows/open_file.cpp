@@ -34,6 +34,8 @@ SecurityDescriptor owner_only_descriptor() {
 
 HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+bool in_use(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
+
 }  // namespace
 
 File::File(const fs::path& path, Mode mode, Access access) {
@@ -83,11 +85,29 @@ void File::flush() { checked(::FlushFileBuffers(native(handle_))); }
 // Windows will not replace a file that is open, and virus scanners open every new file for a moment.
 void replace_file(const fs::path& from, const fs::path& to) {
   for (int tries = 1;
-       !::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+       !::MoveFileExW(system_name(from), system_name(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
        ++tries) {
     const DWORD error = ::GetLastError();
-    const bool in_use = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-    if (!in_use || tries == replace_tries) fail_with_last_error(error);
+    if (!in_use(error) || tries == replace_tries) fail_with_last_error(error);
+    std::this_thread::sleep_for(replace_pause);
+  }
+}
+
+// The system's own replacement carries the old file's creation time, rights, streams, attributes,
+// short name and object id over to the new content.
+void replace_content(const fs::path& replacement, const fs::path& target) {
+  for (int tries = 1;
+       !::ReplaceFileW(system_name(target), system_name(replacement), nullptr, 0, nullptr, nullptr);
+       ++tries) {
+    const DWORD error = ::GetLastError();
+    // Without a backup name, these mean that the old file is gone and only the rename is left to do.
+    const bool half_done =
+        error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+    if (half_done && ::GetFileAttributesW(system_name(target)) == INVALID_FILE_ATTRIBUTES) {
+      return replace_file(replacement, target);
+    }
+    const bool busy = in_use(error) || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+    if (!busy || tries == replace_tries) fail_with_last_error(error);
     std::this_thread::sleep_for(replace_pause);
   }
 }

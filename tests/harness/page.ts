@@ -56,6 +56,18 @@ export class Page {
     return JSON.parse(await this.evaluate(call, command, JSON.stringify(args)));
   }
 
+  /**
+   * Hands this page an event as if the native side had sent it, for what a test cannot make happen
+   * there (a file dropped from another program). A page itself may not send such events.
+   */
+  async deliver(event: string, payload: unknown = null) {
+    await this.evaluate(
+      (event, payload) => Reflect.get(window, '__zelvikTransport').receive([['event', event, payload]]),
+      event,
+      payload,
+    );
+  }
+
   /** Starts collecting an event. The answered function gives its payloads so far. */
   async record<Payload>(event: string): Promise<() => Promise<Payload[]>> {
     const key = `recorded ${crypto.randomUUID()}`;

@@ -75,15 +75,26 @@ test('the heading of a group says what runs, or how it went', () => {
     '正在桌面上点击…',
     '正在思考…',
   ]);
-  expect([finishedHeading(items), finishedHeading([thought])]).toEqual([
-    '完成了 2 个步骤，1 个没成功',
+  const stopped = command({ status: 'stopped' });
+  expect([
+    finishedHeading([
+      command({}),
+      command({ status: 'declined' }),
+      stopped,
+      command({ status: 'inProgress' }),
+    ]),
+    finishedHeading([thought, command({ status: 'declined' }), stopped]),
+    finishedHeading([thought]),
+  ]).toEqual([
+    '完成了 1 个步骤，1 个没成功，1 个已停止，1 个还在进行',
+    '1 个步骤没成功，1 个已停止',
     '思考了一下',
   ]);
 });
 
 test("a tool's pictures are found in all their forms, but never on the web or a network share", () => {
   const text = String.raw`已生成并保存：C:\My Pictures\猫.png
-see ~/a.jpg, (/tmp/b.webp) ~/a.jpg https://a.example/c.png //evil/d.png \\evil\e.png img/f.png`;
+see ~/a.jpg, (/tmp/b.webp) ~/a.jpg https://a.example/c.png //evil/d.png \\evil\e.png img/f.png //./C:/../UNC/evil/h.png`;
   const nested = {
     content: [{ type: 'image', data: 'AA', mimeType: 'image/gif' }],
     structuredContent: { path: '\\\\evil\\g.png' },

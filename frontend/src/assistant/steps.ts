@@ -32,7 +32,7 @@ const HELPER_VERBS: Record<string, string> = {
 export interface Step {
   verb: string;
   detail: string;
-  status: 'running' | 'done' | 'failed' | 'declined';
+  status: 'running' | 'done' | 'failed' | 'declined' | 'stopped';
 }
 
 const STATUSES: Record<ItemStatus, Step['status']> = {
@@ -40,6 +40,7 @@ const STATUSES: Record<ItemStatus, Step['status']> = {
   completed: 'done',
   failed: 'failed',
   declined: 'declined',
+  stopped: 'stopped',
 };
 
 const step = (verb: string, detail: string, status: ItemStatus = 'completed'): Step => ({
@@ -118,9 +119,22 @@ export function liveHeading(items: Item[], waitingForUser: boolean): string {
   return `正在${running ? stepText(running).replace(/^在/, '') : '思考'}…`;
 }
 
+/** Only a finished step counts as done. One left under way is a command that goes on after its turn. */
 export function finishedHeading(items: Item[]): string {
   const steps = stepsOf(items);
   if (steps.length === 0) return '思考了一下';
-  const unsuccessful = steps.filter(({ status }) => status === 'failed' || status === 'declined').length;
-  return `完成了 ${steps.length} 个步骤${unsuccessful > 0 ? `，${unsuccessful} 个没成功` : ''}`;
+  const count = (...statuses: Step['status'][]) =>
+    steps.filter(({ status }) => statuses.includes(status)).length;
+  const outcomes: [number, string][] = [
+    [count('done'), '完成了 % 个步骤'],
+    [count('failed', 'declined'), '% 个没成功'],
+    [count('stopped'), '% 个已停止'],
+    [count('running'), '% 个还在进行'],
+  ];
+  const told = outcomes
+    .filter(([number]) => number > 0)
+    .map(([number, text]) => text.replace('%', `${number}`));
+  // Without a finished step, the first outcome names what is counted.
+  if (count('done') === 0) told[0] = told[0]!.replace('个', '个步骤');
+  return told.join('，');
 }

@@ -6,13 +6,21 @@ import type { ApprovalMode } from './modes';
 import type { AssistantState, Attachment, Question } from './state';
 import type { Streams } from './streams';
 
+/** What became of the agent once new settings were stored. */
+export interface SettingsEffect {
+  /** The settings are enough to run it; otherwise it stops, for the user to finish them. */
+  runnable: boolean;
+  /** It goes on with its work in hand, and restarts or stops when that is done. */
+  waiting: boolean;
+}
+
 export interface ConnectionOperations {
   /** Reads the status, and starts the agent when it is set up. Running turns are left to finish. */
   init(): Promise<void>;
   /** Restarts the agent at once. */
   connect(): Promise<void>;
-  /** Rejects when nothing was stored. */
-  saveConfig(config: AssistantConfigChange): Promise<void>;
+  /** Rejects when nothing was stored. Settles once the agent has restarted, when it does now. */
+  saveConfig(config: AssistantConfigChange): Promise<SettingsEffect>;
   /** Rejects when nothing was stored. */
   saveComputer(config: ComputerConfig): Promise<void>;
 }

@@ -24,6 +24,8 @@ export interface HealthItem {
   level: HealthLevel;
   detail: string;
   hint: string;
+  /** The library's or the system's own text behind `detail`; may be empty. */
+  cause: string;
 }
 
 export interface RouteCheck {

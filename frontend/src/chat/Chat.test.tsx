@@ -40,6 +40,16 @@ test('Enter sends, but not with Shift or while an input method composes', async 
   }
 });
 
+test("a started chat's folder cannot be changed, and its button shows that", async () => {
+  const { store } = await showWithAssistant(<Chat />);
+  const folder = () => screen.getByTitle(/^(工作目录|这个会话的工作目录已固定)：/);
+  expect(folder()).toHaveProperty('disabled', false);
+  expect(folder().querySelector('.lucide-folder-lock')).toBeNull();
+  await doing(() => store.send('开始'));
+  expect(folder()).toHaveProperty('disabled', true);
+  expect(folder().querySelector('.lucide-folder-lock')).not.toBeNull();
+});
+
 test('a form waits for its required fields and stays open when a secret cannot be sent', async () => {
   const { ask } = await busyThread();
   const answer = await ask(ELICITATION, {

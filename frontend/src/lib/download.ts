@@ -19,11 +19,12 @@ export function progressText({ name, done_bytes, total_bytes, index, total }: Do
 
 interface Download {
   installing: boolean;
-  progress: DownloadProgress | null;
   error: string | null;
 }
 
-export function downloadButtonText({ installing, progress, error }: Download): string {
-  if (installing) return percentText(progress) ?? '下载中';
+/** `share` is of the whole download, from 0 to 1; null while its size is unknown. */
+export function downloadButtonText({ installing, error }: Download, share: number | null): string {
+  // Rounded down, so that "100%" means that nothing is left.
+  if (installing) return share === null ? '下载中' : `${Math.floor(Math.min(1, share) * 100)}%`;
   return error ? '重试' : '下载';
 }

@@ -11,8 +11,47 @@ export const isWebAddress = (address: string) => /^https?:\/\//i.test(address);
 export const isLocalAddress = (address: string) =>
   address.trim() !== '' && !/^\s*(#|(?!file:)[a-z][a-z\d+-]+:)/i.test(address);
 
-/** Merely reading such a path makes Windows sign in to the host that it names. */
-export const isNetworkPath = (path: string) => /^[\\/]{2}(?![?.][\\/][a-z]:([\\/]|$))/i.test(path);
+const DRIVE = /^[a-z]:$/i;
+/** Windows takes the name for a device wherever it stands: "nul", "NUL.txt", "com1 .log". */
+const DEVICE_NAME = /^(con|prn|aux|nul|conin\$|conout\$|(com|lpt)[0-9¹²³]) *([.:]|$)/i;
+
+/** The parts after a device prefix as Windows resolves them; null when that cannot be told for sure. */
+function resolvedParts(rest: string): string[] | null {
+  const parts: string[] = [];
+  for (const part of rest.split('\\')) {
+    // Windows drops the dots and spaces that end a name, so ". " and "..." may be read as "." or "..".
+    if (part !== '.' && part !== '..' && /^[. ]+$/.test(part)) return null;
+    if (part === '..') parts.pop();
+    else if (part !== '' && part !== '.') parts.push(part);
+  }
+  return parts;
+}
+
+/** What follows "\\.\", "\\?\" or "\??\" names a place on a drive, read with ".." resolved or not. */
+function isOnADrive(rest: string): boolean {
+  const parts = resolvedParts(rest);
+  if (!parts || !DRIVE.test(parts[0] ?? '') || !DRIVE.test(rest.slice(0, 2))) return false;
+  if (rest.length > 2 && rest[2] !== '\\') return false;
+  if (parts.length > 1) return !DEVICE_NAME.test(parts.at(-1)!);
+  return /^..\\+$/.test(rest);
+}
+
+/**
+ * Whether a path leaves this computer's drives: a share, or anything in the device namespace but a
+ * place on a drive, judged as Windows reads it. Merely reading such a path makes Windows sign in to
+ * the host that it names. The native side judges the same table of cases in the same way.
+ */
+export function isNetworkPath(text: string): boolean {
+  const path = text.replace(/^ +/, '').replaceAll('/', '\\');
+  if (/^(\\\?\?\\|\\\\[.?](\\|$))/.test(path)) return !isOnADrive(path.slice(4));
+  if (path.startsWith('\\\\')) return true;
+  const last = path
+    .replace(/^[a-z]:/i, '')
+    .replace(/\\+$/, '')
+    .split('\\')
+    .at(-1)!;
+  return DEVICE_NAME.test(last);
+}
 
 export const isAbsolutePath = (path: string) => /^(\/|~\/|[a-z]:[\\/]|\\\\)/i.test(path);
 

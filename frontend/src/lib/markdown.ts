@@ -89,6 +89,35 @@ function plainText(token: Token): string {
   return children.length > 0 ? children.map(plainText).join('') : 'text' in token ? token.text : '';
 }
 
+/** Words that are only marks: a table's rules, bullets, heading and quote marks, and code fences. */
+const ONLY_MARKS = /^(?:[:-]*-[:-]*|#{1,6}|>+|[*+]|`{3,}[\w-]*)$/;
+/** Tokens whose parts are read apart, so their words are kept apart by a space. */
+const READ_APART = new Set(['blockquote', 'list', 'list_item']);
+
+function readable(token: Token): string {
+  const children = childrenOf(token as MarkedToken);
+  if (children.length > 0) return children.map(readable).join(READ_APART.has(token.type) ? ' ' : '');
+  if (token.type === 'br') return ' ';
+  return token.type !== 'html' && 'text' in token ? token.text : '';
+}
+
+/**
+ * The words of a text as a person reads them, on one line and without marks. The text may be a piece cut
+ * out of a longer one, between ellipses and with its lines run together, so marks are also found in the
+ * middle of it.
+ */
+export function readableText(markdown: string): string {
+  const words = markdown.replace(/(?<!\\)\|/g, ' ').split(/(\s+|…)/);
+  return marked
+    .lexer(words.filter((word) => !ONLY_MARKS.test(word)).join(''))
+    .map(readable)
+    .join(' ')
+    .replace(/\*\*+|~~+|`+/g, '')
+    .replace(/\s+/g, ' ')
+    .replace(/^\s*…\s*|\s*…\s*$/g, '…')
+    .trim();
+}
+
 export interface LocalLink {
   address: string;
   text: string;

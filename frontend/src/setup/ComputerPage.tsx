@@ -3,13 +3,15 @@ import { native, type AssistantStatus, type ComputerConfig } from '../bridge';
 import { showToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
-import { LoadingState } from '../ui/ListState';
 import { SettingsGroup, SettingsRow, SettingsValue } from '../ui/SettingsRows';
 import { Switch } from '../ui/Switch';
 import { AppPicker } from './AppPicker';
 import { PermissionCheck } from './PermissionCheck';
+import { StatusMissing } from './StatusMissing';
 
 const ACTION_LOG_FOLDER = '~/.computer-use-mcp';
+/** The stop that the user is sure to have: the composer's own, which ends the turn and its actions. */
+const EMERGENCY_STOP = '任何时候点输入框右下角的「停止」（方块按钮），助手就会停手';
 
 const SWITCHES = {
   enabled: ['允许操作这台电脑', '关闭后助手只能读写文件和用浏览器，不能点击、输入或打开应用'],
@@ -19,10 +21,7 @@ const SWITCHES = {
     '用「按名称找按钮/填表单/选菜单」的方式操作应用，比按坐标点击可靠得多；代价是每轮多占一点上下文',
   ],
   confirm_destructive: ['危险操作先确认', '运行脚本、删除文件这类动作一律先问你，不受上面审批档位影响'],
-  real_browser: [
-    '读取我正在用的浏览器',
-    '读你自己浏览器里已登录的页面（Chrome / Edge / Brave / Safari）。看标签页无需设置；读页面内容还需在浏览器里打开一次「允许来自 Apple 事件的 JavaScript」',
-  ],
+  real_browser: ['读取我正在用的浏览器', '读你自己浏览器里已登录的页面（Chrome / Edge / Brave）'],
 } as const;
 
 function ComputerSettings({ status }: { status: AssistantStatus }) {
@@ -72,10 +71,7 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
           onChange={(allowed_apps) => change({ allowed_apps })}
         />
       </SettingsGroup>
-      <SettingsGroup
-        title="禁止操作的应用"
-        note="无论上面怎么设，这里的应用都不会被操作。钥匙串、密码、1Password 已默认受保护。"
-      >
+      <SettingsGroup title="禁止操作的应用" note="无论上面怎么设，这里的应用都不会被操作。">
         <AppPicker
           apps={computer.blocked_apps}
           emptyText="（没有额外禁止的应用）"
@@ -85,7 +81,7 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
       </SettingsGroup>
       <SettingsGroup title="权限与安全">
         <PermissionCheck possible={computer.enabled && status.mcp_computer_use} />
-        <SettingsRow title="紧急停止" description="任何时候按 control + option + esc，助手立刻停手" />
+        <SettingsRow title="紧急停止" description={EMERGENCY_STOP} />
         <SettingsRow title="接管" description="你一动鼠标，助手自动暂停；静止几秒后才继续" />
         <SettingsRow title="操作记录" description="每个桌面动作都记在本机的日志文件里">
           <Button onClick={revealLog}>打开</Button>
@@ -97,5 +93,5 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
 
 export function ComputerPage() {
   const status = useAssistant((state) => state.status);
-  return status ? <ComputerSettings status={status} /> : <LoadingState />;
+  return status ? <ComputerSettings status={status} /> : <StatusMissing />;
 }

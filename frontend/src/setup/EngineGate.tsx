@@ -1,7 +1,7 @@
 import { CloudOff, Download, KeyRound } from 'lucide-react';
 import { useEffect } from 'react';
 import { useAssistant, useAssistantStore } from '../assistant/context';
-import { downloadButtonText, downloadedShare, progressText } from '../lib/download';
+import { downloadButtonText } from '../lib/download';
 import { openSettings } from '../lib/navigation';
 import { downloadSize } from '../lib/sizes';
 import { useStore } from '../lib/store';
@@ -32,14 +32,18 @@ function DownloadCard({ status }: { status: Status }) {
     <Card
       icon={Download}
       title={installing ? '正在下载…' : missingTitle}
-      aside={progress ? progressText(progress) : offerText(status)}
+      aside={
+        progress
+          ? `已下载 ${downloadSize(progress.downloaded_bytes)} / ${downloadSize(progress.download_bytes)}`
+          : offerText(status)
+      }
       actions={
         <Button variant="primary" disabled={installing} onClick={download}>
-          {downloadButtonText(engine)}
+          {downloadButtonText(engine, progress?.share ?? null)}
         </Button>
       }
     >
-      {installing && <ProgressBar label="下载进度" value={downloadedShare(progress)} />}
+      {installing && <ProgressBar label="下载进度" value={progress?.share ?? null} />}
       {error && <CardText danger>{error}</CardText>}
     </Card>
   );

@@ -1,5 +1,7 @@
 import { useState } from 'react';
 import { useAssistantStore } from '../assistant/context';
+import type { AssistantState } from '../assistant/state';
+import type { SettingsEffect } from '../assistant/store';
 import { native, type AssistantStatus } from '../bridge';
 import { showToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
@@ -43,13 +45,25 @@ function keyHint({ managed, has_key }: AssistantStatus): string {
   return has_key ? '已保存，留空则不改' : '还没有填写';
 }
 
+/** Says what the save did to the agent. A new address takes no key along, so one may be missing now. */
+function savedText({ runnable, waiting }: SettingsEffect, { status, phase, error }: AssistantState): string {
+  if (!runnable && status?.has_key === false) {
+    return waiting
+      ? '已保存。还缺 API Key，助手做完手上的事就停下，填好再保存就能用'
+      : '已保存。还缺 API Key，助手先停下，填好再保存就能用';
+  }
+  if (waiting) return '设置已保存，等助手手上的事做完就生效';
+  if (!runnable) return '已保存';
+  return phase === 'stopped' && error ? `已保存，但助手没能启动：${error}` : '已保存，助手正在重新启动';
+}
+
 export function ModelService({ status }: { status: AssistantStatus }) {
   const store = useAssistantStore();
   const [address, setAddress] = useState(status.base_url);
   const [key, setKey] = useState('');
   const [model, setModel] = useState(status.model);
   const [save, saving] = useAction(async () => {
-    await store.saveConfig({
+    const effect = await store.saveConfig({
       base_url: address,
       api_key: key,
       model,
@@ -57,9 +71,7 @@ export function ModelService({ status }: { status: AssistantStatus }) {
       projects: status.projects,
     });
     setKey('');
-    // While a turn runs the restart waits, and the store has said so.
-    const waits = Object.values(store.get().threadStates).some((thread) => thread.busy);
-    if (!waits) showToast('已保存，助手正在重新启动');
+    showToast(savedText(effect, store.get()));
   });
   return (
     <SettingsGroup title="模型接口">

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { native } from '../bridge';
 import { errorText } from '../lib/errors';
 import { singleFlight } from '../lib/singleFlight';
@@ -6,18 +6,16 @@ import { Button } from '../ui/Button';
 import { CardText } from '../ui/Card';
 import { Disclosure } from '../ui/Disclosure';
 import { SettingsBlock, SettingsRow, StatusMark } from '../ui/SettingsRows';
-import { openPane, PermissionButtons, RestartButton } from './PermissionButtons';
 import { readChecks, type Check } from './permissions';
 import styles from './setup.module.css';
 
 const runChecks = singleFlight(async () => readChecks(await native.assistantCheckComputerUse()));
 
-function CheckLine({ mark, text, children }: Check & { children?: ReactNode }) {
+function CheckLine({ mark, text }: Check) {
   return (
     <div className={styles.line}>
       <StatusMark status={mark} />
       <p>{text}</p>
-      {children}
     </div>
   );
 }
@@ -33,9 +31,7 @@ function Report({ checks, checking }: { checks: Check[]; checking: boolean }) {
         />
       )}
       {problems.map((check, index) => (
-        <CheckLine key={index} {...check}>
-          {check.pane && <PermissionButtons pane={check.pane} />}
-        </CheckLine>
+        <CheckLine key={index} {...check} />
       ))}
       <Disclosure summary={`全部 ${checks.length} 项检查`}>
         <div className={styles.checks}>
@@ -69,22 +65,19 @@ export function PermissionCheck({ possible }: { possible: boolean }) {
   return (
     <>
       <SettingsRow
-        title="系统权限"
-        description="桌面操控要用到「屏幕录制」和「辅助功能」两项系统授权。这里会真的跑一次截图和窗口识别，比看系统设置里的勾准。"
+        title="能否操控"
+        description="这里会真的跑一次截图和窗口识别，看助手能不能看到屏幕、动手操作。"
       >
         <Button disabled={checking || !possible} onClick={check}>
           {checking ? '检查中…' : '重新检查'}
         </Button>
       </SettingsRow>
-      <SettingsBlock>
-        {outcome.error && <CardText danger>{outcome.error}</CardText>}
-        {outcome.checks && <Report checks={outcome.checks} checking={checking} />}
-        <div className={styles.line}>
-          <Button onClick={() => openPane('screen')}>打开「屏幕录制」</Button>
-          <Button onClick={() => openPane('accessibility')}>打开「辅助功能」</Button>
-          <RestartButton />
-        </div>
-      </SettingsBlock>
+      {(outcome.error || outcome.checks) && (
+        <SettingsBlock>
+          {outcome.error && <CardText danger>{outcome.error}</CardText>}
+          {outcome.checks && <Report checks={outcome.checks} checking={checking} />}
+        </SettingsBlock>
+      )}
     </>
   );
 }

@@ -1,4 +1,4 @@
-// The system permissions that desktop control needs: their checks, and which one an error points to.
+// The checks of desktop control, and the system permission that a tool's error points to.
 import type { PrivacyPane } from '../bridge';
 import { asArray, asRecord, asText } from '../lib/json';
 
@@ -46,19 +46,20 @@ export function missingPermission(error: string): PrivacyPane | undefined {
   return (Object.keys(PANES) as PrivacyPane[]).find((pane) => PANES[pane].mention.test(error));
 }
 
-const CHECKS: Record<string, [passed: string, failed: string, pane?: PrivacyPane]> = {
+// The texts name no system setting: desktop control on Windows needs no grant of the user's.
+const CHECKS: Record<string, [passed: string, failed: string]> = {
   platform: ['系统和运行环境正常', '系统或 Node 版本不符合要求'],
   native_binary: ['操控组件已加载', '操控组件没能加载，重装应用可以修复'],
-  display_capture: ['能看到屏幕', '看不到屏幕：「屏幕录制」没有授权给 Zelvik', 'screen'],
+  display_capture: ['能看到屏幕', '看不到屏幕：截图没有成功'],
   clipboard: ['剪贴板读写正常', '剪贴板读写失败'],
-  accessibility: ['能识别当前窗口', '读不到窗口信息：「辅助功能」没有授权给 Zelvik', 'accessibility'],
-  automation: ['能驱动别的应用', '驱动不了别的应用：「自动化」没有授权给 Zelvik', 'automation'],
-  powershell: ['PowerShell 可用', 'PowerShell 不可用（只有 Windows 需要）'],
+  accessibility: ['能识别当前窗口', '读不到窗口信息'],
+  automation: ['能驱动别的应用', '驱动不了别的应用'],
+  powershell: ['PowerShell 可用', 'PowerShell 不可用'],
   policy: ['安全策略已载入', '安全策略没能载入'],
   audit: ['操作记录正在写入本机', '操作记录没有写入'],
   native_agent_pointer_overlay: ['助手光标可用', '助手光标不可用，会退回用截图标注的方式'],
-  agent_helper: ['截图与文字识别就绪', '截图辅助组件缺失，需要装一次 Xcode 命令行工具'],
-  user_active_guard: ['你一动鼠标它就会停手', '接管保护不可用：「输入监控」没有授权给 Zelvik', 'input'],
+  agent_helper: ['截图与文字识别就绪', '截图辅助组件缺失'],
+  user_active_guard: ['你一动鼠标它就会停手', '接管保护不可用：你动鼠标时它不会自己停下'],
   pid_delivery: ['能把动作精确送到目标应用', '动作只能发给最前面的窗口'],
   status_card: ['桌面状态卡片就绪', '桌面状态卡片不可用'],
 };
@@ -66,7 +67,6 @@ const CHECKS: Record<string, [passed: string, failed: string, pane?: PrivacyPane
 export interface Check {
   mark: 'ok' | 'warning' | 'failure';
   text: string;
-  pane?: PrivacyPane;
 }
 
 const MARKS: Record<string, Check['mark']> = { pass: 'ok', skip: 'ok', warn: 'warning' };
@@ -77,7 +77,7 @@ export function readChecks(report: unknown): Check[] {
   if (checks.length === 0) throw new Error(asText(report).trim() || '没有拿到检查结果');
   return checks.map(({ id, status, summary }) => {
     const mark = MARKS[asText(status)] ?? 'failure';
-    const [passed, failed, pane] = CHECKS[asText(id)] ?? [];
-    return { mark, text: (mark === 'ok' ? passed : failed) ?? asText(summary), pane };
+    const [passed, failed] = CHECKS[asText(id)] ?? [];
+    return { mark, text: (mark === 'ok' ? passed : failed) ?? asText(summary) };
   });
 }

@@ -59,7 +59,7 @@ export function VoiceComponentRow() {
   const Control = status?.installed ? RemoveButton : DownloadButton;
   return (
     <SettingsRow
-      leading={<StatusMark status={status?.installed ? 'ok' : 'failure'} />}
+      leading={<StatusMark status={status?.installed ? 'ok' : error ? 'failure' : 'absent'} />}
       title="语音输入"
       description={describe(status, error)}
     >

@@ -20,7 +20,7 @@ function OfferCard({ gate, offer, bytes }: { gate: Gate; offer: Offer; bytes: nu
         <>
           {!installing && <Button onClick={gate.close}>以后再说</Button>}
           <Button variant="primary" disabled={installing} onClick={gate.install}>
-            {downloadButtonText(offer)}
+            {downloadButtonText(offer, downloadedShare(progress))}
           </Button>
         </>
       }

@@ -17,6 +17,7 @@ const MARKS: Record<string, ReactNode> = {
   running: <Badge tone="accent">进行中</Badge>,
   failed: <Badge tone="danger">没成功</Badge>,
   declined: <Badge>已拒绝</Badge>,
+  stopped: <Badge>已停止</Badge>,
 };
 
 /** What is going on and for how long. Nothing turns while the work waits for the user. */

@@ -11,7 +11,8 @@ import { Button } from '../../ui/Button';
 import { Dialog } from '../../ui/Dialog';
 import { Notice } from '../../ui/Notice';
 import { draftFromTask } from '../drafts';
-import { describeSchedule, stamp } from '../scheduleTexts';
+import { dayAndTime } from '../../lib/time';
+import { describeSchedule } from '../scheduleTexts';
 import type { Standing } from '../standing';
 import { isActive, isUnseen, type Run, type Task } from '../task';
 import { RunHistory } from './RunHistory';
@@ -46,7 +47,7 @@ function StateLine({ task }: { task: Task }) {
       }
     >
       {state === 'next' ? `已开启 · 下次 ${text}` : text}
-      {result && ` · ${stamp(result.at)} 那次`}
+      {result && ` · ${dayAndTime(result.at)} 那次`}
       {!tasksOn && '（在 设置 → 定时任务 里打开）'}
     </Notice>
   );
