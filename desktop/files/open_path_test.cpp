@@ -90,20 +90,20 @@ TEST_F(OpenPath, LinkIsJudgedByItsTarget) {
 }
 
 TEST_F(OpenPath, AnOpenerThatIsMissingOrFailsIsReportedInWords) {
-  const std::string file = put("报告.xyz");
+  const std::string file = put("报告.docx");
   webshell::FakeSystemUi desktop;
   const auto failure = [&](std::exception_ptr error, bool reveal) {
     desktop.open_failure = std::move(error);
     return error_of([&] { open_path_safely(desktop, {"main"}, file, reveal); });
   };
   EXPECT_EQ(failure(std::make_exception_ptr(platform::NoOpener{"no association"}), false),
-            "这台电脑上没有能打开「报告.xyz」的程序。可以在文件夹中找到它，换一个程序打开");
+            "这台电脑上没有能打开「报告.docx」的程序。可以在文件夹中找到它，换一个程序打开");
   EXPECT_EQ(failure(std::make_exception_ptr(platform::NoOpener{"no association"}), true),
-            "没能在文件夹中显示「报告.xyz」：这台电脑上没有找到文件管理器");
+            "没能在文件夹中显示「报告.docx」：这台电脑上没有找到文件管理器");
   EXPECT_EQ(failure(std::make_exception_ptr(Error{"Access is denied."}), false),
-            "没能打开「报告.xyz」：Access is denied.");
+            "没能打开「报告.docx」：Access is denied.");
   EXPECT_EQ(failure(std::make_exception_ptr(Error{"Access is denied."}), true),
-            "没能在文件夹中显示「报告.xyz」：Access is denied.");
+            "没能在文件夹中显示「报告.docx」：Access is denied.");
 }
 
 }  // namespace

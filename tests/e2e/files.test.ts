@@ -78,19 +78,19 @@ test('what the agent makes is listed with previews, and an earlier version can b
 
 test('a file that no program opens, or whose program fails, says so', async () => {
   const { home, model, workDir } = await assistantHome();
-  const opened = home.recordOpened({ xyz: 3, broken: 4 });
-  home.write(join(workDir, '数据.xyz'), 'x');
-  home.write(join(workDir, '坏的.broken'), 'x');
-  model.script('给我文件', [say('在这里：[数据](数据.xyz)，还有[另一个](坏的.broken)')]);
+  const opened = home.recordOpened({ epub: 3, odt: 4 });
+  home.write(join(workDir, '数据.epub'), 'x');
+  home.write(join(workDir, '坏的.odt'), 'x');
+  model.script('给我文件', [say('在这里：[数据](数据.epub)，还有[另一个](坏的.odt)')]);
   const { page } = await App.launch(home);
 
   await sendMessage(page, '给我文件');
   await page.click('数据');
-  await page.waitForText('这台电脑上没有能打开「数据.xyz」的程序。可以在文件夹中找到它，换一个程序打开');
+  await page.waitForText('这台电脑上没有能打开「数据.epub」的程序。可以在文件夹中找到它，换一个程序打开');
   await page.screenshot('open-no-program.png');
   await page.click('另一个');
-  await page.waitForText('没能打开「坏的.broken」：xdg-open ended with code 4');
-  expect(opened()).toEqual([join(workDir, '数据.xyz'), join(workDir, '坏的.broken')]);
+  await page.waitForText('没能打开「坏的.odt」：xdg-open ended with code 4');
+  expect(opened()).toEqual([join(workDir, '数据.epub'), join(workDir, '坏的.odt')]);
 });
 
 test('a conversation is found by a word that was said in it', async () => {
