@@ -123,9 +123,11 @@ test('settings reach the login item and the data-protection API, a program is no
   const unknown = `${machine.profile}\\数据.epub`;
   fs.writeFileSync(machine.host(unknown), 'x');
   // Wine first says so in a message box of its own; the page is told as well.
-  const refused = page.invoke('assistant_open_path', { path: unknown, reveal: false });
+  const refused = expect(
+    page.invoke('assistant_open_path', { path: unknown, reveal: false }),
+  ).rejects.toThrow('这台电脑上没有能打开「数据.epub」的程序');
   await closeWith('Error', 'Return');
-  await expect(refused).rejects.toThrow('这台电脑上没有能打开「数据.epub」的程序');
+  await refused;
 });
 
 test('without the runtime or its loader the user is told what to install and the start ends with code 101', async () => {
