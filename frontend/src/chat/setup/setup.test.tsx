@@ -2,11 +2,11 @@
 import { fireEvent, screen } from '@testing-library/react';
 import { expect, test } from 'vitest';
 import { READY_STATUS } from '../../assistant/testing';
+import { wholeProgress } from '../../lib/download';
 import { button, doing, press, showWithAssistant, typeInto } from '../testing';
 import { ComputerPage } from './ComputerPage';
 import { Composer } from '../composer/Composer';
 import { AssistantPage } from './AssistantPage';
-import { wholeProgress } from './engine';
 import { missingPermission } from './permissions';
 
 const MIB = 1024 * 1024;
