@@ -31,12 +31,14 @@ bool voice_component_files(const fs::path& folder) {
                              [&](const EngineFile& file) { return is_present(folder, file); });
 }
 
-std::uint64_t bytes_to_download(const fs::path& folder, const Manifest& manifest) {
-  std::uint64_t bytes = 0;
+MissingFiles missing_files(const fs::path& folder, const Manifest& manifest) {
+  MissingFiles missing;
   for (const EngineFile& file : manifest.files) {
-    if (!is_present(folder, file)) bytes += file.download_size.value_or(file.size);
+    if (is_present(folder, file)) continue;
+    missing.names.push_back(file.name);
+    missing.download_bytes += file.download_size.value_or(file.size);
   }
-  return bytes;
+  return missing;
 }
 
 void voice_install(const AppState& state, webshell::EventSink& events) {

@@ -27,7 +27,13 @@ inline fs::path component_folder(const fs::path& data_dir) { return data_dir / a
 
 /// Whether it is installed. Only sizes are compared: this runs at every press of the microphone.
 bool voice_component_files(const fs::path& folder);
-std::uint64_t bytes_to_download(const fs::path& folder, const account::Manifest& manifest);
+
+/// The files of the manifest that are not in the folder with their size, and what fetching them costs.
+struct MissingFiles {
+  std::vector<std::string> names;
+  std::uint64_t download_bytes = 0;
+};
+MissingFiles missing_files(const fs::path& folder, const account::Manifest& manifest);
 
 void voice_install(const AppState& state, webshell::EventSink& events);
 

@@ -9,8 +9,11 @@ VoiceStatus voice_status(const AppState& state, const VoiceState& voice) {
   VoiceStatus status{.installed = voice_component_files(folder), .listening = voice.listening()};
   if (status.installed) return status;
   try {
-    status.download_bytes =
-        bytes_to_download(folder, account::fetch_component_manifest(state, account::voice_component));
+    account::Manifest manifest = account::fetch_component_manifest(state, account::voice_component);
+    MissingFiles missing = missing_files(folder, manifest);
+    status.download_bytes = missing.download_bytes;
+    status.missing = std::move(missing.names);
+    status.available = std::move(manifest);
   } catch (const Error& error) {
     status.error = error.chain();
   }

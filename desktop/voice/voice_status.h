@@ -13,6 +13,10 @@ struct VoiceStatus {
   /// Why the component cannot be downloaded now.
   std::optional<std::string> error;
   bool listening = false;
+  /// The manifest, and the names of its files still to download: with them a download's progress is
+  /// told as one. Null and empty when installed or when fetching the manifest failed.
+  std::optional<account::Manifest> available;
+  std::vector<std::string> missing;
 
   static constexpr auto record() {
     using R = VoiceStatus;
@@ -21,7 +25,9 @@ struct VoiceStatus {
                   field("platform", &R::platform),
                   field("download_bytes", &R::download_bytes),
                   field("error", &R::error),
-                  field("listening", &R::listening)};
+                  field("listening", &R::listening),
+                  field("available", &R::available),
+                  field("missing", &R::missing)};
   }
 };
 

@@ -171,6 +171,21 @@ export class Page {
     writeFileSync(file, await this.#send<string>('screenshot'), 'base64');
   }
 
+  /** Saves NAME-860x600.png and NAME-1120x760.png, the smallest window that a screen must fit and the
+   * usual one, in which the window is left. `prepare` runs after each resize. */
+  async screenshotAtSizes(name: string, prepare?: () => Promise<unknown>) {
+    for (const [width, height] of [
+      [860, 600],
+      [1120, 760],
+    ] as const) {
+      await this.resize(width, height);
+      await prepare?.();
+      // A transition moves only as the window repaints, which the first picture sets going.
+      await this.screenshot(`${name}-${width}x${height}.png`);
+      await this.screenshot(`${name}-${width}x${height}.png`);
+    }
+  }
+
   #send<Value>(path: string, body?: object): Promise<Value> {
     return this.#driver.send(this.#window, path, body);
   }

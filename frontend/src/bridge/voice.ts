@@ -1,5 +1,6 @@
 // Dictation, and the speech component that it needs.
 import type { DownloadProgress } from './account';
+import type { EngineStatus } from './assistant';
 import { event, invoke } from './shell';
 
 export interface VoiceStatus {
@@ -9,6 +10,9 @@ export interface VoiceStatus {
   /** Why the component cannot be downloaded now. */
   error: string | null;
   listening: boolean;
+  /** With the names of its files still to download, this tells a download's progress as one. */
+  available: EngineStatus['available'];
+  missing: string[];
 }
 
 export interface VoiceText {

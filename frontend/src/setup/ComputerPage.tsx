@@ -7,11 +7,10 @@ import { SettingsGroup, SettingsRow, SettingsValue } from '../ui/SettingsRows';
 import { Switch } from '../ui/Switch';
 import { AppPicker } from './AppPicker';
 import { PermissionCheck } from './PermissionCheck';
+import { EMERGENCY_STOP } from './permissions';
 import { StatusMissing } from './StatusMissing';
 
 const ACTION_LOG_FOLDER = '~/.computer-use-mcp';
-/** The stop that the user is sure to have: the composer's own, which ends the turn and its actions. */
-const EMERGENCY_STOP = '任何时候点输入框右下角的「停止」（方块按钮），助手就会停手';
 
 const SWITCHES = {
   enabled: ['允许操作这台电脑', '关闭后助手只能读写文件和用浏览器，不能点击、输入或打开应用'],

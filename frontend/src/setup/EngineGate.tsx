@@ -1,7 +1,7 @@
 import { CloudOff, Download, KeyRound } from 'lucide-react';
 import { useEffect } from 'react';
 import { useAssistant, useAssistantStore } from '../assistant/context';
-import { downloadButtonText } from '../lib/download';
+import { downloadButtonText, downloadedText } from '../lib/download';
 import { openSettings } from '../lib/navigation';
 import { downloadSize } from '../lib/sizes';
 import { useStore } from '../lib/store';
@@ -32,11 +32,7 @@ function DownloadCard({ status }: { status: Status }) {
     <Card
       icon={Download}
       title={installing ? '正在下载…' : missingTitle}
-      aside={
-        progress
-          ? `已下载 ${downloadSize(progress.downloaded_bytes)} / ${downloadSize(progress.download_bytes)}`
-          : offerText(status)
-      }
+      aside={progress ? downloadedText(progress) : offerText(status)}
       actions={
         <Button variant="primary" disabled={installing} onClick={download}>
           {downloadButtonText(engine, progress?.share ?? null)}

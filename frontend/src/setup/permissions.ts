@@ -1,41 +1,23 @@
-// The checks of desktop control, and the system permission that a tool's error points to.
+// The checks of desktop control, the ability that a tool's error says it lacks, and the stop that ends it.
 import type { PrivacyPane } from '../bridge';
 import { asArray, asRecord, asText } from '../lib/json';
 
+/** The stop that the user is sure to have: the composer's own, which ends the turn and its actions. */
+export const EMERGENCY_STOP = '任何时候点输入框右下角的「停止」（方块按钮），助手就会停手';
+
 interface Pane {
-  name: string;
-  reason: string;
-  needsRestart: boolean;
+  /** The check of the same ability on the settings page. */
+  check: string;
   /** How an error of a tool server names it. */
   mention: RegExp;
 }
 
-/** In the order in which an error's text is tried. */
+/** What a tool server's error may say it lacks, in the order in which an error's text is tried. */
 export const PANES: Record<PrivacyPane, Pane> = {
-  screen: {
-    name: '屏幕录制',
-    reason: '助手要先看到屏幕才能动手，这一项不开它什么都看不见。',
-    needsRestart: true,
-    mention: /screen[ _]recording|screencapture/i,
-  },
-  input: {
-    name: '输入监控',
-    reason: '用来判断你有没有在动鼠标键盘，好在你接管时让它停手。',
-    needsRestart: true,
-    mention: /input[ _]monitoring/i,
-  },
-  accessibility: {
-    name: '辅助功能',
-    reason: '用来点击按钮、输入文字、读取窗口里的内容。',
-    needsRestart: true,
-    mention: /accessibility|ax_|axapi/i,
-  },
-  automation: {
-    name: '自动化',
-    reason: '用来让别的应用执行动作，比如让浏览器打开一个页面。',
-    needsRestart: false,
-    mention: /apple ?event|automation|osascript/i,
-  },
+  screen: { check: 'display_capture', mention: /screen[ _]recording|screencapture/i },
+  input: { check: 'user_active_guard', mention: /input[ _]monitoring/i },
+  accessibility: { check: 'accessibility', mention: /accessibility|ax_|axapi/i },
+  automation: { check: 'automation', mention: /apple ?event|automation|osascript/i },
 };
 
 const PERMISSION_ERROR =
@@ -63,6 +45,9 @@ const CHECKS: Record<string, [passed: string, failed: string]> = {
   pid_delivery: ['能把动作精确送到目标应用', '动作只能发给最前面的窗口'],
   status_card: ['桌面状态卡片就绪', '桌面状态卡片不可用'],
 };
+
+/** What the settings page's check says when the ability that an error names is missing. */
+export const lackedAbility = (pane: PrivacyPane) => CHECKS[PANES[pane].check]?.[1] ?? '';
 
 export interface Check {
   mark: 'ok' | 'warning' | 'failure';

@@ -2,12 +2,12 @@
 import { fireEvent, screen, within } from '@testing-library/react';
 import { expect, test } from 'vitest';
 import { READY_STATUS } from '../assistant/testing';
-import { toastStore } from '../lib/toast';
 import { button, doing, press, showWithAssistant, typeInto } from '../chat/testing';
+import { Composer } from '../chat/composer/Composer';
+import { wholeProgress } from '../lib/download';
+import { toastStore } from '../lib/toast';
 import { AssistantPage } from './AssistantPage';
 import { ComputerPage } from './ComputerPage';
-import { Composer } from '../chat/composer/Composer';
-import { wholeProgress } from './engine';
 import { missingPermission } from './permissions';
 
 const MIB = 1024 * 1024;
