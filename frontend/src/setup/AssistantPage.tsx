@@ -60,13 +60,14 @@ function PlaceRow({ title, about, path }: { title: string; about?: string; path:
   );
 }
 
-function DownloadNodeButton() {
+/** Downloads what the engine lacks; `ready` says, from the new status, what to tell the user. */
+function DownloadEngineButton({ ready }: { ready: (status: AssistantStatus | null) => string | null }) {
   const store = useAssistantStore();
   const engine = useStore(engineStore);
   const download = async () => {
     await installEngine();
     await store.init();
-    showToast(engineStore.get().error ?? (store.get().status?.node_path ? 'Node.js 已就绪' : '组件缺失'));
+    showToast(engineStore.get().error ?? ready(store.get().status) ?? '组件缺失');
   };
   return (
     <Button disabled={engine.installing} onClick={download}>
@@ -79,6 +80,8 @@ export function AssistantPage() {
   const status = useAssistant((state) => state.status);
   if (!status) return <StatusMissing />;
   const { base_url, model, cwd, has_key, managed, projects } = status;
+  // Not downloaded yet, which is no fault; its one download also brings what else is missing.
+  const engineAbsent = status.binary_version === null && !status.binary_error;
   return (
     <>
       {/* The key refills the form when what is stored changes, and only then. */}
@@ -89,16 +92,27 @@ export function AssistantPage() {
       <SettingsGroup title="组件">
         <ComponentRow
           title="Codex 引擎"
-          present={status.binary_version && `v${status.binary_version}`}
-          missing={status.binary_error}
-        />
+          present={
+            status.binary_version !== null && (status.binary_version ? `v${status.binary_version}` : '已就绪')
+          }
+          missing={status.binary_error ?? '还没下载。下载后助手就能用'}
+          downloadable={engineAbsent}
+        >
+          {engineAbsent && (
+            <DownloadEngineButton
+              ready={(now) => (now?.binary_version != null ? 'Codex 引擎已就绪' : null)}
+            />
+          )}
+        </ComponentRow>
         <ComponentRow
           title="Node.js"
           present={status.node_path}
           missing="未找到。浏览器操控、桌面操控、生成图片都要用它"
           downloadable
         >
-          {!status.node_path && <DownloadNodeButton />}
+          {!status.node_path && !engineAbsent && (
+            <DownloadEngineButton ready={(now) => (now?.node_path ? 'Node.js 已就绪' : null)} />
+          )}
         </ComponentRow>
         <ComponentRow title="浏览器操控" present={status.mcp_playwright && 'Playwright，独立的浏览器窗口'} />
         <ComponentRow

@@ -145,6 +145,31 @@ test('a component not downloaded yet is no failure, and a missing one says what 
   expect(mark('语音输入')).toBe('有问题');
 });
 
+test.each([
+  [{ binary_version: null }, '还没有', '还没下载。下载后助手就能用', ['下载']],
+  [{ binary_version: null, binary_error: 'codex --version 失败' }, '有问题', 'codex --version 失败', []],
+  [{ binary_version: '' }, '正常', '已就绪', []],
+])('the engine row with %j is marked %s', async (engine, marked, said, buttons) => {
+  const { called } = await showWithAssistant(<AssistantPage />, {
+    assistant_status: () => ({ ...READY_STATUS, node_path: null, ...engine }),
+    assistant_engine_install: () => null,
+  });
+  const row = screen.getByText('Codex 引擎', { selector: 'span' }).parentElement!.parentElement!;
+  expect(within(row).getByRole('img').getAttribute('aria-label')).toBe(marked);
+  within(row).getByText(said);
+  expect(
+    within(row)
+      .queryAllByRole('button')
+      .map((each) => each.textContent),
+  ).toEqual(buttons);
+  // One download brings the engine and what else is missing, so it is offered once.
+  expect(screen.getAllByRole('button', { name: '下载' }).length).toBe(1);
+  if (buttons.length) {
+    await press('下载');
+    expect(called('assistant_engine_install')).toHaveLength(1);
+  }
+});
+
 test('without its component, desktop control cannot be switched and is not checked', async () => {
   const computer = { ...READY_STATUS.computer, enabled: true };
   const { called } = await showWithAssistant(<ComputerPage />, {
