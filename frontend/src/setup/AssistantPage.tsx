@@ -1,14 +1,15 @@
-import type { ReactNode } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { useAssistant, useAssistantStore } from '../assistant/context';
 import type { AssistantStatus } from '../bridge';
 import { downloadButtonText } from '../lib/download';
 import { childPath } from '../lib/paths';
 import { useStore } from '../lib/store';
 import { showToast } from '../lib/toast';
+import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
 import { SettingsGroup, SettingsRow, StatusMark } from '../ui/SettingsRows';
 import { VoiceComponentRow } from '../voice/VoiceComponentRow';
-import { engineStore, installEngine } from './engine';
+import { checkEngine, engineStore, installEngine } from './engine';
 import { ModelService } from './ModelService';
 import styles from './setup.module.css';
 import { StatusMissing } from './StatusMissing';
@@ -76,11 +77,45 @@ function DownloadEngineButton({ ready }: { ready: (status: AssistantStatus | nul
   );
 }
 
+/** The engine, with its download while there is none; whether one is on offer is asked only then. */
+function EngineRow({ status }: { status: AssistantStatus }) {
+  const offer = useStore(engineStore, (engine) => engine.status);
+  const [retry, retrying] = useAction(checkEngine);
+  const { binary_version: version, binary_error: error } = status;
+  // Not downloaded yet, which is no fault; a download that is not to be had is.
+  const absent = version === null && !error;
+  useEffect(() => {
+    if (absent) void checkEngine();
+  }, [absent]);
+  const unavailable = absent && offer !== null && !offer.available;
+  const absentText = unavailable
+    ? `暂时下载不了：${offer.error ?? '联系管理员确认是否已为本平台发布引擎'}`
+    : '还没下载。下载后助手就能用';
+  return (
+    <ComponentRow
+      title="Codex 引擎"
+      present={version !== null && (version ? `v${version}` : '已就绪')}
+      missing={error ?? absentText}
+      downloadable={absent && !unavailable}
+    >
+      {unavailable ? (
+        <Button disabled={retrying} onClick={retry}>
+          重试
+        </Button>
+      ) : (
+        absent && (
+          <DownloadEngineButton ready={(now) => (now?.binary_version != null ? 'Codex 引擎已就绪' : null)} />
+        )
+      )}
+    </ComponentRow>
+  );
+}
+
 export function AssistantPage() {
   const status = useAssistant((state) => state.status);
   if (!status) return <StatusMissing />;
   const { base_url, model, cwd, has_key, managed, projects } = status;
-  // Not downloaded yet, which is no fault; its one download also brings what else is missing.
+  // The engine's one download also brings Node.js, so it is offered on the engine's row alone.
   const engineAbsent = status.binary_version === null && !status.binary_error;
   return (
     <>
@@ -90,20 +125,7 @@ export function AssistantPage() {
         status={status}
       />
       <SettingsGroup title="组件">
-        <ComponentRow
-          title="Codex 引擎"
-          present={
-            status.binary_version !== null && (status.binary_version ? `v${status.binary_version}` : '已就绪')
-          }
-          missing={status.binary_error ?? '还没下载。下载后助手就能用'}
-          downloadable={engineAbsent}
-        >
-          {engineAbsent && (
-            <DownloadEngineButton
-              ready={(now) => (now?.binary_version != null ? 'Codex 引擎已就绪' : null)}
-            />
-          )}
-        </ComponentRow>
+        <EngineRow status={status} />
         <ComponentRow
           title="Node.js"
           present={status.node_path}

@@ -145,13 +145,32 @@ test('a component not downloaded yet is no failure, and a missing one says what 
   expect(mark('语音输入')).toBe('有问题');
 });
 
+const OFFERED = {
+  available: { platform: 'x86_64-pc-windows-msvc', version: '1', files: [] },
+  missing: ['codex'],
+};
+
 test.each([
-  [{ binary_version: null }, '还没有', '还没下载。下载后助手就能用', ['下载']],
-  [{ binary_version: null, binary_error: 'codex --version 失败' }, '有问题', 'codex --version 失败', []],
-  [{ binary_version: '' }, '正常', '已就绪', []],
-])('the engine row with %j is marked %s', async (engine, marked, said, buttons) => {
+  [{ binary_version: null }, OFFERED, '还没有', '还没下载。下载后助手就能用', ['下载']],
+  [
+    { binary_version: null },
+    { error: '服务端还没有发布引擎' },
+    '有问题',
+    '暂时下载不了：服务端还没有发布引擎',
+    ['重试'],
+  ],
+  [
+    { binary_version: null, binary_error: 'codex --version 失败' },
+    OFFERED,
+    '有问题',
+    'codex --version 失败',
+    [],
+  ],
+  [{ binary_version: '' }, OFFERED, '正常', '已就绪', []],
+])('the engine row with %j and the offer %j is marked %s', async (engine, offer, marked, said, buttons) => {
   const { called } = await showWithAssistant(<AssistantPage />, {
     assistant_status: () => ({ ...READY_STATUS, node_path: null, ...engine }),
+    assistant_engine_status: () => ({ installed: false, complete: false, available: null, ...offer }),
     assistant_engine_install: () => null,
   });
   const row = screen.getByText('Codex 引擎', { selector: 'span' }).parentElement!.parentElement!;
@@ -162,9 +181,9 @@ test.each([
       .queryAllByRole('button')
       .map((each) => each.textContent),
   ).toEqual(buttons);
-  // One download brings the engine and what else is missing, so it is offered once.
-  expect(screen.getAllByRole('button', { name: '下载' }).length).toBe(1);
-  if (buttons.length) {
+  // One download brings the engine and Node.js, so it is offered on one row at most.
+  expect(screen.queryAllByRole('button', { name: '下载' }).length).toBeLessThanOrEqual(1);
+  if (buttons[0] === '下载') {
     await press('下载');
     expect(called('assistant_engine_install')).toHaveLength(1);
   }
