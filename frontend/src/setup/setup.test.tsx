@@ -66,6 +66,23 @@ test('the gate shows one progress for the whole download, a failed download, and
   expect(screen.queryByRole('button', { name: '重试' })).toBeNull();
 });
 
+test.each([
+  ['on offer', { available: { platform: 'x86_64-pc-windows-msvc', version: '1', files: [] } }, '下载'],
+  ['not to be had', { available: null, error: '服务端还没有发布引擎' }, '重试'],
+])(
+  "with the engine's download %s, the composer points only at a button that is there",
+  async (_, offer, shown) => {
+    await showWithAssistant(<Composer threadId={null} />, {
+      assistant_status: () => ({ ...READY_STATUS, binary_version: null }),
+      assistant_engine_status: () => ({ installed: false, complete: false, missing: ['codex'], ...offer }),
+    });
+    button(shown);
+    const placeholder = screen.getByRole('textbox').getAttribute('placeholder') ?? '';
+    expect(placeholder).toMatch(/^助手引擎还没下载/);
+    for (const [, name] of placeholder.matchAll(/「(.+?)」/g)) button(name!);
+  },
+);
+
 test('a packed file counts once as it comes and once as it is unpacked; one in place counts for nothing', () => {
   const files = [engineFile('codex', 5 * MIB), engineFile('node.exe', 30 * MIB, 10 * MIB)];
   const at = (name: string, done: number) =>
