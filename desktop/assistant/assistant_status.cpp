@@ -23,11 +23,14 @@ std::string engine_version(const Places& places) {
 }  // namespace
 
 AssistantStatus assistant_status(const AppState& state, const Places& places, const AssistantState& agent) {
+  // An engine not downloaded yet has neither: that is no fault, and the download brings it.
   std::optional<std::string> version, version_error;
-  try {
-    version = engine_version(places);
-  } catch (const Error& error) {
-    version_error = error.what();
+  if (places.find_tool_exe("codex")) {
+    try {
+      version = engine_version(places);
+    } catch (const Error& error) {
+      version_error = error.what();
+    }
   }
 
   // Read after the slow part, so that a change made meanwhile is in the answer.

@@ -9,6 +9,7 @@ namespace zelvik::assistant {
 struct AssistantStatus {
   bool running = false;
   std::optional<std::string> binary_version;
+  /// Why the engine that is there does not run; null while there is none.
   std::optional<std::string> binary_error;
   std::optional<fs::path> node_path;
   bool mcp_playwright = false;

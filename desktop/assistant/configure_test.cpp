@@ -72,7 +72,8 @@ TEST_F(ConfigureTest, SwitchesToTheAccountsServiceOrSaysWhyNot) {
 }
 
 TEST_F(ConfigureTest, TheStatusGivesTheEngineVersionOrWhyThereIsNone) {
-  EXPECT_EQ(status().binary_error, "助手引擎尚未下载");
+  EXPECT_EQ(status().binary_version, std::nullopt);
+  EXPECT_EQ(status().binary_error, std::nullopt);
   install("codex");
   put("engine/version.txt", "say codex-cli 1.2.3");
   EXPECT_EQ(status().binary_version, "1.2.3");

@@ -102,7 +102,7 @@ export const SETTINGS_PAGES: SettingsPage[] = [
     group: '功能',
     label: '电脑操控',
     icon: MousePointerClick,
-    keywords: '桌面 应用 白名单 黑名单 权限 辅助功能 屏幕录制 光标 指针 浏览器',
+    keywords: '桌面 应用 白名单 黑名单 权限 光标 指针 浏览器',
     Page: lazyNamed(() => import('../setup/ComputerPage'), 'ComputerPage'),
   },
   {

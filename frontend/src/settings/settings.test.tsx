@@ -19,6 +19,14 @@ test.each([
   [' TUN ', [['功能', ['network']]]],
   ['邮箱', [['个人', ['account']]]],
   ['xyz', []],
+  ['光标', [['功能', ['computer']]]],
+  ['权限', [['功能', ['computer']]]],
+  // The computer page on Windows has no such system settings to point at.
+  ['辅助功能', []],
+  ['屏幕录制', []],
+  ['钥匙串', []],
+  ['safari', []],
+  ['apple', []],
 ])('searching "%s"', (text, expected) => {
   expect(findPages(text).map(([group, pages]) => [group, pages.map(({ id }) => id)])).toEqual(expected);
 });

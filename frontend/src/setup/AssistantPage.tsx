@@ -1,14 +1,15 @@
-import type { ReactNode } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { useAssistant, useAssistantStore } from '../assistant/context';
 import type { AssistantStatus } from '../bridge';
 import { downloadButtonText } from '../lib/download';
 import { childPath } from '../lib/paths';
 import { useStore } from '../lib/store';
 import { showToast } from '../lib/toast';
+import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
 import { SettingsGroup, SettingsRow, StatusMark } from '../ui/SettingsRows';
 import { VoiceComponentRow } from '../voice/VoiceComponentRow';
-import { engineStore, installEngine } from './engine';
+import { checkEngine, engineStore, installEngine } from './engine';
 import { ModelService } from './ModelService';
 import styles from './setup.module.css';
 import { StatusMissing } from './StatusMissing';
@@ -60,13 +61,14 @@ function PlaceRow({ title, about, path }: { title: string; about?: string; path:
   );
 }
 
-function DownloadNodeButton() {
+/** Downloads what the engine lacks; `ready` says, from the new status, what to tell the user. */
+function DownloadEngineButton({ ready }: { ready: (status: AssistantStatus | null) => string | null }) {
   const store = useAssistantStore();
   const engine = useStore(engineStore);
   const download = async () => {
     await installEngine();
     await store.init();
-    showToast(engineStore.get().error ?? (store.get().status?.node_path ? 'Node.js 已就绪' : '组件缺失'));
+    showToast(engineStore.get().error ?? ready(store.get().status) ?? '组件缺失');
   };
   return (
     <Button disabled={engine.installing} onClick={download}>
@@ -75,10 +77,46 @@ function DownloadNodeButton() {
   );
 }
 
+/** The engine, with its download while there is none; whether one is on offer is asked only then. */
+function EngineRow({ status }: { status: AssistantStatus }) {
+  const offer = useStore(engineStore, (engine) => engine.status);
+  const [retry, retrying] = useAction(checkEngine);
+  const { binary_version: version, binary_error: error } = status;
+  // Not downloaded yet, which is no fault; a download that is not to be had is.
+  const absent = version === null && !error;
+  useEffect(() => {
+    if (absent) void checkEngine();
+  }, [absent]);
+  const unavailable = absent && offer !== null && !offer.available;
+  const absentText = unavailable
+    ? `暂时下载不了：${offer.error ?? '联系管理员确认是否已为本平台发布引擎'}`
+    : '还没下载。下载后助手就能用';
+  return (
+    <ComponentRow
+      title="Codex 引擎"
+      present={version !== null && (version ? `v${version}` : '已就绪')}
+      missing={error ?? absentText}
+      downloadable={absent && !unavailable}
+    >
+      {unavailable ? (
+        <Button disabled={retrying} onClick={retry}>
+          重试
+        </Button>
+      ) : (
+        absent && (
+          <DownloadEngineButton ready={(now) => (now?.binary_version != null ? 'Codex 引擎已就绪' : null)} />
+        )
+      )}
+    </ComponentRow>
+  );
+}
+
 export function AssistantPage() {
   const status = useAssistant((state) => state.status);
   if (!status) return <StatusMissing />;
   const { base_url, model, cwd, has_key, managed, projects } = status;
+  // The engine's one download also brings Node.js, so it is offered on the engine's row alone.
+  const engineAbsent = status.binary_version === null && !status.binary_error;
   return (
     <>
       {/* The key refills the form when what is stored changes, and only then. */}
@@ -87,18 +125,16 @@ export function AssistantPage() {
         status={status}
       />
       <SettingsGroup title="组件">
-        <ComponentRow
-          title="Codex 引擎"
-          present={status.binary_version && `v${status.binary_version}`}
-          missing={status.binary_error}
-        />
+        <EngineRow status={status} />
         <ComponentRow
           title="Node.js"
           present={status.node_path}
           missing="未找到。浏览器操控、桌面操控、生成图片都要用它"
           downloadable
         >
-          {!status.node_path && <DownloadNodeButton />}
+          {!status.node_path && !engineAbsent && (
+            <DownloadEngineButton ready={(now) => (now?.node_path ? 'Node.js 已就绪' : null)} />
+          )}
         </ComponentRow>
         <ComponentRow title="浏览器操控" present={status.mcp_playwright && 'Playwright，独立的浏览器窗口'} />
         <ComponentRow

@@ -66,6 +66,23 @@ test('the gate shows one progress for the whole download, a failed download, and
   expect(screen.queryByRole('button', { name: '重试' })).toBeNull();
 });
 
+test.each([
+  ['on offer', { available: { platform: 'x86_64-pc-windows-msvc', version: '1', files: [] } }, '下载'],
+  ['not to be had', { available: null, error: '服务端还没有发布引擎' }, '重试'],
+])(
+  "with the engine's download %s, the composer points only at a button that is there",
+  async (_, offer, shown) => {
+    await showWithAssistant(<Composer threadId={null} />, {
+      assistant_status: () => ({ ...READY_STATUS, binary_version: null }),
+      assistant_engine_status: () => ({ installed: false, complete: false, missing: ['codex'], ...offer }),
+    });
+    button(shown);
+    const placeholder = screen.getByRole('textbox').getAttribute('placeholder') ?? '';
+    expect(placeholder).toMatch(/^助手引擎还没下载/);
+    for (const [, name] of placeholder.matchAll(/「(.+?)」/g)) button(name!);
+  },
+);
+
 test('a packed file counts once as it comes and once as it is unpacked; one in place counts for nothing', () => {
   const files = [engineFile('codex', 5 * MIB), engineFile('node.exe', 30 * MIB, 10 * MIB)];
   const at = (name: string, done: number) =>
@@ -143,6 +160,50 @@ test('a component not downloaded yet is no failure, and a missing one says what 
   voice = { ...voice, error: '下载服务暂时不可用' };
   await doing(() => fireEvent.click(within(row('语音输入')).getByRole('button', { name: '下载' })));
   expect(mark('语音输入')).toBe('有问题');
+});
+
+const OFFERED = {
+  available: { platform: 'x86_64-pc-windows-msvc', version: '1', files: [] },
+  missing: ['codex'],
+};
+
+test.each([
+  [{ binary_version: null }, OFFERED, '还没有', '还没下载。下载后助手就能用', ['下载']],
+  [
+    { binary_version: null },
+    { error: '服务端还没有发布引擎' },
+    '有问题',
+    '暂时下载不了：服务端还没有发布引擎',
+    ['重试'],
+  ],
+  [
+    { binary_version: null, binary_error: 'codex --version 失败' },
+    OFFERED,
+    '有问题',
+    'codex --version 失败',
+    [],
+  ],
+  [{ binary_version: '' }, OFFERED, '正常', '已就绪', []],
+])('the engine row with %j and the offer %j is marked %s', async (engine, offer, marked, said, buttons) => {
+  const { called } = await showWithAssistant(<AssistantPage />, {
+    assistant_status: () => ({ ...READY_STATUS, node_path: null, ...engine }),
+    assistant_engine_status: () => ({ installed: false, complete: false, available: null, ...offer }),
+    assistant_engine_install: () => null,
+  });
+  const row = screen.getByText('Codex 引擎', { selector: 'span' }).parentElement!.parentElement!;
+  expect(within(row).getByRole('img').getAttribute('aria-label')).toBe(marked);
+  within(row).getByText(said);
+  expect(
+    within(row)
+      .queryAllByRole('button')
+      .map((each) => each.textContent),
+  ).toEqual(buttons);
+  // One download brings the engine and Node.js, so it is offered on one row at most.
+  expect(screen.queryAllByRole('button', { name: '下载' }).length).toBeLessThanOrEqual(1);
+  if (buttons[0] === '下载') {
+    await press('下载');
+    expect(called('assistant_engine_install')).toHaveLength(1);
+  }
 });
 
 test('without its component, desktop control cannot be switched and is not checked', async () => {

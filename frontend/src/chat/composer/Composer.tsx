@@ -6,10 +6,12 @@ import { events } from '../../bridge';
 import { useEvent } from '../../bridge/useEvent';
 import { ExpertHint } from '../../experts/screens/ExpertHint';
 import { isComposing } from '../../lib/keyboard';
+import { useStore } from '../../lib/store';
 import { IconButton } from '../../ui/Button';
 import { useDictation, useListening } from '../../voice/useDictation';
 import { VoiceButton } from '../../voice/VoiceButton';
 import { VoiceNotice } from '../../voice/VoiceNotice';
+import { engineStore } from '../../setup/engine';
 import { EngineGate } from '../../setup/EngineGate';
 import { Attachments } from './Attachments';
 import styles from './Composer.module.css';
@@ -21,7 +23,7 @@ import { attachPasted } from './paste';
 import { useFittedHeight } from './useFittedHeight';
 
 /** Why nothing can be typed; null when the assistant is ready. */
-function notReadyText({ phase, error, status }: AssistantState): string | null {
+function notReadyText({ phase, error, status }: AssistantState, downloadOffered: boolean): string | null {
   switch (phase) {
     case 'ready':
       return null;
@@ -32,7 +34,7 @@ function notReadyText({ phase, error, status }: AssistantState): string | null {
     case 'setup':
       return status?.binary_version
         ? '助手还没配好：导入激活码后会自动配置；也可以到「设置 → 助手」填自己的 API Key'
-        : '助手引擎还没下载，点上方的「下载」';
+        : `助手引擎还没下载${downloadOffered ? '，点上方的「下载」' : ''}`;
     case 'loading':
       return '助手未就绪';
   }
@@ -47,7 +49,9 @@ interface PartProps {
 function MessageBox({ threadId, onSend }: PartProps) {
   const store = useAssistantStore();
   const draft = useAssistant((state) => state.draft);
-  const notReady = useAssistant(notReadyText);
+  // The gate above offers the download only when there is one to be had.
+  const downloadOffered = useStore(engineStore, (engine) => engine.status?.available != null);
+  const notReady = useAssistant((state) => notReadyText(state, downloadOffered));
   const busy = useThread(threadId, (thread) => thread.busy);
   const attached = useAssistant((state) => state.attachments.length);
   const expert = useAssistant(({ skillHint }) => skillHint?.decision === 'use' && skillHint.skill.slug);
