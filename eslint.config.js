@@ -5,6 +5,12 @@ export default [
   { ignores: ['build/'] },
   ...typescript.configs.recommended,
   { rules: { '@typescript-eslint/no-unused-vars': 'off' } }, // The compiler reports these.
+  // A feature merges its slice into the assistant store's interfaces with `interface Store extends Slice {}`.
+  {
+    rules: {
+      '@typescript-eslint/no-empty-object-type': ['error', { allowInterfaces: 'with-single-extends' }],
+    },
+  },
   {
     files: ['frontend/**'],
     plugins: { 'react-hooks': hooks },

@@ -1,6 +1,7 @@
 #include "base/path.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/text.h"
 
@@ -47,31 +48,75 @@ std::optional<std::string> last_component(const fs::path& path) {
   return to_utf8_lossy(to_utf8(last));
 }
 
-/// The first seven characters, which tell the prefixes apart, with "/" for "\\" as Windows reads them.
-std::string start_of(std::string_view path) {
-  std::string start{path.substr(0, 7)};
-  std::ranges::replace(start, '\\', '/');
-  return start;
+namespace {
+
+/// "C:", which in a device path is the drive itself: the volume, not a folder on it.
+bool is_drive(std::string_view part) {
+  return part.size() == 2 && is_ascii_letter(part[0]) && part[1] == ':';
 }
 
-/// After a four-character prefix such as "\\?\": a drive letter and its colon.
-bool names_drive(std::string_view start) {
-  return start.size() >= 6 && is_ascii_letter(start[4]) && start[5] == ':';
+/// Windows drops the dots and spaces that end a name, so ". ", "..." and ".. " may be read as "." or
+/// "..", or as names; which one depends on where they stand. They are no names that anyone gives.
+bool is_unclear(std::string_view part) {
+  return part != "." && part != ".." && !part.empty() && part.find_first_not_of(". ") == part.npos;
 }
 
-bool is_network_path(std::string_view path) {
-  const std::string start = start_of(path);
+/// The parts after the device prefix, with "." dropped and each ".." taking the part before it away,
+/// as Windows resolves them; nothing when that cannot be told for sure.
+std::optional<std::vector<std::string_view>> resolved(std::string_view rest) {
+  std::vector<std::string_view> parts;
+  for (const std::string_view part : split(rest, '\\')) {
+    if (is_unclear(part)) return std::nullopt;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+  }
+  return parts;
+}
+
+/// What follows "\\.\", "\\?\" or "\??\" names a place on a drive: "C:\", or "C:\" and more. Windows
+/// resolves ".." in some of these forms and hands it on as a name in others, so the drive must lead
+/// the path read either way.
+bool is_on_a_drive(std::string_view rest) {
+  const auto parts = resolved(rest);
+  if (!parts || parts->empty() || !is_drive(parts->front()) || !is_drive(rest.substr(0, 2))) return false;
+  if (rest.size() > 2 && rest[2] != '\\') return false;
+  if (parts->size() > 1) return !is_device_name(parts->back());
+  return rest.size() > 2 && rest.find_first_not_of('\\', 2) == rest.npos;
+}
+
+/// The name at the end of a path without a prefix, as the device names are looked for in it.
+std::string_view last_name(std::string_view path) {
+  if (path.size() >= 2 && is_drive(path.substr(0, 2))) path.remove_prefix(2);
+  path = trim_end(path, "\\");
+  return path.substr(path.find_last_of('\\') + 1);
+}
+
+}  // namespace
+
+bool is_device_name(std::string_view name) {
+  const std::string stem = to_lower_ascii(trim_end(name.substr(0, name.find_first_of(".:")), " "));
+  const bool numbered = stem.starts_with("com") || stem.starts_with("lpt");
+  const std::string_view number = numbered ? std::string_view{stem}.substr(3) : "";
+  const bool port =
+      (number.size() == 1 && is_ascii_digit(number[0])) || number == "¹" || number == "²" || number == "³";
+  return port || stem == "con" || stem == "prn" || stem == "aux" || stem == "nul" || stem == "conin$" ||
+         stem == "conout$";
+}
+
+bool is_network_path(std::string_view text) {
+  std::string path{text.substr(std::min(text.find_first_not_of(' '), text.size()))};
+  std::ranges::replace(path, '/', '\\');
+  const std::string_view view = path;
   // "\??\" is the kernel's own spelling of "\\?\", and Windows passes it through.
-  if (!start.starts_with("//") && !start.starts_with("/?\?/")) return false;
-  const bool device_form = start.starts_with("//?/") || start.starts_with("//./");
-  return !(device_form && names_drive(start) && (start.size() == 6 || start[6] == '/'));
-}
-
-bool is_device_path(std::string_view path) {
-  const std::string start = start_of(path);
-  if (start.starts_with("//./") || start == "//." || start == "//?") return true;
-  if (!start.starts_with("//?/") && !start.starts_with("/?\?/")) return false;
-  return !(names_drive(start) && start.size() == 7 && start[6] == '/');
+  const bool device_form = view.starts_with("\\??\\") ||
+                           (view.starts_with("\\\\") && view.size() >= 3 &&
+                            (view[2] == '.' || view[2] == '?') && (view.size() == 3 || view[3] == '\\'));
+  if (device_form) return !is_on_a_drive(view.substr(std::min<std::size_t>(view.size(), 4)));
+  if (view.starts_with("\\\\")) return true;
+  return is_device_name(last_name(view));
 }
 
 }  // namespace zelvik

@@ -19,14 +19,16 @@ std::string to_utf8(const fs::path& path);
 /// The name that a path ends in, whatever separators follow it; nothing for a root or "..".
 std::optional<std::string> last_component(const fs::path& path);
 
-/// Whether a path, judged by its text alone, leaves the local drives: a share, a pipe or a device.
-/// Merely looking at a share makes Windows sign in to it, so outside input is tested first.
-bool is_network_path(std::string_view path);
+/// Whether Windows would take the name for a device, wherever it stands: "nul", "NUL.txt", "com1 .log".
+bool is_device_name(std::string_view name);
 
-/// Whether a path, judged by its text alone, is in the device namespace ("\\.\", "\\?\" or "\??\")
-/// other than as a place on a drive ("\\?\C:\..."): a pipe, a volume or any other device. Merely
-/// opening one can connect to whatever serves it.
-bool is_device_path(std::string_view path);
+/// Whether a path leaves the files on this computer's drives: a share, or anything in the device
+/// namespace but a place on a drive. It is judged by its text as Windows would read it: either
+/// separator, every prefix ("\\.\", "\\?\", "\??\"), and ".." resolved first, for in a device path
+/// ".." can take the drive away ("\\.\C:\..\UNC\host\share"). Merely looking at a share makes
+/// Windows sign in to it with the user's credentials, so every path from outside is judged first.
+/// A drive letter that is mapped to a share, or a link to one, is not seen.
+bool is_network_path(std::string_view path);
 
 }  // namespace zelvik
 

@@ -2,28 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json.h"
+
+namespace zelvik::embedded {
+std::string_view local_paths();
+}
+
 namespace zelvik {
 namespace {
 
-TEST(Path, OnlyTheDeviceFormOfADriveIsLocalAfterTwoSeparators) {
-  for (const char* path : {R"(\\server\share\a.png)", "//host/x", R"(\/h)", R"(\\?\UNC\server\share)",
-                           R"(\\?\C:x)", R"(\\.\pipe\x)", R"(\??\UNC\server\share)", "//"}) {
-    EXPECT_TRUE(is_network_path(path)) << path;
-  }
-  for (const char* path : {"", "/", "/home/x", R"(C:\\x)", R"(\\?\C:\x.png)", R"(\\.\C:/x.png)", "//?/c:"}) {
-    EXPECT_FALSE(is_network_path(path)) << path;
-  }
+// The front end judges the same table, so that what it draws and what is read agree.
+TEST(Path, OnlyAPlaceOnADriveIsLocalAfterWindowsHasResolvedThePath) {
+  const Json cases = parse_json(embedded::local_paths());
+  for (const std::string path : cases.at("local")) EXPECT_FALSE(is_network_path(path)) << path;
+  for (const std::string path : cases.at("elsewhere")) EXPECT_TRUE(is_network_path(path)) << path;
 }
 
-TEST(Path, OnlyAPlaceOnADriveIsNoDeviceInTheDeviceNamespace) {
-  for (const char* path : {R"(\\.\pipe\x)", "//./pipe/x", R"(\/.\pipe\x)", R"(\\.\C:\x.html)", R"(\\.\COM1)",
-                           R"(\\?\UNC\server\share\x)", R"(\\?\GLOBALROOT\Device\Null)", R"(\\?\C:)",
-                           R"(\\?\Volume{0}\x)", R"(\??\pipe\x)", "//?/c:x", R"(\\.)"}) {
-    EXPECT_TRUE(is_device_path(path)) << path;
+TEST(Path, DeviceNamesAreTheirStemWhateverFollowsIt) {
+  for (const char* name : {"nul", "NUL.txt", "nul .txt", "Com1", "lpt9.tar.gz", "con:x", "conin$", "COM²"}) {
+    EXPECT_TRUE(is_device_name(name)) << name;
   }
-  for (const char* path : {"", "/", "/home/x", R"(C:\x)", R"(\\server\share\x)", R"(\\?\C:\x.html)",
-                           "//?/c:/x", R"(\??\D:\x)", "//", "~/site"}) {
-    EXPECT_FALSE(is_device_path(path)) << path;
+  for (const char* name : {"", "null", "com", "com10", "lpt", "console.txt", "x.nul", "_nul"}) {
+    EXPECT_FALSE(is_device_name(name)) << name;
   }
 }
 

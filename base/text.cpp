@@ -4,10 +4,16 @@
 
 #include <algorithm>
 
+#include "base/other_alphabetic.h"
+
 namespace zelvik {
 namespace {
 
 constexpr char32_t replacement_character = 0xFFFD;
+
+utf8proc_category_t category_of(char32_t character) {
+  return utf8proc_category(static_cast<utf8proc_int32_t>(character));
+}
 
 /// Reads the first character and answers its length in bytes, or 0 when there is none.
 std::size_t peek_char(std::string_view text, char32_t& character) {
@@ -74,6 +80,21 @@ bool is_space(char32_t c) {
 }
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+bool is_alphabetic(char32_t character) {
+  const utf8proc_category_t category = category_of(character);
+  if ((category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_LO) ||
+      category == UTF8PROC_CATEGORY_NL) {
+    return true;
+  }
+  const auto after = std::ranges::upper_bound(other_alphabetic, character, {}, &CharRange::first);
+  return after != std::begin(other_alphabetic) && character <= std::prev(after)->last;
+}
+
+bool is_numeric(char32_t character) {
+  const utf8proc_category_t category = category_of(character);
+  return category >= UTF8PROC_CATEGORY_ND && category <= UTF8PROC_CATEGORY_NO;
+}
 
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 

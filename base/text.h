@@ -23,6 +23,11 @@ std::string_view first_chars(std::string_view text, std::size_t count);
 bool is_space(char32_t character);
 /// U+0000 to U+001F and U+007F to U+009F.
 bool is_control(char32_t character);
+/// Unicode Alphabetic: the letters, the letter numbers and Other_Alphabetic, which holds the vowel
+/// signs of Indic and South-East Asian scripts, though not their viramas and tone marks.
+bool is_alphabetic(char32_t character);
+/// The general category Number: Nd, Nl and No.
+bool is_numeric(char32_t character);
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_ascii_alnum(char c) { return is_ascii_digit(c) || is_ascii_letter(c); }

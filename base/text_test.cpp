@@ -18,6 +18,31 @@ TEST(Text, WorksInCharactersAndKnowsUnicodeWhiteSpace) {
   EXPECT_THAT(split_lines("a\r\n\nb\n"), ElementsAre("a", "", "b"));
 }
 
+TEST(Text, KnowsTheAlphabeticAndNumericProperties) {
+  struct Case {
+    char32_t character;
+    bool alphabetic;
+    bool numeric;
+  };
+  const Case cases[] = {
+      {U'a', true, false},    {U'周', true, false},     {U'क', true, false},
+      {0x093F, true, false},                          // Devanagari vowel sign I, a spacing mark
+      {0x0941, true, false},                          // Devanagari vowel sign U, a non-spacing mark
+      {0x094D, false, false},                         // Devanagari virama
+      {0x0E34, true, false},                          // Thai sara I
+      {0x0E48, false, false},                         // Thai tone mark mai ek
+      {0x0345, true, false},  {0x24B6, true, false},  // Ⓐ, a symbol
+      {0x1F170, true, false}, {0x1F189, true, false},   {0x1F18A, false, false},
+      {0x0301, false, false}, {U'Ⅻ', true, true},       {U'7', false, true},
+      {U'٣', false, true},    {U'½', false, true},      {U'-', false, false},
+      {U'%', false, false},   {0x10FFFF, false, false},
+  };
+  for (const auto& [character, alphabetic, numeric] : cases) {
+    EXPECT_EQ(is_alphabetic(character), alphabetic) << std::hex << static_cast<std::uint32_t>(character);
+    EXPECT_EQ(is_numeric(character), numeric) << std::hex << static_cast<std::uint32_t>(character);
+  }
+}
+
 TEST(Text, BytesThatAreNoCharactersAreReplaced) {
   for (const std::string_view bad : {"\xFF", "\xE5\x91", "\xC0\x80", "\xED\xA0\x80"}) {
     EXPECT_FALSE(is_utf8(bad));

@@ -9,3 +9,13 @@ set(ZELVIK_SITES_API "https://sites.zelvik.example" CACHE STRING "Sites service"
 set(ZELVIK_SITES_DOMAIN "pages.zelvik.example" CACHE STRING "Domain under which published pages live")
 set(ZELVIK_PRODUCT_URL "https://zelvik.example" CACHE STRING "The product's own web address")
 set(ZELVIK_UPDATE_KEY "" CACHE STRING "minisign public key of updates; without one none is installed")
+
+# A build for tests lets the environment variable ZELVIK_SERVICE_DIR name the service's folder, which the
+# end-to-end tests give both programs. The product takes the folder from the system alone.
+# The Windows build is the product: there it is off unless asked for.
+if(WIN32)
+  set(test_hooks_by_default OFF)
+else()
+  set(test_hooks_by_default ON)
+endif()
+option(ZELVIK_TEST_HOOKS "Let tests name the service's folder through the environment" ${test_hooks_by_default})

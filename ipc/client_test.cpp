@@ -6,14 +6,15 @@
 #include "base/testing/helpers.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/listener.h"
+#include "platform/system_service.h"
+#include "platform/testing/scoped_env.h"
 
 namespace zelvik::ipc {
 namespace {
 
 class ClientTest : public testing::Test {
  protected:
-  ClientTest() { platform::set_env("ZELVIK_SERVICE_DIR", to_utf8(dir.path())); }
-
   /// Plays the service for one connection, and answers the line that it received.
   std::future<std::string> answer_with(std::string answer) {
     return std::async(std::launch::async, [this, answer = std::move(answer)] {
@@ -25,8 +26,10 @@ class ClientTest : public testing::Test {
   }
 
   TempDir dir;
+  ScopedServiceDir service_dir{dir.path()};
   TcpListener listener{0};
-  CallOptions options{.port = listener.port()};
+  /// This test plays the running service.
+  CallOptions options{.port = listener.port(), .service_process = platform::current_process_id};
 };
 
 TEST_F(ClientTest, SendsTheTrimmedTokenAndOnlyTheMembersOfItsCommand) {
@@ -66,8 +69,32 @@ TEST_F(ClientTest, EachWayOfFailingHasItsText) {
 
   options.limit = 500ms;
   EXPECT_EQ(failure(), "系统服务超时");
-  options = {.port = TcpListener{0}.port()};
+  options.port = TcpListener{0}.port();
   EXPECT_EQ(failure(), "系统服务未响应");
+}
+
+TEST_F(ClientTest, AStrangerOnThePortWhileTheServiceIsDownIsSentNothing) {
+  platform::write_file(token_path(), "abc");
+  auto received = answer_with("{\"ok\":true}\n");
+  options.service_process = [] { return std::nullopt; };
+  EXPECT_THAT(error_of([&] {
+                service_request({Cmd::start, {{"outbounds", "密码"}}}, options);
+              }),
+              testing::StartsWith("另一个程序占用了系统服务的端口"));
+  EXPECT_EQ(received.get(), "") << "the stranger was connected to, and sent not one byte";
+}
+
+// The service runs as SYSTEM and is installed elevated, in the environment of whoever started the install.
+TEST(ServiceDirTest, IsTheSystemsToSayAndTheUsersOnlyInATestBuild) {
+  const TempDir elsewhere;
+  const platform::ScopedEnv program_files{"ProgramFiles", to_utf8(elsewhere.path())};
+  const platform::ScopedEnv chosen{"ZELVIK_SERVICE_DIR", to_utf8(elsewhere.path() / "chosen")};
+  EXPECT_NE(platform::programs_folder(), elsewhere.path());
+#ifdef ZELVIK_TEST_HOOKS
+  EXPECT_EQ(service_dir(), elsewhere.path() / "chosen");
+#else
+  EXPECT_EQ(service_dir(), platform::programs_folder() / "Zelvik" / "service");
+#endif
 }
 
 }  // namespace

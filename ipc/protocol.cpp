@@ -1,5 +1,6 @@
 #include "ipc/protocol.h"
 
+#include "base/guarded.h"
 #include "platform/environment.h"
 #include "platform/system_service.h"
 
@@ -37,9 +38,20 @@ struct EnvelopeOf {
 };
 
 template <class Shape>
-Envelope parse_as(std::string_view line) {
-  auto [token, req] = parse_record<EnvelopeOf<Shape>>(line);
+Envelope decode_as(const OrderedJson& json) {
+  auto [token, req] = decode<EnvelopeOf<Shape>>(json);
   return {std::move(token), std::move(req)};
+}
+
+/// JSON's own white space.
+bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/// Takes `expected` after any white space from the front of `text`.
+bool take(std::string_view& text, std::string_view expected) {
+  while (!text.empty() && is_json_space(text.front())) text.remove_prefix(1);
+  if (!text.starts_with(expected)) return false;
+  text.remove_prefix(expected.size());
+  return true;
 }
 
 template <class Shape>
@@ -47,14 +59,27 @@ OrderedJson encode_as(const Envelope& envelope) {
   return encode(EnvelopeOf<Shape>{envelope.token, {envelope.req}});
 }
 
+Guarded<std::optional<fs::path>> chosen_for_test;
+
 }  // namespace
 
+// The service runs as SYSTEM, and its install elevated in the user's environment: neither may take its
+// folder from a variable that the user sets.
 fs::path service_dir() {
+  if (auto chosen = chosen_for_test.get()) return std::move(*chosen);
+#ifdef ZELVIK_TEST_HOOKS
   if (const auto chosen = platform::get_env("ZELVIK_SERVICE_DIR")) return path_from_utf8(*chosen);
+#endif
   return platform::programs_folder() / "Zelvik" / "service";
 }
 
+ScopedServiceDir::ScopedServiceDir(fs::path dir) { chosen_for_test.set(std::move(dir)); }
+
+ScopedServiceDir::~ScopedServiceDir() { chosen_for_test.set(std::nullopt); }
+
 fs::path token_path() { return service_dir() / "token"; }
+
+fs::path service_program() { return service_dir() / platform::program_file_name(service_program_name); }
 
 std::string write_envelope(const Envelope& envelope) {
   if (envelope.req.cmd == Cmd::schedule_wake) return compact(encode_as<ScheduleWake>(envelope));
@@ -66,10 +91,23 @@ std::string write_envelope(const Envelope& envelope) {
 }
 
 Envelope parse_envelope(std::string_view line) {
-  Envelope bare = parse_as<Bare>(line);
-  if (bare.req.cmd == Cmd::start) return parse_as<Start>(line);
-  if (bare.req.cmd == Cmd::schedule_wake) return parse_as<ScheduleWake>(line);
-  return bare;
+  Envelope envelope;
+  detail::read_document(line, [&](const OrderedJson& json) {
+    envelope = decode_as<Bare>(json);
+    if (envelope.req.cmd == Cmd::start) envelope = decode_as<Start>(json);
+    if (envelope.req.cmd == Cmd::schedule_wake) envelope = decode_as<ScheduleWake>(json);
+  });
+  return envelope;
+}
+
+// A token has no escapes, so a string with any cannot be one.
+std::optional<std::string_view> token_at_opening(std::string_view head) {
+  if (!take(head, "{") || !take(head, R"("token")") || !take(head, ":") || !take(head, R"(")")) {
+    return std::nullopt;
+  }
+  const std::size_t end = head.find_first_of(R"("\)");
+  if (end == std::string_view::npos || head[end] != '"') return std::nullopt;
+  return head.substr(0, end);
 }
 
 }  // namespace zelvik::ipc

@@ -11,9 +11,23 @@ inline constexpr std::uint32_t PROTOCOL_VERSION = 2;
 /// A longer line is cut there.
 inline constexpr std::size_t max_line_size = 4 * 1024 * 1024;
 
-/// ZELVIK_SERVICE_DIR, or else Zelvik/service among the system's programs.
+/// The service as the system's service manager knows it, and its program file's name without extension.
+inline constexpr char service_name[] = "ZelvikService";
+inline constexpr char service_program_name[] = "zelvik-service";
+
+/// Zelvik/service in the system's folder for programs. A build with test hooks takes ZELVIK_SERVICE_DIR
+/// first, the folder that the end-to-end tests give both programs.
 fs::path service_dir();
 fs::path token_path();
+fs::path service_program();
+
+/// Points `service_dir` at a test's own folder for as long as it lives. Only tests make one.
+class ScopedServiceDir {
+ public:
+  explicit ScopedServiceDir(fs::path dir);
+  ScopedServiceDir(const ScopedServiceDir&) = delete;
+  ~ScopedServiceDir();
+};
 
 enum class Cmd { version, status, start, stop, schedule_wake };
 constexpr auto enum_names(Cmd) { return std::array{"version", "status", "start", "stop", "schedule_wake"}; }
@@ -45,7 +59,15 @@ struct Envelope {
 
 /// Without the line end.
 std::string write_envelope(const Envelope& envelope);
+/// Reads the text once, whatever its command.
 Envelope parse_envelope(std::string_view line);
+
+/// The token at the opening of an envelope, which names it first, as `write_envelope` does. So the
+/// service can compare it with the first bytes alone, before it keeps or parses anything of a stranger's.
+/// Nothing while the opening is incomplete or is not that of an envelope.
+std::optional<std::string_view> token_at_opening(std::string_view head);
+/// Enough for the opening up to the end of the token, with room for white space.
+inline constexpr std::size_t max_opening_size = 256;
 
 struct Response {
   bool ok = true;

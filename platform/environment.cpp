@@ -14,4 +14,8 @@ fs::path expand_home(std::string_view text) {
   return path_from_utf8(fmt::format("{}/{}", trim_end(*home, "/\\"), rest)).make_preferred();
 }
 
+bool leads_to_network(std::string_view text) {
+  return is_network_path(text) || is_network_path(to_utf8(expand_home(text)));
+}
+
 }  // namespace zelvik::platform

@@ -36,4 +36,8 @@ std::optional<fs::path> user_folder(UserFolder folder);
 /// Turns "~/rest" into a path under HOME, or else USERPROFILE; any other text is taken as it is.
 fs::path expand_home(std::string_view text);
 
+/// Whether the text, as it stands or with its "~/" expanded, is a network path (see base/path.h).
+/// A home folder may lie on a share as well.
+bool leads_to_network(std::string_view text);
+
 }  // namespace zelvik::platform

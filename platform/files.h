@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/file.h"
+#include "platform/open_file.h"
 
 namespace zelvik::platform {
 

@@ -27,5 +27,19 @@ TEST(WriteAtomic, AFailureNamesItsStepAndKeepsTheOldContent) {
             fmt::format("rename to {}", dir / "b.json"));
 }
 
+TEST(ReplaceContent, GivesTheFileItsNewContentOrLeavesBothAlone) {
+  const TempDir dir;
+  write_file(dir / "a.txt", "old");
+  write_file(dir / "a.new", "new");
+  replace_content(dir / "a.new", dir / "a.txt");
+  EXPECT_EQ(read_file(dir / "a.txt"), "new");
+  EXPECT_FALSE(path_exists(dir / "a.new"));
+
+  write_file(dir / "b.new", "new");
+  EXPECT_THROW(replace_content(dir / "b.new", dir / "gone"), Error);
+  EXPECT_EQ(read_file(dir / "b.new"), "new");
+  EXPECT_FALSE(path_exists(dir / "gone"));
+}
+
 }  // namespace
 }  // namespace zelvik::platform

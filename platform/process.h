@@ -48,9 +48,11 @@ class Child {
   /// the number of the signal that ended it. Any thread may wait, also while another kills.
   std::optional<int> wait_for(Duration limit);
   int wait();
-  /// Asks the child to end where the system has a way to ask (SIGTERM); otherwise the same as kill.
+  /// Asks the child to end where the system has a way to ask (SIGTERM); on Windows it ends the child.
+  /// Either way without waiting for it.
   void request_stop();
-  /// Ends the child and waits for it. What it started ends too, unless on Windows that shows a window.
+  /// Ends the child and waits for it, on Windows 3 s at most. What it started ends too, unless on Windows
+  /// that shows a window.
   void kill();
 
   /// Move a pipe out to hand it to a thread; reset `input` to let the child see the end of it.
@@ -82,6 +84,8 @@ CommandResult run_command(const Command& command, Duration limit);
 
 /// Starts a program that is on its own from then on, with no pipes.
 void spawn_detached(const Command& command);
+/// The same, and waits at most `limit` for it to end: then its exit code, else nothing, and it runs on.
+std::optional<int> spawn_detached(const Command& command, Duration limit);
 
 /// Ends every other process that runs exactly this program file, waits up to 3 s for each, and
 /// answers how many there were.

@@ -90,5 +90,15 @@ TEST(Process, TerminatesOnlyTheProcessesOfThatVeryFile) {
   EXPECT_FALSE(namesake.wait_for(0ms));
 }
 
+TEST(Process, ADetachedProgramGivesItsCodeOnlyWhenItEndsInTime) {
+  EXPECT_EQ(spawn_detached({test_child(), {"report"}}, 60s), 7);
+
+  const TempDir dir;
+  const fs::path copy = dir.path() / test_child().filename();
+  fs::copy_file(test_child(), copy);
+  EXPECT_EQ(spawn_detached({copy, {"linger"}}, 50ms), std::nullopt);
+  EXPECT_EQ(terminate_processes_of(copy), 1u);
+}
+
 }  // namespace
 }  // namespace zelvik::platform

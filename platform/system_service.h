@@ -2,7 +2,9 @@
 // process. Everything but `run_as_service` needs administrator rights.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -24,6 +26,10 @@ struct SystemService {
 /// Runs `body` until it returns; the system's request to stop reaches it as a stop request. `body`
 /// answers the exit code and must not throw. Outside the service manager it runs in the foreground.
 int run_as_service(const std::string& name, const std::function<int(std::stop_token)>& body);
+
+/// The process of the running service, as the system's service manager reports it; nothing while it does
+/// not run. On Linux, where there is no such manager, the service's pid file beside its program answers.
+std::optional<std::uint32_t> service_process(const SystemService& service);
 
 /// Registers the service to start with the system, or updates its entry, and starts it.
 void start_service(const SystemService& service);

@@ -2,10 +2,11 @@
 
 #include "base/encoding.h"
 #include "base/scope_exit.h"
+#include "base/text.h"
+#include "ipc/allowed_config.h"
 #include "ipc/core_program.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "service/path_rule.h"
 
 namespace zelvik::service {
 namespace {
@@ -17,6 +18,9 @@ struct RuleSet {
   std::string name;
   std::string bytes;
 };
+
+/// A key as the core compares it: without regard to case, by which the long s is an "s" too.
+std::string fold(std::string_view key) { return replace_all(to_lower(key), "ſ", "s"); }
 
 std::vector<RuleSet> decode_rule_sets(const std::vector<ipc::RuleSetFile>& files) {
   std::vector<RuleSet> rule_sets;
@@ -59,10 +63,22 @@ void check_staged_config(const Directory& dir) {
 
 }  // namespace
 
+void remove_log_output(Json& config) {
+  if (!config.is_object()) return;
+  for (auto& [key, section] : config.get_ref<Json::object_t&>()) {
+    if (fold(key) != "log" || !section.is_object()) continue;
+    std::erase_if(section.get_ref<Json::object_t&>(),
+                  [](const auto& entry) { return fold(entry.first) == "output"; });
+  }
+}
+
 void stage_core_files(const Directory& dir, Json config, const std::vector<ipc::RuleSetFile>& rulesets) {
   remove_log_output(config);
-  reject_absolute_paths(config);
+  ipc::check_allowed_config(config, ipc::rule_sets_in_work);
   const std::vector<RuleSet> rule_sets = decode_rule_sets(rulesets);
+  std::vector<ipc::RuleSetBytes> files;
+  for (const RuleSet& rule_set : rule_sets) files.push_back({rule_set.name, rule_set.bytes});
+  ipc::check_rule_set_files(config, files);
 
   clear_staged_files(dir);
   ScopeExit refused{[&] { attempt([&] { clear_staged_files(dir); }); }};

@@ -6,6 +6,9 @@
 
 namespace zelvik::service {
 
+/// Takes `output` out of the `log` object, so that the core logs to us.
+void remove_log_output(Json& config);
+
 /// Checks every part of the request, writes it beside the running core's files and has the core
 /// check it there. Fails at the first thing that is refused, and then leaves the directory as it was.
 void stage_core_files(const Directory& dir, Json config, const std::vector<ipc::RuleSetFile>& rulesets);

@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "ipc/core_program.h"
+#include "ipc/protocol.h"
 #include "platform/environment.h"
-#include "platform/file.h"
+#include "platform/open_file.h"
 
 namespace zelvik::service {
 
 struct Directory {
   fs::path root;
 
-  fs::path program() const { return root / platform::program_file_name("zelvik-service"); }
+  fs::path program() const { return root / platform::program_file_name(ipc::service_program_name); }
   fs::path core_program() const { return root / platform::program_file_name(ipc::core_program_name); }
   fs::path tun_driver() const { return root / "wintun.dll"; }
   fs::path service_log() const { return root / "service.log"; }

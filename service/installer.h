@@ -5,7 +5,7 @@
 
 namespace zelvik::service {
 
-inline constexpr char service_name[] = "ZelvikService";
+using ipc::service_name;
 
 /// Copies this program and the core into the directory, lets `user` use the service beside those who
 /// already may, and starts it.

@@ -1,8 +1,10 @@
 #include "service/server.h"
 
 #include <atomic>
+#include <list>
 
 #include "base/crypto.h"
+#include "base/guarded.h"
 #include "base/log.h"
 #include "base/scope_exit.h"
 #include "base/tasks.h"
@@ -23,8 +25,49 @@ constexpr Duration bind_retry_pause = 5s;
 constexpr Duration accept_retry_pause = 200ms;
 constexpr Duration lease_check_period = 5s;
 constexpr Duration farewell_time = 2s;
-/// Each may hold a line of 4 MiB. Further clients wait in the listener's backlog.
-constexpr int max_connections = 128;
+
+/// The connections whose client has not shown the token yet, oldest first. Each costs a worker and a
+/// buffer of a few hundred bytes, nothing that grows with what it sends. When every place is taken, the
+/// oldest of them gives its place up, so that a crowd of strangers cannot keep the desktop from being heard:
+/// the desktop shows its token as soon as it has connected.
+class Strangers {
+  struct Waiting {
+    std::stop_source sent_away;
+    bool gone = false;
+  };
+
+ public:
+  using Place = std::list<Waiting>::iterator;
+
+  /// Answers the place, whose stop token ends the connection when it is sent away.
+  Place arrive() {
+    auto lists = lists_.lock();
+    lists->waiting.emplace_back();
+    return std::prev(lists->waiting.end());
+  }
+
+  void leave(Place place) {
+    auto lists = lists_.lock();
+    (place->gone ? lists->gone : lists->waiting).erase(place);
+  }
+
+  void send_oldest_away() {
+    auto lists = lists_.lock();
+    if (lists->waiting.empty()) return;
+    const Place oldest = lists->waiting.begin();
+    oldest->gone = true;
+    oldest->sent_away.request_stop();
+    lists->gone.splice(lists->gone.end(), lists->waiting, oldest);
+  }
+
+ private:
+  struct Lists {
+    std::list<Waiting> waiting;
+    /// Until their connections have ended.
+    std::list<Waiting> gone;
+  };
+  Guarded<Lists> lists_;
+};
 
 class Server {
  public:
@@ -41,6 +84,7 @@ class Server {
           if (auto stream = listener.accept(stop)) start_connection(std::move(*stream));
           continue;
         }
+        strangers_.send_oldest_away();  // And its place is free at the next turn.
       } catch (const std::exception& error) {
         log::warn("accept error: {}", error.what());
       }
@@ -59,9 +103,53 @@ class Server {
   }
 
   void handle_connection(TcpStream& stream, std::stop_token stop) {
-    const std::string answer = compact(encode(answer_to(stream, stop))) + "\n";
+    std::optional<Strangers::Place> place = strangers_.arrive();
+    const ScopeExit gone{[&] {
+      if (place) strangers_.leave(*place);
+    }};
+    std::stop_source stranger_ends;  // Sent away, or the server stops.
+    const std::stop_callback sent_away{(*place)->sent_away.get_token(),
+                                       [&] { stranger_ends.request_stop(); }};
+    const std::stop_callback stopping{stop, [&] { stranger_ends.request_stop(); }};
+
+    const Deadline reading{options_.request_read_time, stranger_ends.get_token()};
+    std::array<char, ipc::max_opening_size> opening;
+    std::size_t opening_size = 0;
+    Response answer = Response::failure("读取请求超时");
+    if (attempt([&] { opening_size = read_opening(stream, opening, reading); })) {
+      const std::string_view head{opening.data(), opening_size};
+      if (shows_the_token(head)) {
+        strangers_.leave(*std::exchange(place, std::nullopt));
+        Deadline rest = reading;  // A known client is no longer sent away.
+        rest.stop = stop;
+        answer = answer_to(stream, head, rest);
+      } else {
+        answer = Response::failure("token 不匹配");
+      }
+    }
+    say_farewell(stream, compact(encode(answer)) + "\n", place ? stranger_ends.get_token() : stop);
+  }
+
+  /// Reads until the opening shows a token, the line or the input ends, or there is no more room.
+  static std::size_t read_opening(TcpStream& stream, std::span<char> opening, const Deadline& deadline) {
+    std::size_t size = 0;
+    while (size < opening.size()) {
+      const std::size_t count = stream.read_some(opening.subspan(size), deadline);
+      const std::string_view head{opening.data(), size + count};
+      size += count;
+      if (count == 0 || contains(head, "\n") || ipc::token_at_opening(head)) break;
+    }
+    return size;
+  }
+
+  bool shows_the_token(std::string_view head) const {
+    const auto shown = ipc::token_at_opening(head.substr(0, head.find('\n')));
+    return shown && equals_in_constant_time(*shown, token_);
+  }
+
+  static void say_farewell(TcpStream& stream, const std::string& answer, std::stop_token stop) {
     attempt([&] {
-      stream.write(answer, {farewell_time});
+      stream.write(answer, {farewell_time, stop});
       stream.finish_writing();
       // Closing with input unread would reset the connection, and the client could lose the answer.
       const Deadline deadline{farewell_time, stop};
@@ -71,16 +159,16 @@ class Server {
     });
   }
 
-  Response answer_to(TcpStream& stream, std::stop_token stop) {
-    std::string line;
+  /// For a client that has shown the token: the rest of its line is read, and parsed once.
+  Response answer_to(TcpStream& stream, std::string_view head, const Deadline& deadline) {
+    std::string line{head.substr(0, head.find('\n'))};
     const bool arrived = attempt([&] {
-      line = stream.read_line(ipc::max_line_size, {options_.request_read_time, stop});
+      if (line.size() == head.size()) line += stream.read_line(ipc::max_line_size - line.size(), deadline);
     });
     if (!arrived || !is_utf8(line)) return Response::failure("读取请求超时");
 
     try {
       ipc::Envelope envelope = with_context("请求格式错误", [&] { return ipc::parse_envelope(trim(line)); });
-      if (!equals_in_constant_time(envelope.token, token_)) fail("token 不匹配");
       return handle_request(std::move(envelope.req));
     } catch (const Error& error) {
       return Response::failure(error.chain());
@@ -115,6 +203,7 @@ class Server {
   const ServerOptions& options_;
   const std::string token_;
   std::atomic<int> connections_ = 0;
+  Strangers strangers_;
   // In this order, every request has ended before the supervisor stops the core for good.
   Supervisor supervisor_{options_.dir, options_.clock};
   Tasks tasks_;

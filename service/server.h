@@ -8,6 +8,9 @@
 
 namespace zelvik::service {
 
+/// Connections served at once; further clients wait in the listener's backlog.
+inline constexpr int max_connections = 128;
+
 struct ServerOptions {
   Directory dir;
   std::uint16_t port = ipc::IPC_PORT;

@@ -21,10 +21,10 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 /// The core reads the rule set already when it checks the configuration.
-const Json rule_set_route =
-    parse_json(R"({"rule_set":[{"type":"local","tag":"a","format":"binary","path":"rulesets/a-1!.srs"}]})");
+const Json rule_set_route = parse_json(
+    R"({"rule_set":[{"type":"local","tag":"a-1!","format":"binary","path":"rulesets/a-1!.srs"}]})");
 const ipc::Request start_request{
-    Cmd::start, {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}}, {{"a-1!.srs", "U1JT"}}};
+    Cmd::start, {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}}, {{"a-1!.srs", "U1JTAQ=="}}};
 
 class ServerTest : public testing::Test {
  protected:
@@ -82,7 +82,7 @@ TEST_F(ServerTest, StartsReportsAndStopsTheCore) {
   ASSERT_EQ(call(start_request).error, std::nullopt);
   const std::string config = platform::read_file(dir.config());
   EXPECT_EQ(parse_json(config), (Json{{"log", Json::object()}, {"route", rule_set_route}})) << config;
-  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS");
+  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS\x01");
   EXPECT_TRUE(eventually([&] { return contains(platform::read_file(dir.core_log()), "started"); }));
   let_pass(7s);
   EXPECT_EQ(call({Cmd::status}).uptime_secs, 7u);
@@ -111,24 +111,52 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
         R"({{"cmd":"start","config":{{}},"rulesets":[{{"name":"{}","data_b64":"{}"}}]}})", name, data));
   };
   const std::pair<std::string, std::string> cases[] = {
+      // Whoever does not open with the token is told so, whatever follows.
       {fmt::format(R"({{"token":"{} ","req":{{"cmd":"stop"}}}})", token), "token 不匹配"},
+      {fmt::format(R"({{"token":"{}\u0030","req":{{"cmd":"stop"}}}})", token.substr(0, 31)), "token 不匹配"},
       {R"({"token":"","req":{"cmd":"stop"}})", "token 不匹配"},
-      {"", "请求格式错误: EOF while parsing a value at line 1 column 0"},
-      {"POST / HTTP/1.1\r\n\r\n" + with_token(R"({"cmd":"stop"})"),
-       "请求格式错误: expected value at line 1 column 1"},
-      {std::string(ipc::max_line_size + 100'000, '['), "请求格式错误: recursion limit exceeded"},
-      {"\xFF\n", "读取请求超时"},
+      {fmt::format(R"({{"req":{{"cmd":"stop"}},"token":"{}"}})", token), "token 不匹配"},
+      {"", "token 不匹配"},
+      {"POST / HTTP/1.1\r\n\r\n" + with_token(R"({"cmd":"stop"})"), "token 不匹配"},
+      {std::string(ipc::max_line_size + 100'000, '['), "token 不匹配"},
+      {R"({"token":"0123456789abcdef0123456789abcdef","req":{"cmd":"halt"}})", "token 不匹配"},
+      {"\xFF\n", "token 不匹配"},
+      {fmt::format(" {{ \"token\" :\t\"{}\" , \"req\":{{\"cmd\":\"version\"}}}}", token), "(accepted)"},
+      {with_token(std::string(ipc::max_line_size, '[')), "请求格式错误: recursion limit exceeded"},
+      {with_token(R"({"cmd":"stop","x":")"
+                  "\xFF"
+                  R"("})"),
+       "读取请求超时"},
+      {with_token(R"({"cmd":"version"})") + "\n" + std::string(ipc::max_line_size, 'x'), "(accepted)"},
       {with_token(R"({"cmd":"stop"})") + "x", "请求格式错误: trailing characters"},
       {with_token(R"({"cmd":"stop","cmd":"status"})"), "请求格式错误: duplicate field `cmd`"},
       {with_token(R"({"cmd":"start"})"), "请求格式错误: missing field `config`"},
       {with_token(R"({"cmd":"halt"})"),
        "请求格式错误: unknown variant `halt`, expected one of `version`, `status`, "},
       {with_token(R"({"cmd":"schedule_wake"})"), "这个系统上由应用自己唤醒电脑"},
-      {with_token(R"({"cmd":"start","config":{"path":"/x"}})"), "配置中不允许绝对路径：path = /x"},
-      {with_token(R"({"cmd":"start","config":{"nonsense":1}})"), "配置校验失败：FATAL"},
+      // Whoever can read the token: a program as SYSTEM, the disk served, the proxy opened to the network.
       {with_token(
-           R"({"cmd":"start","config":{"route":{"rule_set":[{"type":"local","path":"rulesets/a-1!.srs"}]}},)"
-           R"("rulesets":[{"name":"a-1!.srs","data_b64":"Tk9U"}]})"),
+           R"({"cmd":"start","config":{"outbounds":[{"type":"tor","tag":"t","executable_path":"rulesets/a.srs"}],)"
+           R"("route":{"rule_set":[{"type":"local","tag":"a","format":"binary","path":"rulesets/a.srs"}]}},)"
+           R"("rulesets":[{"name":"a.srs","data_b64":"TVqQAAMAAAAEAAAA"}]})"),
+       "配置里不允许 tor 类型的出站：outbounds[0]"},
+      {with_token(R"({"cmd":"start","config":{"route":{"rule_set":[)"
+                  R"({"type":"local","tag":"a","format":"binary","path":"rulesets/a.srs"}]}},)"
+                  R"("rulesets":[{"name":"a.srs","data_b64":"TVqQAAMAAAAEAAAA"}]})"),
+       "规则集 a.srs 的内容不是 binary 格式"},
+      {with_file("a.srs", "U1JTAQ=="), "配置里没有规则集用到 a.srs"},
+      {with_token(
+           R"({"cmd":"start","config":{"inbounds":[{"type":"hysteria2","tag":"h","listen":"127.0.0.1",)"
+           R"("listen_port":8443,"masquerade":"file:///"}]}})"),
+       "配置里不允许 file: 地址：inbounds[0].masquerade"},
+      {with_token(
+           R"({"cmd":"start","config":{"inbounds":[{"type":"mixed","tag":"mixed-in","listen":"0.0.0.0",)"
+           R"("listen_port":17890}]}})"),
+       "配置里只允许本机的 mixed 入站和 TUN 入站：inbounds[0]"},
+      {with_token(R"({"cmd":"start","config":{"experimental":{"clash_api":{"external_ui":"../.."}}}})"),
+       "配置里不允许这一项：experimental.clash_api.external_ui"},
+      {with_token(
+           R"({"cmd":"start","config":{"outbounds":[{"type":"selector","tag":"P","outbounds":["x"]}]}})"),
        "配置校验失败：FATAL"},
       {with_token(R"({"cmd":"start","config":{},"rulesets":[{"name":"b.srs","data_b64":"U1JT"},)"
                   R"({"name":"a.srs","data_b64":"AAA"}]})"),
@@ -142,12 +170,27 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
     EXPECT_THAT(refusal_of(line), StartsWith(text)) << line.substr(0, 99);
 
   EXPECT_EQ(silent.get(), "读取请求超时");
+  EXPECT_EQ(
+      refusal_of(R"({"token":"0123456789abcdef0123456789abcdef","req":{"cmd":"start","config":[)", false),
+      "token 不匹配")
+      << "answered at once, without waiting for the rest";
   EXPECT_EQ(call({Cmd::status}).pid, pid);
   EXPECT_EQ(platform::read_file(dir.config()), config);
   std::vector<fs::path> files{fs::recursive_directory_iterator{dir.work()}, {}};
   EXPECT_THAT(files, testing::UnorderedElementsAre(dir.rule_sets(), dir.rule_sets() / "a-1!.srs"));
-  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS");
+  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS\x01");
   EXPECT_FALSE(fs::exists(dir.next_config()));
+}
+
+TEST_F(ServerTest, StrangersWhoTakeEveryPlaceGiveWayToTheDesktop) {
+  std::vector<TcpStream> strangers;
+  for (int count = 0; count < max_connections; ++count) {
+    strangers.push_back(TcpStream::connect(loopback_address, options.port, {30s}));
+  }
+  const Duration less_than_the_read_time = options.request_read_time / 2;
+  EXPECT_EQ(
+      ipc::ipc_call(token, {Cmd::version}, {.port = options.port, .limit = less_than_the_read_time}).version,
+      "1.1.1");
 }
 
 TEST_F(ServerTest, AnAbandonedCoreStopsWhenItsLeaseEnds) {

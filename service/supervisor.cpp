@@ -1,5 +1,7 @@
 #include "service/supervisor.h"
 
+#include <thread>
+
 #include "base/log.h"
 #include "base/tasks.h"
 #include "platform/process.h"
@@ -67,13 +69,16 @@ void Supervisor::stop_core() {
 }
 
 void Supervisor::end_core() {
-  const auto core = core_.exchange(nullptr);
+  auto core = core_.exchange(nullptr);
   if (!core) return;
   const std::uint32_t pid = core->child.id();
   core->child.request_stop();
   if (core->child.wait_for(stop_limit)) return log::info("core stopped, pid {}", pid);
   core->child.kill();
   log::info("core killed after timeout, pid {}", pid);
+  // One that not even that ends is stuck in the system, and holds its output, and so its readers, open.
+  // They are left to end with it, so that the next start need not wait for them.
+  if (!core->child.wait_for(0ms)) std::thread{[stuck = std::move(core)] {}}.detach();
 }
 
 std::optional<CoreStatus> Supervisor::core_status() {

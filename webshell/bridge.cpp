@@ -14,6 +14,9 @@ namespace {
 /// An event after a pause, and every answer, crosses at once.
 constexpr Duration event_interval = 16ms;
 
+/// The events of the shell itself, such as "shell://file-drop".
+constexpr std::string_view shell_events = "shell://";
+
 struct Call {
   std::uint64_t id;
   std::string name;
@@ -53,8 +56,8 @@ std::string answer(const Command* command, const Call& call, const Caller& calle
 
 }  // namespace
 
-Bridge::Bridge(CommandTable& commands, Transport transport)
-    : commands_{commands}, transport_{std::move(transport)} {
+Bridge::Bridge(CommandTable& commands, Transport transport, std::vector<std::string> native_events)
+    : commands_{commands}, transport_{std::move(transport)}, native_events_{std::move(native_events)} {
   commands.provide(*this);
   commands.sync("shell:listen", &Bridge::listen, "event");
   commands.sync("shell:emit", &Bridge::forward, "target", "event", "payload");
@@ -109,6 +112,10 @@ void Bridge::listen(const Caller& caller, std::string event) {
 
 void Bridge::forward(const std::optional<std::string>& window, const std::string& event,
                      const OrderedJson& payload) {
+  // A page that could send them would speak for the agent, a phone or the microphone, or drop files.
+  const auto is_prefix = [&](std::string_view prefix) { return event.starts_with(prefix); };
+  if (is_prefix(shell_events) || std::ranges::any_of(native_events_, is_prefix))
+    fail("a page may not send the event {}", event);
   deliver(window, event, payload);
 }
 

@@ -25,8 +25,9 @@ class Bridge final : public EventSink {
     std::function<void(const std::string& window, const std::string& batch)> send;
   };
 
-  /// Adds the bridge's own commands to `commands`.
-  Bridge(CommandTable& commands, Transport transport);
+  /// Adds the bridge's own commands to `commands`. A page may send events between windows, but none
+  /// whose name begins with one of `native_events` or with "shell://": those come from this side alone.
+  Bridge(CommandTable& commands, Transport transport, std::vector<std::string> native_events = {});
 
   /// What a window must run before its page's scripts.
   static std::string start_script(const std::string& window);
@@ -58,6 +59,7 @@ class Bridge final : public EventSink {
 
   const CommandTable& commands_;
   Transport transport_;
+  const std::vector<std::string> native_events_;
   Guarded<std::map<std::string, Page>> pages_;
   /// The waiting calls of each ordered command. Only the UI thread touches the map.
   std::map<const Command*, Channel<std::function<void()>>> queues_;

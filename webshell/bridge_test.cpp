@@ -49,7 +49,8 @@ class BridgeTest : public testing::Test {
   Bridge bridge{
       table,
       {.post = [this](auto work) { posted.send(std::move(work)); },
-       .send = [this](const auto& window, const auto& batch) { sent.push_back(window + " " + batch); }}};
+       .send = [this](const auto& window, const auto& batch) { sent.push_back(window + " " + batch); }},
+      {"assistant://", "session://closed"}};
 };
 
 TEST_F(BridgeTest, EveryCallIsAnsweredOnceWithItsValueOrItsError) {
@@ -101,6 +102,24 @@ TEST_F(BridgeTest, EventsCrossInOneBatchToTheWindowsThatListen) {
   bridge.emit("a", 3);
   run_next_posted();
   EXPECT_THAT(sent, ElementsAre(R"(main [["event","a",3]])"));
+}
+
+TEST_F(BridgeTest, APageSendsNoEventOfTheNativeSide) {
+  for (const char* event :
+       {"assistant://message", "shell://file-drop", "session://closed", "session://hello"}) {
+    call("shell:listen", fmt::format(R"({{"event":"{}"}})", event), "other");
+  }
+  sent.clear();
+  for (const char* event : {"assistant://message", "shell://file-drop", "session://closed"}) {
+    call("shell:emit", fmt::format(R"({{"event":"{}","payload":["C:\\x.exe"]}})", event));
+    call("shell:emit", fmt::format(R"({{"target":"other","event":"{}","payload":1}})", event));
+    EXPECT_THAT(std::exchange(sent, {}),
+                ElementsAre(fmt::format(R"(main [["reject",7,"a page may not send the event {}"]])", event),
+                            fmt::format(R"(main [["reject",7,"a page may not send the event {}"]])", event)));
+  }
+  call("shell:emit", R"({"target":"other","event":"session://hello","payload":1})");
+  run_next_posted();
+  EXPECT_THAT(sent, ElementsAre(R"(main [["resolve",7,null]])", R"(other [["event","session://hello",1]])"));
 }
 
 }  // namespace

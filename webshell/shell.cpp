@@ -26,13 +26,17 @@ void post(std::function<void()> work) {
   platform::post_to_ui([work = std::move(work)] { survive("posted work", work); });
 }
 
-Shell::Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platform::SingleInstance> instance)
+Shell::Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platform::SingleInstance> instance,
+             std::vector<std::string> native_events)
     : assets_{std::move(assets)},
       icon_png_{assets_.serve("/icon.png").body},
       instance_{std::move(instance)},
-      bridge_{commands_, {post, [this](const std::string& label, const std::string& batch) {
-                            if (auto* window = find_window(label)) window->post_message(batch);
-                          }}} {
+      bridge_{commands_,
+              {post,
+               [this](const std::string& label, const std::string& batch) {
+                 if (auto* window = find_window(label)) window->post_message(batch);
+               }},
+              std::move(native_events)} {
   platform::init_web_host(
       {data_folder, [this](std::string_view path) { return assets_.serve(path); }, icon_png_});
   commands_.provide(*this);
@@ -153,17 +157,20 @@ void Shell::reveal_path(const fs::path& path) { platform::reveal_path(path); }
 
 void Shell::restart() {
   on_ui_thread([&] {
-    instance_.reset();  // Or the new process would hand over to this one.
-    survive("restart", [] {
-      platform::spawn_detached({platform::current_program(), platform::program_arguments()});
-    });
-    exit_now(0);
+    restart_at_exit_ = true;
+    platform::quit_event_loop();
   });
 }
 
 void Shell::exit_now(int exit_code) {
   on_ui_thread([&] {
     tray_.reset();  // Windows would go on showing the icon of a process that is gone.
+    if (restart_at_exit_) {
+      instance_.reset();  // Or the new process would hand over to this one.
+      survive("restart", [] {
+        platform::spawn_detached({platform::current_program(), platform::program_arguments()});
+      });
+    }
     platform::exit_process(exit_code);
   });
 }

@@ -21,7 +21,9 @@ struct WindowHandlers {
 /// Made on the UI thread, after platform::init_ui. Any thread may then use it.
 class Shell final : public SystemUi {
  public:
-  Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platform::SingleInstance> instance);
+  /// A page may send no event whose name begins with one of `native_events` (see Bridge).
+  Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platform::SingleInstance> instance,
+        std::vector<std::string> native_events);
 
   CommandTable& commands() { return commands_; }
   EventSink& events() { return bridge_; }
@@ -62,6 +64,7 @@ class Shell final : public SystemUi {
   const Assets assets_;
   const std::string icon_png_;
   std::unique_ptr<platform::SingleInstance> instance_;
+  bool restart_at_exit_ = false;
   WindowHandlers handlers_;
   std::map<std::string, std::unique_ptr<platform::WebWindow>> windows_;
   std::unique_ptr<platform::Tray> tray_;

@@ -31,9 +31,9 @@ class SystemUi {
   virtual bool with_window(const std::string& window,
                            const std::function<void(platform::WebWindow&)>& action) = 0;
 
-  /// Starts the program again with the same arguments and ends this process, without the exit sequence.
+  /// Quits as the tray does, exit sequence and all, and then starts the program with the same arguments.
   virtual void restart() = 0;
-  /// Ends this process with `exit_code`, without the exit sequence.
+  /// Ends this process with `exit_code`, without the exit sequence; after `restart`, starts the new one.
   virtual void exit_now(int exit_code) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "desktop/account/profile.h"
 #include "desktop/state/stored_record.h"
+#include "platform/file_status.h"
 #include "platform/secrets.h"
 
 namespace zelvik::account {
@@ -22,6 +23,21 @@ constexpr std::array files_in_order_of_removal{account_file, profile_file, meta_
 
 fs::path aside(fs::path path) { return path.replace_extension("previous"); }
 
+/// An account that has no profile.json is set aside with an empty copy in its place, so that the
+/// new profile.json beside it still tells that the new files were being written. Nothing that is
+/// stored is ever empty, so putting that copy back removes the file instead.
+void put_back(const fs::path& path) {
+  const fs::path copy = aside(path);
+  const std::optional<platform::FileStatus> status = platform::try_file_status(copy);
+  if (!status) return;
+  if (status->size == 0) {
+    if (!platform::remove_file(path)) fail("cannot remove {}", path);
+    platform::remove_file(copy);
+  } else {
+    platform::replace_file(copy, path);
+  }
+}
+
 void remove_files_set_aside(const fs::path& data_dir) {
   for (const char* name : files_in_order_of_removal) platform::remove_file(aside(data_dir / name));
 }
@@ -36,10 +52,7 @@ void put_back_files_set_aside(const fs::path& data_dir, bool writing_began) {
       if (!platform::path_exists(aside(path)) && !platform::remove_file(path)) fail("cannot remove {}", path);
     }
   }
-  for (const char* name : {profile_file, meta_file, account_file}) {
-    const fs::path path = data_dir / name;
-    if (platform::path_exists(aside(path))) platform::replace_file(aside(path), path);
-  }
+  for (const char* name : {profile_file, meta_file, account_file}) put_back(data_dir / name);
 }
 
 /// A replacement that was cut off is undone, unless it got as far as the new account.json. An
@@ -96,19 +109,18 @@ void write_account_files(const fs::path& data_dir, const Account& account, const
 void replace_account_files(const fs::path& data_dir, const Account& account, const CachedProfile& profile) {
   // The old files are renamed rather than copied: putting them back must work on a full disk.
   remove_files_set_aside(data_dir);
-  // Going back to an account that lacks its profile would leave it with the new one's.
-  const fs::path old_account = data_dir / account_file;
-  if (!platform::path_exists(data_dir / profile_file) && !platform::remove_file(old_account)) {
-    fail("cannot remove {}", old_account);
-  }
   bool writing_began = false;
   try {
+    const bool had_account = platform::path_exists(data_dir / account_file);
     for (const char* name : files_in_order_of_removal) {
       const fs::path path = data_dir / name;
-      if (platform::path_exists(path)) {
-        with_context(fmt::format("rename to {}", aside(path)),
-                     [&] { platform::replace_file(path, aside(path)); });
-      }
+      with_context(fmt::format("rename to {}", aside(path)), [&] {
+        if (platform::path_exists(path)) {
+          platform::replace_file(path, aside(path));
+        } else if (std::string_view{name} == profile_file && had_account) {
+          platform::write_atomic(aside(path), "");
+        }
+      });
     }
     writing_began = true;
     write_account_files(data_dir, account, profile);

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "base/log.h"
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 #include "desktop/account/download.h"
 #include "desktop/account/ed25519.h"
 #include "platform/file_status.h"

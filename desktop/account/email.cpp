@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 
 namespace zelvik::account {
 namespace {

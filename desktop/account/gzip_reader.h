@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/file.h"
+#include "platform/open_file.h"
 
 namespace zelvik::account {
 

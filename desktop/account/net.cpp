@@ -33,8 +33,8 @@ HttpExchange send(RequestSpec spec) {
     return HttpExchange{transport_request(std::move(spec))};
   } catch (const TransportError& error) {
     const std::string text = fmt::format("网络请求失败：{}", error.what());
-    if (!error.connected) throw NotSent{text};
-    throw Error{text};
+    if (!error.connected) throw NotSent{text, error.fault};
+    throw RequestFailed{text, error.fault};
   }
 }
 
@@ -57,7 +57,7 @@ HttpReply http_request(RequestSpec spec) {
   try {
     return {exchange.status(), tidied(exchange.headers()), exchange.read_all()};
   } catch (const TransportError& error) {
-    fail("读取响应失败：{}", error.what());
+    throw RequestFailed{fmt::format("读取响应失败：{}", error.what()), error.fault};
   }
 }
 

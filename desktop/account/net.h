@@ -30,10 +30,18 @@ struct HttpReply {
   bool succeeded() const { return status >= 200 && status < 300; }
 };
 
-/// No connection came about, so the request certainly never reached the server.
-class NotSent : public Error {
+/// The request failed on its way, and `fault` says how.
+class RequestFailed : public Error {
  public:
-  using Error::Error;
+  RequestFailed(std::string text, TransportFault fault) : Error{std::move(text)}, fault{fault} {}
+
+  TransportFault fault;
+};
+
+/// No connection came about, so the request certainly never reached the server.
+class NotSent : public RequestFailed {
+ public:
+  using RequestFailed::RequestFailed;
 };
 
 /// Answers whatever status the server gives, and never tries twice.

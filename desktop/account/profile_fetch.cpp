@@ -1,7 +1,7 @@
 #include "desktop/account/profile_fetch.h"
 
 #include "base/log.h"
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 #include "desktop/account/ed25519.h"
 #include "desktop/account/profile.h"
 

@@ -111,20 +111,26 @@ TEST_F(SyncTest, ARefusedImportChangesNothing) {
 }
 
 TEST_F(SyncTest, AnImportThatCannotBeWrittenLeavesThePreviousAccountWhole) {
-  sign_in("甲");
-  const std::vector<std::string> before = files();
-  for (const char* temporary : {"profile.tmp", "profile.meta.tmp", "account.tmp"}) {
-    platform::create_folder(dir / temporary / "in the way");
-    EXPECT_THROW(sign_in("乙", "second-token"), Error);
-    fs::remove_all(dir / temporary);
+  // An account whose profile.json was lost is still the user's, and stays until the new one is whole.
+  for (const bool old_profile : {true, false}) {
+    sign_in("甲");
+    if (!old_profile) fs::remove(dir / "profile.json");
+    const std::string old_account = platform::read_file(dir / "account.json");
+    const std::vector<std::string> before = files();
+    for (const char* temporary : {"profile.tmp", "profile.meta.tmp", "account.tmp"}) {
+      platform::create_folder(dir / temporary / "in the way");
+      EXPECT_THROW(sign_in("乙", "second-token"), Error);
+      fs::remove_all(dir / temporary);
 
-    EXPECT_EQ(after_restart(), "first-token 甲") << temporary;
-    EXPECT_EQ(state.account.get()->token, "first-token");
-    EXPECT_EQ(files(), before);
+      EXPECT_EQ(after_restart(), old_profile ? "first-token 甲" : "no profile") << temporary;
+      EXPECT_EQ(platform::read_file(dir / "account.json"), old_account) << temporary;
+      EXPECT_EQ(state.account.get()->token, "first-token");
+      EXPECT_EQ(files(), before) << temporary;
+    }
+    sign_in("乙", "second-token");
+    EXPECT_EQ(after_restart(), "second-token 乙");
+    EXPECT_THAT(files(), ElementsAre("account.json", "profile.json", "profile.meta.json", "settings.json"));
   }
-  sign_in("乙", "second-token");
-  EXPECT_EQ(after_restart(), "second-token 乙");
-  EXPECT_EQ(files(), before);
 }
 
 TEST_F(SyncTest, AStartUndoesAnImportThatWasCutOff) {
@@ -139,24 +145,30 @@ TEST_F(SyncTest, AStartUndoesAnImportThatWasCutOff) {
   for (const char* name : written) fs::copy_file(file(name, "json"), file(name, "new"));
   const std::vector<std::string> replaced = files();
 
-  // An account may lack its meta file; the new one's must not be left beside it.
-  for (const bool old_meta : {true, false}) {
+  // An account may lack its profile or its meta file; the new one's must not be left beside it.
+  for (const char* missing : {"", "profile.meta", "profile"}) {
     for (std::size_t steps = 1; steps <= all_steps; ++steps) {
       sign_in("甲");
-      if (!old_meta) fs::remove(file("profile.meta", "json"));
+      if (*missing) fs::remove(file(missing, "json"));
       const std::vector<std::string> before = files();
+      const std::string expected = std::string_view{missing} == "profile" ? "no profile" : "first-token 甲";
       for (std::size_t step = 0; step < steps; ++step) {
         if (step < set_aside.size()) {
+          // A missing profile is set aside as an empty file.
           const char* name = set_aside[step];
-          if (fs::exists(file(name, "json"))) fs::rename(file(name, "json"), file(name, "previous"));
+          if (fs::exists(file(name, "json"))) {
+            fs::rename(file(name, "json"), file(name, "previous"));
+          } else if (std::string_view{name} == "profile") {
+            platform::write_file(file(name, "previous"), "");
+          }
         } else {
           const char* name = written[step - set_aside.size()];
           fs::copy_file(file(name, "new"), file(name, "json"));
         }
       }
       const bool done = steps == all_steps;
-      EXPECT_EQ(after_restart(), done ? "second-token 乙" : "first-token 甲") << steps << old_meta;
-      EXPECT_EQ(files(), done ? replaced : before) << steps << old_meta;
+      EXPECT_EQ(after_restart(), done ? "second-token 乙" : expected) << steps << missing;
+      EXPECT_EQ(files(), done ? replaced : before) << steps << missing;
     }
   }
 }

@@ -2,7 +2,7 @@
 
 #include "base/encoding.h"
 #include "base/log.h"
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 #include "desktop/account/minisign.h"
 #include "platform/environment.h"
 #include "platform/files.h"

@@ -4,7 +4,7 @@
 
 #include "base/text.h"
 #include "base/version.h"
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 #include "desktop/account/url.h"
 
 namespace zelvik::account {

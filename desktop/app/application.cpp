@@ -8,7 +8,7 @@
 #include "desktop/assistant/timers.h"
 #include "desktop/commands/commands.h"
 #include "desktop/proxy/service.h"
-#include "desktop/remote/control.h"
+#include "desktop/remote/remote_settings.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/session_id.h"
 #include "desktop/shell/settings_commands.h"
@@ -23,7 +23,8 @@ std::string_view frontend_pack();
 
 Application::Application(const fs::path& data_dir, RecentLog& recent_log,
                          std::unique_ptr<platform::SingleInstance> instance)
-    : shell_{data_dir / "webview", webshell::Assets{embedded::frontend_pack()}, std::move(instance)},
+    : shell_{data_dir / "webview", webshell::Assets{embedded::frontend_pack()}, std::move(instance),
+             event_name::native_event_prefixes},
       state_{data_dir, recent_log} {}
 
 void Application::setup_app(const std::vector<std::string>& arguments) {

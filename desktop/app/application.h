@@ -10,7 +10,7 @@
 #include "desktop/assistant/task_file.h"
 #include "desktop/assistant/wake.h"
 #include "desktop/files/versions.h"
-#include "desktop/proxy/control.h"
+#include "desktop/proxy/connection.h"
 #include "desktop/remote/remote.h"
 #include "desktop/shell/pins.h"
 #include "desktop/shell/session_windows.h"

@@ -57,6 +57,7 @@ PathKind kind_by_content(const fs::path& file) {
 }
 
 PathEntry classify(const std::string& given) {
+  if (platform::leads_to_network(given)) return {given, PathKind::denied};
   try {
     const fs::path path = platform::expand_home(given);
     const platform::FileStatus status = platform::file_status(path);

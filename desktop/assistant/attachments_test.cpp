@@ -1,8 +1,8 @@
 #include "desktop/assistant/attachments.h"
 
 #include "base/encoding.h"
-#include "desktop/assistant/downloads.h"
 #include "desktop/assistant/file_names.h"
+#include "desktop/assistant/save_download.h"
 #include "desktop/assistant/testing/fixture.h"
 
 namespace zelvik::assistant {
@@ -83,9 +83,9 @@ TEST_F(AttachmentsTest, KnowsAPathByWhatIsThere) {
     EXPECT_EQ(entry.size, content.size());
   }
   EXPECT_THAT(logged.lines(), testing::ElementsAre(testing::StartsWith("HEIC 没转成 JPG")));
-  EXPECT_EQ(
-      compact(encode(path_kinds({".", "~/no such thing"}))),
-      R"([{"path":".","kind":"folder","size":0},{"path":"~/no such thing","kind":"missing","size":0}])");
+  EXPECT_EQ(compact(encode(path_kinds({".", "~/no such thing", "//./C:/../UNC/nas/a.png"}))),
+            R"([{"path":".","kind":"folder","size":0},{"path":"~/no such thing","kind":"missing","size":0},)"
+            R"({"path":"//./C:/../UNC/nas/a.png","kind":"denied","size":0}])");
 }
 
 TEST_F(DownloadsTest, NeverReplacesAFile) {
@@ -99,6 +99,8 @@ TEST_F(DownloadsTest, NeverReplacesAFile) {
 
 TEST_F(DownloadsTest, ExportsOnlyAFileWithAFullPath) {
   EXPECT_EQ(error_of([&] { export_image(places, "a.png"); }), "需要绝对路径：a.png");
+  EXPECT_EQ(error_of([&] { export_image(places, R"(\\.\C:\..\UNC\nas\a.png)"); }),
+            R"(不读网络上的文件：\\.\C:\..\UNC\nas\a.png)");
   EXPECT_EQ(error_of([&] { export_image(places, to_utf8(dir.path())); }),
             fmt::format("文件不存在：{}", dir.path()));
 }

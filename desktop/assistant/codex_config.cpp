@@ -13,9 +13,10 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// The agent would wait five minutes for a silent stream, and retry it five times: a stalled model
-// service would show a thinking turn for half an hour. This way the turn fails within two minutes.
-constexpr Duration stream_idle_limit = 60s;
+// A model that reasons at length can be silent for minutes, so the agent's own five minutes stay. It
+// would retry a silent stream five times, though, and show a stalled model service as a thinking
+// turn for half an hour; with one retry the turn fails within ten minutes.
+constexpr Duration stream_idle_limit = 300s;
 constexpr int stream_retries = 1;
 
 std::string provider_section(const AssistantConfig& assistant) {
@@ -33,6 +34,11 @@ stream_max_retries = {}
 
 [features]
 goals = true
+
+# The agent hands its own environment to the commands it runs; the key is for it alone.
+[shell_environment_policy]
+inherit = "all"
+exclude = ["WYV_API_KEY"]
 
 )",
                      toml_string(assistant.model), toml_string(trim_end(assistant.base_url, "/")),

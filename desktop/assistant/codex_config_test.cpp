@@ -28,11 +28,16 @@ name = "WYV"
 base_url = "https://m.example/v1"
 wire_api = "responses"
 env_key = "WYV_API_KEY"
-stream_idle_timeout_ms = 60000
+stream_idle_timeout_ms = 300000
 stream_max_retries = 1
 
 [features]
 goals = true
+
+# The agent hands its own environment to the commands it runs; the key is for it alone.
+[shell_environment_policy]
+inherit = "all"
+exclude = ["WYV_API_KEY"]
 
 )";
 };

@@ -2,19 +2,13 @@
 
 #include "base/text.h"
 #include "desktop/account/profile.h"
+#include "desktop/state/model_address.h"
 
 namespace zelvik::assistant {
 namespace {
 
-std::string_view address_of(const AssistantConfig& config) { return trim_end(trim(config.base_url), "/"); }
-
 void merge(AssistantConfig& stored, const AssistantConfig& entered) {
-  if (address_of(entered) != address_of(stored)) {
-    // The user never sees the account's key, and it must not follow them to another host.
-    if (stored.managed) stored.api_key.clear();
-    stored.managed = false;
-    stored.opt_out = true;
-  }
+  leave_address(stored, entered);
   if (const auto key = trim(entered.api_key); !key.empty()) stored.api_key = key;
   stored.base_url = trim(entered.base_url);
   stored.model = trim(entered.model);

@@ -1,7 +1,7 @@
 // The commands that change the assistant's stored settings.
 #pragma once
 
-#include "desktop/assistant/status.h"
+#include "desktop/assistant/assistant_status.h"
 
 namespace zelvik::assistant {
 

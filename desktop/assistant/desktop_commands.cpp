@@ -11,7 +11,7 @@ constexpr platform::Size large_min_size{720, 560};
 constexpr platform::Size compact_size{400, 640};
 
 fs::path start_folder(const std::optional<fs::path>& start) {
-  if (start && platform::is_folder(*start)) return *start;
+  if (start && !platform::leads_to_network(to_utf8(*start)) && platform::is_folder(*start)) return *start;
   return platform::user_folder(platform::UserFolder::documents).value_or(fs::path{});
 }
 

@@ -1,5 +1,6 @@
 #include "desktop/assistant/file_names.h"
 
+#include "base/path.h"
 #include "base/text.h"
 
 namespace zelvik::assistant {
@@ -29,13 +30,6 @@ std::string shortened(std::string_view name) {
 std::string without_device_name(const std::string& name) { return is_device_name(name) ? "_" + name : name; }
 
 }  // namespace
-
-bool is_device_name(std::string_view name) {
-  const std::string stem = to_lower_ascii(trim_end(split(name, '.').front(), " "));
-  const bool port =
-      stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && is_ascii_digit(stem[3]);
-  return port || stem == "con" || stem == "prn" || stem == "aux" || stem == "nul";
-}
 
 std::string attachment_name(std::string_view given) {
   const std::string allowed = without_forbidden_characters(given.substr(given.find_last_of("/\\") + 1));

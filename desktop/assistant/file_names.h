@@ -6,9 +6,6 @@
 
 namespace zelvik::assistant {
 
-/// Windows takes "nul", "nul.txt" and "nul .txt" alike for a device.
-bool is_device_name(std::string_view name);
-
 /// The name under which a pasted file is stored.
 std::string attachment_name(std::string_view given);
 

@@ -7,13 +7,13 @@
 #include "desktop/assistant/computer_check.h"
 #include "desktop/assistant/configure.h"
 #include "desktop/assistant/desktop_commands.h"
-#include "desktop/assistant/downloads.h"
 #include "desktop/assistant/engine.h"
 #include "desktop/assistant/model_service.h"
+#include "desktop/assistant/save_download.h"
 #include "desktop/assistant/task_file.h"
 #include "desktop/assistant/wake.h"
 #include "desktop/commands/general.h"
-#include "desktop/commands/status.h"
+#include "desktop/commands/status_snapshot.h"
 #include "desktop/files/artifacts.h"
 #include "desktop/files/facts.h"
 #include "desktop/files/open_path.h"
@@ -22,16 +22,16 @@
 #include "desktop/files/search.h"
 #include "desktop/files/site_folder.h"
 #include "desktop/files/sites.h"
-#include "desktop/proxy/control.h"
+#include "desktop/proxy/connection.h"
 #include "desktop/proxy/diagnose.h"
 #include "desktop/proxy/reach.h"
 #include "desktop/proxy/service_setup.h"
-#include "desktop/remote/control.h"
 #include "desktop/remote/outbox.h"
 #include "desktop/remote/pairing.h"
 #include "desktop/remote/read_file.h"
 #include "desktop/remote/remote.h"
-#include "desktop/remote/status.h"
+#include "desktop/remote/remote_settings.h"
+#include "desktop/remote/remote_status.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/pins.h"
 #include "desktop/shell/session_windows.h"
@@ -44,11 +44,14 @@
 #include "desktop/skills/sharing.h"
 #include "desktop/skills/skilluse.h"
 #include "desktop/skills/sync.h"
-#include "desktop/voice/component.h"
-#include "desktop/voice/status.h"
+#include "desktop/voice/voice_files.h"
+#include "desktop/voice/voice_status.h"
 
 namespace zelvik::commands {
 namespace {
+
+// Each line's name, keys and kind are also those of frontend/src/bridge/contract.ts, to which the lint
+// stage holds this table.
 
 using webshell::CommandTable;
 

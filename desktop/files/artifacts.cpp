@@ -1,6 +1,7 @@
 #include "desktop/files/artifacts.h"
 
 #include "base/clock.h"
+#include "base/error.h"
 #include "base/text.h"
 #include "desktop/files/open_path.h"
 #include "platform/environment.h"
@@ -10,6 +11,12 @@ namespace {
 
 std::string file_text(const std::string& path) { return to_utf8_lossy(to_utf8(platform::expand_home(path))); }
 
+/// The file text of a path that the store may read or write.
+std::string local_file_text(const std::string& path) {
+  if (platform::leads_to_network(path)) fail("不读网络上的文件：{}", path);
+  return file_text(path);
+}
+
 }  // namespace
 
 std::vector<SnapshotResult> artifact_snapshot(VersionStore& store, const std::vector<std::string>& paths,
@@ -18,7 +25,7 @@ std::vector<SnapshotResult> artifact_snapshot(VersionStore& store, const std::ve
   std::vector<SnapshotResult> results;
   for (const std::string& path : paths) {
     try {
-      const SnapshotOutcome outcome = store.snapshot_artifact(file_text(path), label, at);
+      const SnapshotOutcome outcome = store.snapshot_artifact(local_file_text(path), label, at);
       results.push_back({path, std::string{name_of(outcome)}});
     } catch (const std::exception& error) {
       results.push_back({path, "error: " + chain_of(error)});
@@ -47,7 +54,7 @@ void artifact_open_version(VersionStore& store, webshell::SystemUi& ui, const we
 }
 
 void artifact_restore(VersionStore& store, const std::string& path, const std::string& id) {
-  store.restore_artifact(file_text(path), id);
+  store.restore_artifact(local_file_text(path), id);
 }
 
 }  // namespace zelvik::files

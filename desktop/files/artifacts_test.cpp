@@ -76,6 +76,13 @@ TEST_F(Artifacts, EachFileOfABatchHasItsOwnResult) {
   EXPECT_THAT(artifact_versions(store, {file, path("gone")}), ElementsAre(testing::Pair(file, SizeIs(1))));
 }
 
+TEST_F(Artifacts, AShareIsNeitherReadNorWritten) {
+  const std::string share = R"(\\.\C:\..\UNC\nas\docs\a.txt)";
+  EXPECT_THAT(artifact_snapshot(store, {share}, ""),
+              ElementsAre(testing::Field(&SnapshotResult::result, "error: 不读网络上的文件：" + share)));
+  EXPECT_EQ(error_of([&] { artifact_restore(store, share, "1"); }), "不读网络上的文件：" + share);
+}
+
 TEST_F(Artifacts, OldestVersionIsRestoredThoughTheRestorePrunesIt) {
   fill_history();
   const Version oldest = store.versions_of(file).back();

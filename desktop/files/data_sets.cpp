@@ -1,7 +1,5 @@
 #include "desktop/files/data_sets.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 
 #include "base/encoding.h"
@@ -15,10 +13,7 @@ constexpr std::size_t max_written_chars = 200;
 constexpr std::size_t max_name_chars = 40;
 
 bool is_name_char(char32_t character) {
-  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(character));
-  const bool letter = category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_LO;
-  const bool digit = category >= UTF8PROC_CATEGORY_ND && category <= UTF8PROC_CATEGORY_NO;
-  return letter || digit || character == U'-' || character == U'_';
+  return is_alphabetic(character) || is_numeric(character) || character == U'-' || character == U'_';
 }
 
 bool is_written_char(char32_t character) { return character == U'%' || is_name_char(character); }

@@ -88,7 +88,7 @@ void examine(const fs::path& path, FileFacts& facts) {
 FileFacts preview_path(const std::string& path) {
   const fs::path expanded = platform::expand_home(path);
   FileFacts facts{.path = path, .name = last_component(expanded).value_or(path), .kind = PathKind::denied};
-  if (leads_to_network(path)) return facts;
+  if (platform::leads_to_network(path)) return facts;
   try {
     examine(expanded, facts);
   } catch (const AccessDenied&) {

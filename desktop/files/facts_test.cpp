@@ -91,7 +91,8 @@ TEST_F(Preview, PdfIsJudgedByItsHeaderBeforeItsSize) {
 
 TEST_F(Preview, NetworkPathsAreRefusedAlsoWhenTheHomeLeadsThere) {
   const platform::ScopedEnv shared_home{"HOME", "//nas/home"};
-  for (const std::string given : {R"(\\nas\docs\a.png)", "~/a.png"}) {
+  for (const std::string given : {R"(\\nas\docs\a.png)", "~/a.png", R"(\\.\C:\..\UNC\nas\docs\a.png)",
+                                  "//./C:/../UNC/nas/docs/a.png"}) {
     EXPECT_EQ(error_of([&] { read_image(given); }), "不读网络上的文件：" + given);
     EXPECT_EQ(error_of([&] { read_pdf(given); }), "不读网络上的文件：" + given);
     EXPECT_EQ(error_of([&] { thumbnail(given); }), "不读网络上的文件");

@@ -20,7 +20,7 @@ constexpr std::pair<std::string_view, std::string_view> mime_by_extension[] = {
 };
 
 fs::path local_path(const std::string& path) {
-  if (leads_to_network(path)) fail("不读网络上的文件：{}", path);
+  if (platform::leads_to_network(path)) fail("不读网络上的文件：{}", path);
   return platform::expand_home(path);
 }
 
@@ -63,7 +63,7 @@ std::string read_pdf(const std::string& path) {
 }
 
 std::string thumbnail(const std::string& path) {
-  if (leads_to_network(path)) fail("不读网络上的文件");
+  if (platform::leads_to_network(path)) fail("不读网络上的文件");
   fail("这个系统上没有现成的缩略图");
 }
 

@@ -3,7 +3,7 @@
 #include "base/image_format.h"
 #include "base/text.h"
 #include "platform/environment.h"
-#include "platform/file.h"
+#include "platform/open_file.h"
 
 namespace zelvik::files {
 namespace {
@@ -15,10 +15,6 @@ constexpr std::size_t head_size = 16;
 std::string extension_of(const fs::path& path) {
   const std::string extension = to_utf8(path.extension());
   return extension.empty() ? "" : to_lower_ascii(extension.substr(1));
-}
-
-bool leads_to_network(std::string_view path) {
-  return is_network_path(path) || is_network_path(to_utf8(platform::expand_home(path)));
 }
 
 std::string read_head(const fs::path& path) {

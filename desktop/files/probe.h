@@ -11,9 +11,6 @@ namespace zelvik::files {
 /// Without its dot and in lower case; empty when there is none.
 std::string extension_of(const fs::path& path);
 
-/// Whether the text, as it stands or with its "~/" expanded, is a network path.
-bool leads_to_network(std::string_view path);
-
 /// The first 16 bytes, or as many as there are.
 std::string read_head(const fs::path& path);
 

@@ -6,8 +6,8 @@
 #include "desktop/files/data_sets.h"
 #include "desktop/files/probe.h"
 #include "platform/environment.h"
-#include "platform/file.h"
 #include "platform/file_status.h"
+#include "platform/open_file.h"
 
 namespace zelvik::files {
 namespace {
@@ -136,8 +136,8 @@ void check_limits(const PreparedSite& site) {
 
 PreparedSite prepare_site(const std::string& target) {
   const fs::path expanded = platform::expand_home(target);
-  // Resolving opens the target, and opening a pipe connects to it, before the user has confirmed.
-  if (is_device_path(target) || is_device_path(to_utf8(expanded))) fail("找不到 {}", expanded);
+  // Resolving opens the target, and opening a share or a pipe connects to it, before the user has confirmed.
+  if (platform::leads_to_network(target)) fail("不发布网络上的文件：{}", target);
   PreparedSite site = locate_site(expanded);
   if (is_root(site.folder) || is_home(site.folder)) {
     fail("不能把整个 {} 发布出去。把网页单独放在一个文件夹里再发布", site.folder);

@@ -51,12 +51,13 @@ TEST_F(SiteFolder, RefusesWhatIsNoSiteOrFarTooMuch) {
   const auto refusal = [](const std::string& target) { return error_of([&] { prepare_site(target); }); };
   EXPECT_EQ(refusal(path("gone")), "找不到 " + path("gone"));
   // With no cause behind the text: nothing was opened to find out.
-  for (const char* device : {R"(\\.\pipe\zelvik-test)", "//?/GLOBALROOT/Device/Null"}) {
+  for (const char* elsewhere : {R"(\\.\pipe\zelvik-test)", "//?/GLOBALROOT/Device/Null", R"(\\nas\site)",
+                                R"(\\.\C:\..\UNC\nas\site)"}) {
     try {
-      prepare_site(device);
-      ADD_FAILURE() << device;
+      prepare_site(elsewhere);
+      ADD_FAILURE() << elsewhere;
     } catch (const Error& error) {
-      EXPECT_EQ(error.chain(), fmt::format("找不到 {}", device));
+      EXPECT_EQ(error.chain(), fmt::format("不发布网络上的文件：{}", elsewhere));
     }
   }
   EXPECT_EQ(refusal(put("s/a.txt")), "只能发布网页（.html 文件），或者网页所在的文件夹");
@@ -76,11 +77,13 @@ TEST_F(SiteFolder, RefusesWhatIsNoSiteOrFarTooMuch) {
 TEST_F(SiteFolder, FindsTheDataSetsThatPagesAndScriptsUse) {
   put("s/a.js", "fetch('/_api/data/guest-book?limit=5'); post(`/_api/data/%E6%8A%A5%e5%90%8D`)");
   put("s/b.css", "/_api/data/style");
+  put("s/d.mjs", "'/_api/data/किताब' '/_api/data/สมาชิก' '/_api/data/Ⅻ_1'");
   put("s/c.js", "/_api/data/broken \xff");
   put("s/index.html", fmt::format("/_api/data/留言。/_api/data/guest-book /_api/data/a%2Fb '/_api/data/' "
                                   "/_api/data/50% /_api/data/%ff /_api/data/{:x<41}",
                                   ""));
-  EXPECT_THAT(prepare_site(path("s")).sets, ElementsAre("guest-book", "报名", "留言"));
+  EXPECT_THAT(prepare_site(path("s")).sets,
+              ElementsAre("guest-book", "报名", "किताब", "สมาชิก", "Ⅻ_1", "留言"));
 }
 
 TEST_F(SiteFolder, NeverFollowsALinkNotEvenOneMadeAfterPreparing) {

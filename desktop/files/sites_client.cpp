@@ -5,7 +5,7 @@
 #include "base/encoding.h"
 #include "base/log.h"
 #include "base/text.h"
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 #include "desktop/account/net.h"
 #include "desktop/account/url.h"
 #include "platform/environment.h"

@@ -69,7 +69,8 @@ void copy_out(const fs::path& folder, const std::string& file, const Version& ve
   with_context("取出这一版", [&] { platform::copy_file(version_copy_path(folder, file, version.id), to); });
 }
 
-/// The user's file is replaced in one step, so a full disk or a crash never leaves half of it.
+/// The user's file is replaced in one step, so a full disk or a crash never leaves half of it, and it
+/// stays the same file to the system, with its rights and whatever else it holds beside its content.
 void write_back(const fs::path& copy, fs::path file) {
   const bool exists = platform::path_exists(file);
   if (exists) {
@@ -81,9 +82,11 @@ void write_back(const fs::path& copy, fs::path file) {
   const fs::path temporary = platform::unique_temporary_beside(file);
   const ScopeExit clean_up{[&] { platform::remove_file(temporary); }};
   platform::copy_file(copy, temporary);
-  std::error_code ignored;
-  if (exists) fs::permissions(temporary, fs::status(file, ignored).permissions(), ignored);
-  platform::replace_file(temporary, file);
+  if (exists) {
+    platform::replace_content(temporary, file);
+  } else {
+    platform::replace_file(temporary, file);
+  }
 }
 
 std::string extracted_name(const std::string& file, const Version& version) {

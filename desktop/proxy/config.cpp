@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/log.h"
 #include "desktop/proxy/rule_set_entry.h"
+#include "ipc/allowed_config.h"
 #include "platform/file_status.h"
 
 namespace zelvik::proxy {
@@ -25,35 +26,28 @@ void complete_route(Json& config) {
 }
 
 Json inbounds(bool tun, std::uint16_t mixed_port) {
-  Json list = Json::array();
-  list.push_back(
-      {{"type", "mixed"}, {"tag", "mixed-in"}, {"listen", "127.0.0.1"}, {"listen_port", mixed_port}});
-  if (tun) {
-    list.push_back({{"type", "tun"},
-                    {"tag", "tun-in"},
-                    {"address", Json::array({"172.19.0.1/30", "fdfe:dcba:9876::1/126"})},
-                    {"auto_route", true},
-                    {"strict_route", true},
-                    {"stack", "mixed"}});
-  }
+  Json list = Json::array({ipc::mixed_inbound(mixed_port)});
+  if (tun) list.push_back(ipc::tun_inbound());
   return list;
 }
 
 Json experimental(const Session& session) {
-  return {{"cache_file", {{"enabled", true}, {"path", "cache.db"}}},
+  return {{"cache_file", {{"enabled", true}, {"path", ipc::cache_file_name}}},
           {"clash_api",
            {{"external_controller", fmt::format("127.0.0.1:{}", session.api_port)},
             {"secret", session.api_secret},
             {"default_mode", "Rule"}}}};
 }
 
-/// Points a remote rule set at our copy of it. Without a copy it stays for the core to download.
+/// Points a remote rule set at our copy of it. Without a copy it stays for the core to download. The
+/// copy's name says nothing of its format, so the format is always written.
 bool use_local_copy(Json& rule_set, bool tun, const fs::path& data_dir) {
   const auto file_name = rule_set_file_name(text_at(rule_set, "tag").value_or(""));
   if (!is_remote_rule_set(rule_set) || !file_name) return false;
   const fs::path copy = data_dir / rule_set_folder / *file_name;
   if (!platform::is_file(copy)) return false;
 
+  rule_set["format"] = is_binary_rule_set(rule_set) ? "binary" : "source";
   rule_set["type"] = "local";
   rule_set["path"] = tun ? fmt::format("{}/{}", rule_set_folder, *file_name) : to_utf8(copy);
   for (const char* key : {"url", "download_detour", "update_interval"}) rule_set.erase(key);
@@ -67,7 +61,29 @@ void use_local_rule_sets(Json& route, bool tun, const fs::path& data_dir) {
   if (count > 0) log::info("{} rule-set(s) loaded from local files", count);
 }
 
+/// A profile is signed, yet what it makes the core do must stay within what a profile is for.
+template <typename Check>
+void as_the_servers_fault(Check&& check) {
+  try {
+    check();
+  } catch (const std::exception& error) {
+    fail("服务器下发的线路配置里有不允许的内容，请联系客服：{}", error.what());
+  }
+}
+
 }  // namespace
+
+void check_core_config_allowed(const Json& config, bool tun, const fs::path& data_dir) {
+  const std::string folder = tun ? ipc::rule_sets_in_work : to_utf8(data_dir / rule_set_folder / "");
+  as_the_servers_fault([&] { ipc::check_allowed_config(config, folder); });
+}
+
+void check_rule_set_files_allowed(const Json& config,
+                                  const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<ipc::RuleSetBytes> named;
+  for (const auto& [name, bytes] : files) named.push_back({name, bytes});
+  as_the_servers_fault([&] { ipc::check_rule_set_files(config, named); });
+}
 
 Json build_core_config(const Json& singbox, bool tun, const fs::path& data_dir, const Session& session) {
   if (!singbox.is_object()) fail("singbox 段不是对象");

@@ -1,6 +1,10 @@
 // The core's configuration: the profile's routing, with what only this machine can know put in.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/json.h"
 #include "desktop/proxy/session.h"
 
@@ -13,5 +17,12 @@ inline constexpr char direct_outbound[] = "direct";
 /// `singbox` is the profile's section of that name. With `tun` the result is for the service, which
 /// refuses absolute paths.
 Json build_core_config(const Json& singbox, bool tun, const fs::path& data_dir, const Session& session);
+
+/// Refuses what no profile may have the core do, whoever runs it: before `config.json` is written or
+/// the configuration is sent. The error says that the profile is at fault.
+void check_core_config_allowed(const Json& config, bool tun, const fs::path& data_dir);
+/// The copies that go to the service with the configuration; see `ipc::check_rule_set_files`.
+void check_rule_set_files_allowed(const Json& config,
+                                  const std::vector<std::pair<std::string, std::string>>& files);
 
 }  // namespace zelvik::proxy

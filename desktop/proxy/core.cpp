@@ -1,5 +1,7 @@
 #include "desktop/proxy/core.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "base/text.h"
 #include "platform/files.h"
@@ -93,6 +95,9 @@ CoreChild::~CoreChild() {
     if (child_.wait_for(stop_limit)) return log::info("core stopped, pid {}", child_.id());
     child_.kill();
     log::warn("core killed after timeout, pid {}", child_.id());
+    // One that not even that ends is stuck in the system, and holds its output open. Its readers are left
+    // to end with it, so that the exit need not wait for them.
+    if (!child_.wait_for(0ms)) std::ranges::for_each(readers_, &std::jthread::detach);
   });
 }
 

@@ -65,17 +65,27 @@ class HealthCheck {
       account::HttpReply reply = account::http_request(std::move(request));
       return {
           .status = reply.status, .body = std::move(reply.body), .ms = (machine_.clock.now() - start) / 1ms};
+    } catch (const account::RequestFailed& error) {
+      return {.error = transport_failure_text(error.fault), .cause = error.what()};
     } catch (const std::exception& error) {
       return {.error = error.what()};
     }
   }
 
+  void add_with_cause(HealthItem item, std::string cause) {
+    item.cause = std::move(cause);
+    add(std::move(item));
+  }
+
   void check_sites() {
-    add(foreign_site_item(timed_get(machine_.hosts.foreign_url, Way::line)));
-    add(domestic_site_item(timed_get(machine_.hosts.domestic_url, Way::direct)));
+    const Fetched foreign = timed_get(machine_.hosts.foreign_url, Way::line);
+    add_with_cause(foreign_site_item(foreign), foreign.cause);
+    const Fetched domestic = timed_get(machine_.hosts.domestic_url, Way::direct);
+    add_with_cause(domestic_site_item(domestic), domestic.cause);
     if (!profile_ || profile_->endpoints.empty()) return;
     const std::string whoami = fmt::format("{}/v1/whoami", trim_end(profile_->endpoints.front(), "/"));
-    add(exit_address_item(timed_get(whoami, Way::line)));
+    const Fetched exit = timed_get(whoami, Way::line);
+    add_with_cause(exit_address_item(exit), exit.cause);
   }
 
   void check_nodes() {
@@ -121,7 +131,7 @@ class HealthCheck {
     } catch (const TimedOut&) {
       add(lookup_failed_item(host, "解析超时"));
     } catch (const std::exception& error) {
-      add(lookup_failed_item(host, fmt::format("解析失败：{}", error.what())));
+      add_with_cause(lookup_failed_item(host, "解析失败"), error.what());
     }
   }
 

@@ -26,6 +26,8 @@ class DiagnoseTest : public ConnectionFixture {
   }
 };
 
+std::string shown(const HealthItem& item) { return fmt::format("{} {}", name_of(item.level), item.detail); }
+
 std::vector<std::string> lines_of(const HealthReport& report) {
   std::vector<std::string> lines;
   for (const auto& item : report.items) {
@@ -55,6 +57,20 @@ TEST_F(DiagnoseTest, ChecksEveryLayerOfARunningConnection) {
                           "ok 规则命中 3 个样本全部符合预期", "ok 127.0.0.1 127.0.0.1"));
   EXPECT_EQ(report.routes.at(1).rule, "domain=home.test => route(direct)");
   EXPECT_EQ(sites.requests().at(2).target, "/v1/whoami");
+}
+
+TEST_F(DiagnoseTest, AFailedRequestIsToldInWordsWithTheLibrarysTextBehind) {
+  const TestHttpServer sites{{TestReply{.body = R"({"ip": "203.0.113.7", "via_proxy": true})"}}};
+  const TestHttpServer untrusted{{TestReply{}}, account::Security::untrusted_tls};
+  connect_with_sites_at(sites);
+  machine.hosts.domestic_url = fmt::format("https://127.0.0.1:{}/favicon.ico", untrusted.port());
+
+  const HealthReport report = run_diagnostics(state, machine);
+  const auto domestic = std::ranges::find(report.items, "国内网站", &HealthItem::label);
+  ASSERT_NE(domestic, report.items.end());
+  EXPECT_EQ(shown(*domestic), "warn 加密连接没有建立起来");
+  EXPECT_THAT(domestic->cause, testing::HasSubstr("SSL"));
+  EXPECT_EQ(std::ranges::find(report.items, "境外网站", &HealthItem::label)->cause, "");
 }
 
 TEST_F(DiagnoseTest, GivesUpAfterTwoMinutes) {

@@ -37,6 +37,20 @@ Verdict verdict_of(const Json& connection) {
 
 }  // namespace
 
+std::string transport_failure_text(account::TransportFault fault) {
+  using enum account::TransportFault;
+  switch (fault) {
+    case connect_timeout: return "连接超时";
+    case timeout: return "等了太久没有回应";
+    case cancelled: return "检测被取消了";
+    case name_not_found: return "找不到网站的地址（域名解析失败）";
+    case tls: return "加密连接没有建立起来";
+    case reset: return "连接被中途断开了";
+    case other: break;
+  }
+  return "没能连上";
+}
+
 HealthItem account_item(const std::optional<ProfileMeta>& profile, std::uint64_t unix_now) {
   constexpr HealthTopic topic{"基础", "账号"};
   if (!profile) return {{"基础", "配置"}, fail, "还没有导入激活码", "在首页粘贴管理员给你的激活码"};
@@ -64,7 +78,9 @@ HealthItem takeover_item(const RuntimeState& runtime) {
 
 HealthItem foreign_site_item(const Fetched& site) {
   constexpr HealthTopic topic = foreign_site_topic;
-  if (site.error) return {topic, fail, *site.error, "线路不通：到「线路」里测速，或联系管理员"};
+  if (site.error)
+    return {topic, fail, *site.error,
+            "线路不通：点窗口左下角的连接状态，在「线路」旁点「测速」后换一条，或联系管理员"};
   if (site.status == 200 || site.status == 204)
     return {topic, ok, fmt::format("经代理访问正常，{} ms", site.ms)};
   return {topic, warn, status_text(site), "线路可能被目标站点限制，换一条线路试试"};

@@ -1,6 +1,7 @@
 // What each observation of the health check means, in the user's words. Nothing here does any I/O.
 #pragma once
 
+#include "desktop/account/transport.h"
 #include "desktop/proxy/clash.h"
 #include "desktop/proxy/health_report.h"
 #include "desktop/proxy/hosts.h"
@@ -10,12 +11,17 @@ namespace zelvik::proxy {
 
 /// The outcome of one HTTP request.
 struct Fetched {
-  /// Set when no response came; the rest is then empty.
+  /// Set when no response came, in the user's words; the rest is then empty.
   std::optional<std::string> error;
+  /// The library's own text behind `error`, when `error` is our summary of it.
+  std::string cause;
   int status = 0;
   std::string body;
   std::int64_t ms = 0;
 };
+
+/// What went wrong with a request, for a user who has never heard of TLS.
+std::string transport_failure_text(account::TransportFault fault);
 
 HealthItem account_item(const std::optional<ProfileMeta>& profile, std::uint64_t unix_now);
 HealthItem not_connected_item();

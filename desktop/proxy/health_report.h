@@ -35,6 +35,8 @@ struct HealthItem {
   std::string detail;
   /// What the user can do about it; may be empty.
   std::string hint;
+  /// The library's or the system's own text behind `detail`, for whoever looks further; may be empty.
+  std::string cause;
 
   static constexpr auto record() {
     return Record{"HealthItem",
@@ -42,7 +44,8 @@ struct HealthItem {
                   field("label", &HealthItem::label),
                   field("level", &HealthItem::level),
                   field("detail", &HealthItem::detail),
-                  field("hint", &HealthItem::hint)};
+                  field("hint", &HealthItem::hint),
+                  field("cause", &HealthItem::cause)};
   }
 };
 

@@ -24,11 +24,6 @@ std::optional<std::uint64_t> parse_interval(std::string_view text) {
   return std::min(*count, std::numeric_limits<std::uint64_t>::max() / unit) * unit;
 }
 
-bool is_binary(const Json& element, std::string_view url) {
-  if (const auto format = text_at(element, "format")) return format == "binary";
-  return url.substr(0, url.find_first_of("?#")).ends_with(".srs");
-}
-
 }  // namespace
 
 std::optional<std::string> rule_set_file_name(std::string_view tag) {
@@ -38,6 +33,12 @@ std::optional<std::string> rule_set_file_name(std::string_view tag) {
 
 bool is_remote_rule_set(const Json& element) { return text_at(element, "type") == "remote"; }
 
+bool is_binary_rule_set(const Json& element) {
+  if (const auto format = text_at(element, "format")) return format == "binary";
+  const std::string url = text_at(element, "url").value_or("");
+  return std::string_view{url}.substr(0, url.find_first_of("?#")).ends_with(".srs");
+}
+
 std::optional<RuleSetEntry> parse_rule_set_entry(const Json& element) {
   const std::string tag = text_at(element, "tag").value_or("");
   const auto file_name = rule_set_file_name(tag);
@@ -45,7 +46,7 @@ std::optional<RuleSetEntry> parse_rule_set_entry(const Json& element) {
   if (!file_name || !url) return std::nullopt;
   const auto interval = parse_interval(trim(text_at(element, "update_interval").value_or("")));
   return RuleSetEntry{tag, *file_name, *url, interval.value_or(default_update_interval),
-                      is_binary(element, *url)};
+                      is_binary_rule_set(element)};
 }
 
 std::vector<RuleSetEntry> remote_rule_set_entries(const Json& singbox) {

@@ -28,6 +28,8 @@ struct RuleSetEntry {
 std::optional<std::string> rule_set_file_name(std::string_view tag);
 
 bool is_remote_rule_set(const Json& element);
+/// By its `format`, or else by its address.
+bool is_binary_rule_set(const Json& element);
 std::optional<RuleSetEntry> parse_rule_set_entry(const Json& element);
 std::vector<RuleSetEntry> remote_rule_set_entries(const Json& singbox);
 

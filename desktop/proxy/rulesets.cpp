@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "desktop/account/net.h"
+#include "ipc/allowed_config.h"
 #include "platform/file_status.h"
 #include "platform/files.h"
 #include "product.h"
@@ -12,7 +13,6 @@ namespace zelvik::proxy {
 namespace {
 
 constexpr Duration download_limit = 20s;
-constexpr std::string_view binary_magic = "SRS";
 /// The second day of 1970: older than any age limit, in every time zone.
 constexpr std::chrono::sys_seconds seeded_date{std::chrono::days{1}};
 
@@ -24,7 +24,7 @@ std::string fetch(const RuleSetEntry& entry, const std::optional<std::string>& p
                                                     .stop = stop});
   if (reply.status != 200) fail("HTTP {}", reply.status);
   if (reply.body.empty()) fail("空响应");
-  if (entry.binary && !reply.body.starts_with(binary_magic)) fail("下到的不是规则集文件");
+  if (!ipc::holds_rule_set(reply.body, entry.binary)) fail("下到的不是规则集文件");
   return std::move(reply.body);
 }
 

@@ -34,7 +34,7 @@ class RuleSetsTest : public testing::Test {
 };
 
 TEST_F(RuleSetsTest, FetchesWhatIsMissingOldOrFromTheFuture) {
-  const TestHttpServer server{{TestReply{.body = "SRS new"}}};
+  const TestHttpServer server{{TestReply{.body = "SRS\x01new"}}};
   store("fresh", 23h);
   store("old", 24h);
   store("future", -1h);
@@ -45,33 +45,40 @@ TEST_F(RuleSetsTest, FetchesWhatIsMissingOldOrFromTheFuture) {
 
   rule_sets.download(entries, std::nullopt);
   EXPECT_THAT(rule_sets.read_files(entries),
-              ElementsAre(Pair("fresh.srs", "SRS old"), Pair("old.srs", "SRS new"),
-                          Pair("future.srs", "SRS new"), Pair("missing.srs", "SRS new")));
+              ElementsAre(Pair("fresh.srs", "SRS old"), Pair("old.srs", "SRS\x01new"),
+                          Pair("future.srs", "SRS\x01new"), Pair("missing.srs", "SRS\x01new")));
 }
 
 TEST_F(RuleSetsTest, ABadAnswerIsLoggedAndNeverStored) {
-  const TestHttpServer server{{{.body = "<html>"}, {.status = 404}, {.body = ""}}};
+  const std::string source = R"({"version": 2, "rules": []})";
+  const TestHttpServer server{
+      {{.body = source}, {.status = 404}, {.body = ""}, {.body = "<html>"}, {.body = source}}};
   store("a", 48h);
-  const RuleSets::Entries entries{entry("a", server.url("/")), entry("b", server.url("/")),
-                                  entry("c", server.url("/"))};
+  RuleSets::Entries entries{entry("a", server.url("/")), entry("b", server.url("/")),
+                            entry("c", server.url("/")), entry("d", server.url("/")),
+                            entry("e", server.url("/"))};
+  entries[3].binary = entries[4].binary = false;
   rule_sets.download(entries, std::nullopt);
-  EXPECT_THAT(rule_sets.read_files(entries), ElementsAre(Pair("a.srs", "SRS old")));
+  EXPECT_THAT(rule_sets.read_files(entries), ElementsAre(Pair("a.srs", "SRS old"), Pair("e.srs", source)));
   EXPECT_THAT(log.lines(),
               ElementsAre("ruleset a refresh failed (下到的不是规则集文件); keeping the copy we have",
                           "ruleset b refresh failed (HTTP 404); will stay remote",
-                          "ruleset c refresh failed (空响应); will stay remote"));
+                          "ruleset c refresh failed (空响应); will stay remote",
+                          "ruleset d refresh failed (下到的不是规则集文件); will stay remote",
+                          "ruleset e refreshed (27 bytes, direct)"));
 }
 
 TEST_F(RuleSetsTest, GoesDirectWhenTheLineFails) {
-  const TestHttpServer line{{{.body = "SRS1"}, {.status = 502}}};
-  const TestHttpServer origin{{TestReply{.body = "SRS22"}}};
+  const TestHttpServer line{{{.body = "SRS\x01"}, {.status = 502}}};
+  const TestHttpServer origin{{TestReply{.body = "SRS\x02"
+                                                 "2"}}};
   rule_sets.download({entry("a", origin.url("/a")), entry("b", origin.url("/b"))}, line.port());
   EXPECT_THAT(log.lines(), ElementsAre("ruleset a refreshed (4 bytes, through the line)",
                                        "ruleset b refreshed (5 bytes, direct)"));
 }
 
 TEST_F(RuleSetsTest, ASeedFillsOnlyAGapAndYieldsToTheNextDownload) {
-  const TestHttpServer server{{TestReply{.body = "SRS new"}}};
+  const TestHttpServer server{{TestReply{.body = "SRS\x01new"}}};
   const BuiltinRuleSet builtin[] = {{"held", "SRS seed"}, {"gap", "SRS seed"}, {"source", "SRS seed"}};
   store("held", 1h);
   RuleSets::Entries entries{entry("held"), entry("gap", server.url("/")), entry("unknown"), entry("source")};
@@ -81,7 +88,7 @@ TEST_F(RuleSetsTest, ASeedFillsOnlyAGapAndYieldsToTheNextDownload) {
               ElementsAre(Pair("held.srs", "SRS old"), Pair("gap.srs", "SRS seed")));
 
   RuleSets{data.path(), system_clock()}.download({entries[1]}, std::nullopt);
-  EXPECT_EQ(platform::read_file(data / "rulesets/gap.srs"), "SRS new");
+  EXPECT_EQ(platform::read_file(data / "rulesets/gap.srs"), "SRS\x01new");
 }
 
 }  // namespace

@@ -62,8 +62,14 @@ std::optional<std::string> service_core_version(const Machine& machine) {
 
 ipc::Response require_current_service(const Machine& machine) {
   if (!service_installed()) fail("TUN 模式需要先安装系统服务（设置 → TUN 模式）");
-  const ipc::Response answer = with_context("系统服务未响应，请重新安装系统服务或关闭 TUN 模式",
-                                            [&] { return machine.service_request({Cmd::version}); });
+  ipc::Response answer;
+  try {
+    answer = machine.service_request({Cmd::version});
+  } catch (const ipc::PortTaken&) {
+    throw;  // Says what is wrong, and what helps.
+  } catch (const std::exception& cause) {
+    throw Error{"系统服务未响应，请重新安装系统服务或关闭 TUN 模式", cause};
+  }
   if (protocol_of(answer) >= ipc::PROTOCOL_VERSION) return answer;
   log::warn("service protocol v{} < v{} required", protocol_of(answer), ipc::PROTOCOL_VERSION);
   fail("系统服务需要更新，请到设置里重新安装");

@@ -6,7 +6,7 @@
 
 namespace zelvik::proxy {
 
-inline constexpr char service_program_name[] = "zelvik-service";
+using ipc::service_program_name;
 
 /// The service's own copy of its program.
 fs::path installed_service_program();

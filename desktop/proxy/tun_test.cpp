@@ -61,18 +61,31 @@ class TunTest : public ConnectionFixture {
 };
 
 TEST_F(TunTest, TheServiceRunsTheCoreAndTheSystemProxyStaysOff) {
-  give_profile(
-      R"({"route": {"rule_set": [{"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"}]}})");
+  give_profile(R"({"route": {"rule_set": [
+      {"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"},
+      {"type": "remote", "tag": "ads", "url": "https://rules.example/ads.json"}]}})");
   platform::create_folder(dir / "rulesets");
-  platform::write_file(dir / "rulesets/cn.srs", "SRS\xff");
+  platform::write_file(dir / "rulesets/cn.srs", "SRS\x01");
+  platform::write_file(dir / "rulesets/ads.srs", R"({"version": 2, "rules": []})");
   connection.start_connection();
   EXPECT_TRUE(runtime().tun_active);
-  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), "SRS\xff");
+  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), "SRS\x01");
   EXPECT_FALSE(system_proxy || has_file("config.json") || has_file("sysproxy.on"));
   EXPECT_THAT(platform::read_file(dir / "session.json"), Not(HasSubstr(runtime().api_secret)));
 
   connection.stop_connection();
   EXPECT_FALSE(core || runtime().tun_active || has_file("session.json"));
+}
+
+TEST_F(TunTest, ACopyThatIsNotWhatItsFormatSaysIsNeverSent) {
+  give_profile(
+      R"({"route": {"rule_set": [{"type": "remote", "tag": "ads", "url": "https://rules.example/ads.json"}]}})");
+  platform::create_folder(dir / "rulesets");
+  platform::write_file(dir / "rulesets/ads.srs", "<html>");
+  EXPECT_EQ(connect_error(),
+            "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 ads.srs 的内容不是 source 格式");
+  EXPECT_THAT(asked, Not(Contains(Cmd::start)));
+  EXPECT_FALSE(runtime().tun_active);
 }
 
 TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {
@@ -83,6 +96,8 @@ TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {
   EXPECT_EQ(connect_error(), "系统服务需要更新，请到设置里重新安装");
   refused = Cmd::version;
   EXPECT_EQ(connect_error(), "系统服务未响应，请重新安装系统服务或关闭 TUN 模式");
+  machine.service_request = [](const ipc::Request&) -> ipc::Response { throw ipc::PortTaken{"另一个程序"}; };
+  EXPECT_EQ(connect_error(), "另一个程序");
   fs::remove(ipc::token_path());
   EXPECT_EQ(connect_error(), "TUN 模式需要先安装系统服务（设置 → TUN 模式）");
   EXPECT_THAT(asked, ElementsAre(Cmd::version, Cmd::version));

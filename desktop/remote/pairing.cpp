@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "desktop/remote/names.h"
 #include "desktop/remote/relay.h"
-#include "desktop/remote/status.h"
+#include "desktop/remote/remote_status.h"
 #include "desktop/state/event_names.h"
 
 namespace zelvik::remote {

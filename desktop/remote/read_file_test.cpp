@@ -60,8 +60,8 @@ TEST(ReadFile, RefusesFoldersAndSharesAlsoBehindEscapesAndTheHomeFolder) {
   EXPECT_EQ(read_remote_file(R"(~\a.txt)", 0, 1).name, "a.txt");
 
   platform::set_env("HOME", "//server/home");
-  for (const std::string path :
-       {R"(\\server\share\a.txt)", "//server/a.txt", "%2F%2Fserver/a.txt", "~/a.txt"}) {
+  for (const std::string path : {R"(\\server\share\a.txt)", "//server/a.txt", "%2F%2Fserver/a.txt", "~/a.txt",
+                                 "//./C:/../UNC/server/a.txt", "%5C%5C.%5CC:%5C..%5CUNC%5Cserver%5Ca.txt"}) {
     EXPECT_EQ(failure_of(path), "电脑上不取网络共享上的文件：" + path);
   }
 }

@@ -8,8 +8,8 @@
 #include "base/text.h"
 #include "desktop/remote/names.h"
 #include "desktop/remote/pairing.h"
+#include "desktop/remote/remote_status.h"
 #include "desktop/remote/sessions.h"
-#include "desktop/remote/status.h"
 #include "platform/environment.h"
 
 namespace zelvik::remote {

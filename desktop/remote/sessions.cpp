@@ -4,7 +4,7 @@
 #include "base/curve25519.h"
 #include "base/encoding.h"
 #include "base/log.h"
-#include "desktop/remote/status.h"
+#include "desktop/remote/remote_status.h"
 #include "desktop/state/event_names.h"
 
 namespace zelvik::remote {

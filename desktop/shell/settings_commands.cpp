@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/with_reason.h"
+#include "desktop/state/model_address.h"
 #include "platform/login_item.h"
 
 namespace zelvik::shell {
@@ -27,6 +28,16 @@ void apply_to_connection(const AppState& state, ConnectionControl& connection, c
   }
 }
 
+/// The page never has the key, so an empty one keeps the stored key; but a copy that the page read
+/// before the account's endpoint came names another address, and that does not get the account's.
+void keep_assistant_key(AssistantConfig stored, AssistantConfig& wanted) {
+  if (leave_address(stored, wanted)) {
+    wanted.managed = stored.managed;
+    wanted.opt_out = stored.opt_out;
+  }
+  if (wanted.api_key.empty()) wanted.api_key = stored.api_key;
+}
+
 }  // namespace
 
 Settings get_settings(const AppState& state) {
@@ -39,7 +50,7 @@ void set_settings(AppState& state, ConnectionControl& connection, Settings wante
   Settings old;
   state.settings.update([&](Settings& settings) {
     old = settings;
-    if (wanted.assistant.api_key.empty()) wanted.assistant.api_key = old.assistant.api_key;
+    keep_assistant_key(old.assistant, wanted.assistant);
     if (wanted.autostart != old.autostart) set_login_item(wanted.autostart);
     if (wanted.mixed_port < lowest_mixed_port) wanted.mixed_port = old.mixed_port;
     if (wanted.tun && !old.tun && !connection.service_installed()) fail("TUN 模式需要先安装系统服务");

@@ -12,7 +12,7 @@ inline constexpr char minimized_flag[] = "--minimized";
 Settings get_settings(const AppState& state);
 
 /// Stores the settings, and keeps the login item and a running connection in step with them. An
-/// empty `api_key` keeps the stored one.
+/// empty `api_key` keeps the stored one, unless that is the account's and the address is another.
 void set_settings(AppState& state, ConnectionControl& connection, Settings wanted);
 
 }  // namespace zelvik::shell

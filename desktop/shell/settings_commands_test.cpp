@@ -1,5 +1,6 @@
 #include "desktop/shell/settings_commands.h"
 
+#include "desktop/state/model_address.h"
 #include "desktop/state/testing/fixtures.h"
 
 namespace zelvik::shell {
@@ -21,6 +22,31 @@ TEST_F(SettingsCommandsTest, SendingBackWhatWasReadKeepsTheKeyAndALowPortIsIgnor
   read.mixed_port = 1023;
   set_settings(state, connection, read);
   EXPECT_EQ(state.settings.snapshot(), before);
+}
+
+TEST_F(SettingsCommandsTest, AStaleCopyNamingAnotherHostIsNotGivenTheAccountsKey) {
+  const struct {
+    bool managed;
+    const char *address, *key, *stored_key;
+    bool still_managed;
+  } cases[] = {
+      {true, "https://a/v1/", "", "account", true},
+      {true, "https://b/v1", "", "", false},
+      {true, "https://b/v1", "own", "own", false},
+      {false, "https://b/v1", "", "account", false},
+  };
+  for (const auto& c : cases) {
+    const AssistantConfig stored{.base_url = "https://a/v1", .api_key = "account", .managed = c.managed};
+    state.settings.update([&](Settings& settings) { settings.assistant = stored; });
+    Settings stale = get_settings(state);
+    stale.assistant.base_url = c.address;
+    stale.assistant.api_key = c.key;
+    set_settings(state, connection, stale);
+    const AssistantConfig now = state.settings.snapshot().assistant;
+    EXPECT_EQ(now.api_key, c.stored_key) << c.address;
+    EXPECT_EQ(now.managed, c.still_managed) << c.address;
+    EXPECT_EQ(now.opt_out, model_address(now) != "https://a/v1") << c.address;
+  }
 }
 
 TEST_F(SettingsCommandsTest, TunNeedsTheServiceAndOnlyAConnectionIsSwitched) {

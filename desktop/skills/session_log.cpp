@@ -4,7 +4,7 @@
 #include "base/text.h"
 #include "desktop/skills/description.h"
 #include "desktop/skills/store.h"
-#include "platform/file.h"
+#include "platform/open_file.h"
 
 namespace zelvik::skills {
 namespace {

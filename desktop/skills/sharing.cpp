@@ -2,7 +2,7 @@
 
 #include "base/encoding.h"
 #include "base/text.h"
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 #include "desktop/skills/avatar.h"
 #include "desktop/skills/description.h"
 #include "desktop/skills/store.h"

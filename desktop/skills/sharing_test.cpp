@@ -64,8 +64,9 @@ TEST_F(Sharing, ImportsAStrangersSkillIntoAFolderOfOurChoosing) {
     return import_skill(state, "7K2-QMX");
   };
   EXPECT_EQ(error_of([&] { import_as("a", "# 标题"); }), "分享的内容不完整，导入不了");
-  EXPECT_THAT(error_of([&] { import_as(std::string(300, 'a')); }), StartsWith("无法创建 "));
   EXPECT_THAT(folders(), IsEmpty());
+  EXPECT_EQ(import_as(std::string(300, 'a')).slug, std::string(64, 'a'));
+  EXPECT_EQ(import_as(std::string(300, 'a')).slug, std::string(62, 'a') + "-2");
 
   const PersonalSkill skill = import_as("../../Weekly Report");
   EXPECT_EQ(std::tie(skill.slug, skill.origin, skill.from_user),
@@ -104,6 +105,20 @@ TEST_F(Sync, FollowsTheLibraryAndFetchesOnlyWhatChanged) {
   EXPECT_EQ(file("sys-Ab_9-x", avatar_file), picture);
 
   sync(first);
+  EXPECT_EQ(downloads(), 0u);
+
+  const std::string long_id(70, 'L');
+  const std::string list = fmt::format(R"([{{"id": "{0}"}}, {{"id": "{0}x"}}])", long_id);
+  EXPECT_EQ(sync(list), 2u);
+  const auto long_names = folders();
+  ASSERT_EQ(long_names.size(), 2u);
+  for (const std::string& name : long_names) {
+    EXPECT_EQ(name.size(), max_skill_name_chars);
+    EXPECT_THAT(name, StartsWith("sys-LLL"));
+    EXPECT_EQ(require_skill(folder(name)).slug, name);
+  }
+  sync(list);
+  EXPECT_EQ(folders(), long_names);
   EXPECT_EQ(downloads(), 0u);
 
   add_skill("sys-down", R"({"origin": "system"})");

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/path.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
-#include "desktop/assistant/file_names.h"
 #include "platform/file_status.h"
 #include "platform/files.h"
 
@@ -42,15 +42,22 @@ bool claim_folder(const fs::path& folder) {
 fs::path claim_free_folder(const AppState& state, const std::string& base) {
   attempt([&] { platform::create_folder(skills_dir(state.data_dir)); });
   for (int count = 1;; ++count) {
-    const std::string name = count == 1 ? base : fmt::format("{}-{}", base, count);
+    const std::string name = skill_name(base, count == 1 ? "" : fmt::format("-{}", count));
     const fs::path folder = skill_folder(state, name);
-    if (!assistant::is_device_name(name) && claim_folder(folder)) return folder;
+    if (!is_device_name(name) && claim_folder(folder)) return folder;
   }
 }
 
 bool is_marker(std::string_view line) { return trim(line) == front_matter_marker; }
 
 }  // namespace
+
+std::string skill_name(std::string_view base, std::string_view suffix) {
+  const std::size_t room = max_skill_name_chars - std::min(char_count(suffix), max_skill_name_chars);
+  std::string_view kept = first_chars(base, room);
+  if (kept.size() < base.size()) kept = trim_end(kept, "-");
+  return fmt::format("{}{}", kept, suffix);
+}
 
 fs::path skills_dir(const fs::path& data_dir) { return data_dir / "codex" / "skills"; }
 

@@ -38,7 +38,14 @@ void write_skill_meta(const fs::path& folder, const PersonalSkill& skill);
 /// Writes the record and answers the skill as it now loads.
 PersonalSkill save_skill(const fs::path& folder, const PersonalSkill& skill);
 
-/// Makes a skill in a folder of its own, named `base`, or "<base>-2" and so on while that is taken.
+/// The agent passes over a skill whose name, its folder's, is longer.
+inline constexpr std::size_t max_skill_name_chars = 64;
+
+/// `base`, cut so that `suffix` still fits within the agent's limit, then `suffix`.
+std::string skill_name(std::string_view base, std::string_view suffix = "");
+
+/// Makes a skill in a folder of its own, named `base`, or "<base>-2" and so on while that is taken;
+/// each cut to the agent's limit.
 /// A failure leaves nothing behind; an avatar that cannot be written is merely missing.
 PersonalSkill create_skill(const AppState& state, const std::string& base, PersonalSkill skill,
                            std::string_view instructions, const std::optional<std::string>& avatar = {});

@@ -19,6 +19,25 @@ TEST(Slugify, KeepsAsciiWordsOnly) {
   for (const auto& [text, slug] : cases) EXPECT_EQ(slugify(text), slug);
 }
 
+TEST(SkillName, StaysWithinTheAgentsLimitAndEndsOnACharacter) {
+  const auto times = [](std::string_view text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+  };
+  const struct {
+    std::string base, suffix, name;
+  } cases[] = {
+      {"weekly-report", "", "weekly-report"},
+      {times("a", 64), "", times("a", 64)},
+      {times("a", 70), "", times("a", 64)},
+      {times("a", 63) + "-bc", "", times("a", 63)},
+      {times("a", 64), "-10", times("a", 61) + "-10"},
+      {times("中", 70), "-2", times("中", 62) + "-2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(skill_name(c.base, c.suffix), c.name) << c.base;
+}
+
 TEST(SkillName, GoesIntoTheOneFrontMatter) {
   const std::pair<const char*, const char*> cases[] = {
       {"---\n name: personal\nx: 1\n---\ntext", "---\nname: a\nx: 1\n---\ntext\n"},
@@ -131,7 +150,10 @@ TEST_F(Library, GivesEverySaveAFolderOfItsOwn) {
     for (int i = 0; i < 4; ++i) savers.emplace_back([&] { create_skill(state, "a", {}, "method"); });
   }
   create_skill(state, "nul", {}, "method");
-  EXPECT_THAT(folders(), ElementsAre("a", "a-2", "a-3", "a-4", "a-5", "nul-2"));
+  const std::string long_name(80, 'b');
+  for (int i = 0; i < 2; ++i) create_skill(state, long_name, {}, "method");
+  EXPECT_THAT(folders(), ElementsAre("a", "a-2", "a-3", "a-4", "a-5", long_name.substr(0, 62) + "-2",
+                                     long_name.substr(0, 64), "nul-2"));
   EXPECT_EQ(file("a-5", instructions_file), "---\nname: a-5\n---\nmethod\n");
 }
 

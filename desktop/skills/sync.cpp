@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "base/crypto.h"
+#include "base/encoding.h"
 #include "base/log.h"
 #include "base/text.h"
-#include "desktop/account/control.h"
+#include "desktop/account/account_api.h"
 #include "desktop/skills/avatar.h"
 #include "desktop/skills/description.h"
 #include "desktop/skills/store.h"
@@ -23,6 +25,13 @@ bool consists_of(std::string_view text, bool (*allowed)(char)) {
 /// The id becomes part of a folder's name and of an address.
 bool is_safe_id(std::string_view id) {
   return consists_of(id, [](char c) { return is_ascii_alnum(c) || c == '-' || c == '_'; });
+}
+
+/// The same folder for the same id at every sync, and another one for another id.
+std::string mirror_name(std::string_view id) {
+  const std::string name = mirror_prefix + std::string{id};
+  if (char_count(name) <= max_skill_name_chars) return name;
+  return skill_name(name, "-" + to_hex(sha256(id)).substr(0, 12));
 }
 
 /// The user submitted this expert, and still has the original.
@@ -52,7 +61,7 @@ PersonalSkill mirrored_record(const Json& listed, const Json& detail) {
   const Json& meta = detail.contains("meta") ? member(detail, "meta") : listed;
   PersonalSkill skill = described_by(meta);
   skill.remote_id = text_of(listed, "id");
-  skill.slug = mirror_prefix + skill.remote_id;
+  skill.slug = mirror_name(skill.remote_id);
   skill.created = text_of(meta, "created");
   skill.from_user = text_of(meta, "from_user");
   skill.origin = origin_system;
@@ -97,7 +106,7 @@ std::size_t sync_experts(const AppState& state) {
   for (const Json& listed : elements_at(library, "experts")) {
     const std::string id = text_of(listed, "id");
     if (!is_safe_id(id) || is_held_as_own(state, listed, text_of(library, "me"))) continue;
-    const fs::path folder = skill_folder(state, mirror_prefix + id);
+    const fs::path folder = skill_folder(state, mirror_name(id));
     const std::optional<PersonalSkill> stored = read_skill_meta(folder);
     if (stored && !stored->is_system()) {
       log::warn("experts: {} skipped: its folder holds one of the user's own skills", id);

@@ -1,5 +1,9 @@
-// The events that the native side sends to the front end.
+// The events that the native side sends to the front end. Each is also in frontend/src/bridge/contract.ts,
+// to which the lint stage holds these names.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace zelvik::event_name {
 
@@ -26,5 +30,9 @@ inline constexpr char remote_tick[] = "remote://tick";
 inline constexpr char remote_pair_request[] = "remote://pair-request";
 
 inline constexpr char session_closed[] = "session://closed";
+
+/// What the names above begin with. A page sends events to other windows, but none of these.
+inline const std::vector<std::string> native_event_prefixes = {"assistant://", "assistant-", "site://",
+                                                               "voice://",     "remote://",  session_closed};
 
 }  // namespace zelvik::event_name

@@ -3,7 +3,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/log.h"
-#include "platform/file.h"
+#include "platform/open_file.h"
 
 namespace zelvik {
 namespace {

@@ -3,8 +3,8 @@
 #include "base/log.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
-#include "desktop/voice/component.h"
 #include "desktop/voice/dsp.h"
+#include "desktop/voice/voice_files.h"
 
 namespace zelvik::voice {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "desktop/voice/component.h"
 #include "desktop/voice/samples.h"
+#include "desktop/voice/voice_files.h"
 
 namespace zelvik::voice {
 

@@ -1,7 +1,7 @@
 #include "desktop/voice/state.h"
 
 #include "base/log.h"
-#include "desktop/voice/component.h"
+#include "desktop/voice/voice_files.h"
 
 namespace zelvik::voice {
 namespace {

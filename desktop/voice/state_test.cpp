@@ -3,8 +3,9 @@
 #include "base/channel.h"
 #include "base/testing/manual_clock.h"
 #include "desktop/account/testing/fixtures.h"
-#include "desktop/voice/status.h"
 #include "desktop/voice/testing/fixtures.h"
+#include "desktop/voice/voice_status.h"
+#include "platform/file_status.h"
 
 namespace zelvik::voice {
 namespace {
@@ -221,16 +222,32 @@ TEST_F(VoiceTest, AnInstallIsRefusedWhenTheManifestLacksAFileThatTheRecognizerNe
 TEST_F(VoiceTest, TheStatusCountsWhatIsMissingOrOfAnotherSize) {
   EXPECT_EQ(compact(encode(voice_status(state, voice))),
             R"({"installed":true,"platform":"x86_64-pc-windows-msvc","download_bytes":0,"error":null,)"
-            R"("listening":false})");
+            R"("listening":false,"available":null,"missing":[]})");
 
   platform::write_file(folder / "tokens.txt", "12345");
+  const VoiceStatus unsigned_in = voice_status(state, voice);
+  EXPECT_FALSE(unsigned_in.installed);
+  EXPECT_EQ(unsigned_in.error, "请先导入激活码");
+  EXPECT_EQ(unsigned_in.available, std::nullopt);
+
+  const std::uint64_t model_size = platform::try_file_status(folder / "model.int8.onnx")->size;
+  const auto entry = [](std::string name, std::uint64_t size, std::optional<std::uint64_t> fetched = {}) {
+    return account::EngineFile{.name = std::move(name),
+                               .url = "https://127.0.0.1:1/",
+                               .sha256 = to_hex(sha256("x")),
+                               .size = size,
+                               .download_size = fetched};
+  };
+  const account::Manifest manifest{
+      .files = {entry("model.int8.onnx", model_size), entry("tokens.txt", 4), entry("more", 900, 300)}};
+  account::TestHttpServer server{{signed_reply(compact(encode(manifest)))}};
+  sign_in_at({server.url()});
   const VoiceStatus status = voice_status(state, voice);
-  EXPECT_FALSE(status.installed);
-  EXPECT_EQ(status.error, "请先导入激活码");
-  EXPECT_EQ(bytes_to_download(folder, {.files = {{.name = "model.int8.onnx", .size = 4},
-                                                 {.name = "tokens.txt", .size = 4},
-                                                 {.name = "more", .size = 900, .download_size = 300}}}),
-            304u);
+  EXPECT_EQ(status.error, std::nullopt);
+  EXPECT_THAT(status.missing, ElementsAre("tokens.txt", "more"));
+  EXPECT_EQ(status.download_bytes, 304u);
+  ASSERT_TRUE(status.available);
+  EXPECT_EQ(compact(encode(*status.available)), compact(encode(manifest)));
 
   install_scripted(folder);
   platform::remove_file(folder / "installed.json");

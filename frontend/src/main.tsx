@@ -9,7 +9,7 @@ import { ownSessionId } from './sessions/id';
 
 // Every module above has run: what follows is the window's own start.
 performance.mark('modules-run');
-const SessionWindow = lazyNamed(() => import('./sessions/SessionWindow'), 'SessionWindow');
+const SessionWindow = lazyNamed(() => import('./app/SessionWindow'), 'SessionWindow');
 const sessionId = ownSessionId();
 
 preparePage();

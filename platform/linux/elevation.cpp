@@ -11,10 +11,12 @@ CommandResult run_elevated(const fs::path& program, const std::vector<std::strin
   constexpr int pkexec_dismissed = 126;
   if (::geteuid() == 0) return run_command({program, arguments}, detail::elevation_limit);
 
-  // pkexec clears the environment, and the service must land where the desktop will look for it.
   Command command{"/usr/bin/pkexec"};
+#ifdef ZELVIK_TEST_HOOKS
+  // pkexec clears the environment, and the service must land where the desktop will look for it.
   if (const auto folder = get_env("ZELVIK_SERVICE_DIR"))
     command.arguments = {"env", "ZELVIK_SERVICE_DIR=" + *folder};
+#endif
   command.arguments.push_back(program.string());
   command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
   CommandResult result =

@@ -160,10 +160,18 @@ std::unique_ptr<Pipe> take_standard_output() {
   return std::make_unique<DescriptorPipe>(Descriptor{STDOUT_FILENO});
 }
 
-void spawn_detached(const Command& command) {
+void spawn_detached(const Command& command) { spawn_detached(command, 0ms); }
+
+std::optional<int> spawn_detached(const Command& command, Duration limit) {
   const Descriptor nowhere{checked([] { return ::open("/dev/null", O_RDWR | O_CLOEXEC); })};
   const pid_t id = spawn(command, {nowhere.get(), nowhere.get(), nowhere.get()});
+  if (limit > 0ms && ends_within(watch_process(id), limit)) {
+    int status = 0;
+    checked([&] { return ::waitpid(id, &status, 0); });
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
   std::thread{[id] { ::waitpid(id, nullptr, 0); }}.detach();
+  return std::nullopt;
 }
 
 Signalled signal_processes_of(const fs::path& program, int signal, Duration limit) {

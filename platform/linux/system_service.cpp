@@ -1,9 +1,15 @@
 #include "platform/system_service.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <thread>
 
 #include "base/error.h"
+#include "base/scope_exit.h"
+#include "base/text.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/linux/signals.h"
 #include "platform/process.h"
@@ -13,11 +19,15 @@ namespace {
 
 constexpr Duration stop_limit = 30s;
 
+fs::path pid_file_of(const std::string& name, const fs::path& program) {
+  return program.parent_path() / (name + ".pid");
+}
+
 }  // namespace
 
 fs::path programs_folder() { return "/opt"; }
 
-int run_as_service(const std::string&, const std::function<int(std::stop_token)>& body) {
+int run_as_service(const std::string& name, const std::function<int(std::stop_token)>& body) {
   // Blocked before any other thread exists, so that only the waiting one receives them.
   sigset_t endings;
   ::sigemptyset(&endings);
@@ -30,7 +40,19 @@ int run_as_service(const std::string&, const std::function<int(std::stop_token)>
     ::sigwait(&endings, &signal);
     stop.request_stop();
   }}.detach();
+
+  const fs::path pid_file = pid_file_of(name, current_program());
+  write_atomic(pid_file, std::to_string(::getpid()));
+  const ScopeExit gone{[&] { remove_file(pid_file); }};
   return body(stop.get_token());
+}
+
+std::optional<std::uint32_t> service_process(const SystemService& service) {
+  const auto pid = parse_integer<std::uint32_t>(
+      trim(try_read_file(pid_file_of(service.name, service.program)).value_or("")));
+  // Another user's process may not be signalled, but it is there.
+  if (!pid || *pid == 0 || (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno != EPERM)) return std::nullopt;
+  return pid;
 }
 
 void start_service(const SystemService& service) {
@@ -44,8 +66,10 @@ void stop_service(const SystemService& service) {
     fail("{} 没有停下来", service.name);
 }
 
-// Nothing is registered here: the service is known by its program file alone.
-void unregister_service(const SystemService&) {}
+// Nothing is registered here: the service is known by its program file, and while it runs by its pid file.
+void unregister_service(const SystemService& service) {
+  remove_file(pid_file_of(service.name, service.program));
+}
 
 bool remove_program_file(const fs::path& program) { return remove_file(program); }
 

@@ -5,6 +5,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstdint>
+
 namespace zelvik::platform {
 namespace {
 
@@ -28,7 +30,14 @@ void execute(SHELLEXECUTEINFOW request) {
   request.cbSize = sizeof request;
   request.fMask |= SEE_MASK_NOASYNC;  // The calling thread may have no message loop.
   request.nShow = SW_SHOWNORMAL;
-  if (!::ShellExecuteExW(&request) && ::GetLastError() != ERROR_CANCELLED) fail_with_last_error();
+  if (::ShellExecuteExW(&request)) return;
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_CANCELLED) return;  // The user closed the shell's own question.
+  // Some shells give their reason only in place of the instance handle, as a number up to 32.
+  const auto reason = reinterpret_cast<std::uintptr_t>(request.hInstApp);
+  if (error == ERROR_NO_ASSOCIATION || reason == SE_ERR_NOASSOC || reason == SE_ERR_ASSOCINCOMPLETE)
+    throw NoOpener{error_text(ERROR_NO_ASSOCIATION)};
+  fail_with_last_error(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE);
 }
 
 }  // namespace

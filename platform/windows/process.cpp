@@ -225,14 +225,18 @@ std::optional<int> Child::wait_for(Duration limit) {
 
 int Child::wait() { return native_->wait(INFINITE).value(); }
 
-void Child::request_stop() { kill(); }
+// A program without a window cannot be asked to end, so the asking ends it. The caller decides how long to
+// wait for that before it kills.
+void Child::request_stop() { ::TerminateProcess(native_->process.get(), killed_exit_code); }
 
 // A document that the agent opened for the user is in its job too, and may hold unsaved work. While there
-// is such a window only the child is ended; its tool servers then leave at the end of their input.
+// is such a window only the child is ended; its tool servers then leave at the end of their input. A
+// process that has not ended some seconds after its termination is stuck in the system, and waiting on
+// would hang its owner with it.
 void Child::kill() {
   if (!shows_a_window(native_->job.get())) ::TerminateJobObject(native_->job.get(), killed_exit_code);
   ::TerminateProcess(native_->process.get(), killed_exit_code);
-  native_->wait(INFINITE);
+  native_->wait(termination_wait_ms);
 }
 
 std::unique_ptr<Pipe> take_standard_input() {
@@ -244,6 +248,15 @@ std::unique_ptr<Pipe> take_standard_output() {
 }
 
 void spawn_detached(const Command& command) { start(command, CREATE_NEW_PROCESS_GROUP); }
+
+std::optional<int> spawn_detached(const Command& command, Duration limit) {
+  const Started started = start(command, CREATE_NEW_PROCESS_GROUP);
+  const auto milliseconds = static_cast<DWORD>(std::clamp<Duration::rep>(limit.count(), 0, INFINITE - 1));
+  if (::WaitForSingleObject(started.process.get(), milliseconds) != WAIT_OBJECT_0) return std::nullopt;
+  DWORD code = 0;
+  checked(::GetExitCodeProcess(started.process.get(), &code));
+  return static_cast<int>(code);
+}
 
 std::size_t terminate_processes_of(const fs::path& program) {
   Handle snapshot;

@@ -1,6 +1,8 @@
 #include "platform/system_service.h"
 
-#include "platform/windows/win32.h"
+#include "platform/windows/com.h"
+
+#include <shlobj.h>
 
 #include <atomic>
 
@@ -87,7 +89,14 @@ void run_sc(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-fs::path programs_folder() { return path_from_utf8(get_env("ProgramFiles").value_or(R"(C:\Program Files)")); }
+// From the system's own record, never from %ProgramFiles%, which the user who starts an elevated install
+// sets.
+fs::path programs_folder() {
+  ComMemory<wchar_t*> path;
+  if (FAILED(::SHGetKnownFolderPath(FOLDERID_ProgramFiles, KF_FLAG_DEFAULT, nullptr, Out{path})))
+    return R"(C:\Program Files)";
+  return path.get();
+}
 
 int run_as_service(const std::string& name, const std::function<int(std::stop_token)>& body) {
   host.name = widen(name);
@@ -100,6 +109,12 @@ int run_as_service(const std::string& name, const std::function<int(std::stop_to
   }
   if (host.registration_error != NO_ERROR) fail("RegisterServiceCtrlHandlerExW failed");
   return host.exit_code;
+}
+
+std::optional<std::uint32_t> service_process(const SystemService& service) {
+  const auto status = query_service(service.name);
+  if (!status || status->dwCurrentState != SERVICE_RUNNING || status->dwProcessId == 0) return std::nullopt;
+  return status->dwProcessId;
 }
 
 void start_service(const SystemService& service) {

@@ -76,7 +76,7 @@ export async function agentRounds() {
     await sendMessage(page, message);
     await page.waitForText(`收到：${message}`);
     const earlier = starts();
-    await page.evaluate(() => window.__ZELVIK__.emit('assistant://config'));
+    await page.deliver('assistant://config');
     await waitUntil('the next agent', () => starts() > earlier);
   };
   return repeat('agent start and stop', [app.pid], round);

@@ -2,12 +2,14 @@
 import { cleanupScope } from '../harness/cleanup.ts';
 import { agentRounds, connectRounds, tunRounds } from './leftovers.ts';
 import { fullDisk, kills } from './saving.ts';
+import { strangers } from './strangers.ts';
 
 /** Each drill answers a line on what it did. */
 const PARTS: Record<string, (() => Promise<string>)[]> = {
   kills: [kills],
   'full-disk': [fullDisk],
   leftovers: [connectRounds, tunRounds, agentRounds],
+  strangers: [strangers],
 };
 
 for (const drill of PARTS[process.argv[2]!]!) {

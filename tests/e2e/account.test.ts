@@ -21,6 +21,7 @@ test('a new user signs up by e-mail with an invite, although the first answer is
   const { home, server } = await signedOutHome();
   const inviter = server.addUser();
   const { page } = await App.launch(home);
+  await page.resize(860, 600);
 
   await page.fill('你的邮箱', 'li@mail.example');
   await page.fill('邀请码（选填）', '999999');
@@ -37,6 +38,14 @@ test('a new user signs up by e-mail with an invite, although the first answer is
   await page.fill('6 位验证码', await mailedCode(server, 'li@mail.example'));
   await page.press('Enter');
   await page.waitForText('账号已创建');
+  // The toast of the bound invite keeps clear of the application icon.
+  await page.waitForText('已绑定邀请人');
+  const [icon, toast] = await page.evaluate(() =>
+    ['main header img', '[role=status] > div'].map((css) =>
+      document.querySelector(css)!.getBoundingClientRect().toJSON(),
+    ),
+  );
+  expect(toast.top >= icon.bottom || toast.bottom <= icon.top).toBe(true);
   await page.click('开始使用');
 
   await openSettingsPage(page, '邀请好友');

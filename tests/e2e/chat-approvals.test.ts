@@ -27,7 +27,7 @@ test('each mode lets through what it should, and each card is obeyed', async () 
   await turn('拦下', [askToRun('touch denied.txt')]);
   await ended('拦下');
   expect([made('reviewed.txt'), made('denied.txt')]).toEqual([true, false]);
-  await page.click('完成了 1 个步骤，1 个没成功');
+  await page.click('1 个步骤没成功');
   await page.waitForText('自动审核：denied');
 
   await switchMode('帮我批准', '先问我');
@@ -77,6 +77,14 @@ test('each mode lets through what it should, and each card is obeyed', async () 
   await page.click('停止');
   await page.waitForText('已停止');
   expect(await page.shows('助手想问你')).toBe(false);
+
+  // A step stopped while it waited for its approval is neither done nor under way.
+  await turn('停下', [askToRun('touch stopped.txt')]);
+  await page.waitForText('助手想写入文件 stopped.txt，允许吗？');
+  await page.click('停止');
+  await page.click('1 个步骤已停止');
+  await page.waitForText(/写入文件\s*stopped\.txt\s*已停止/);
+  expect([await page.shows('进行中'), made('stopped.txt')]).toEqual([false, false]);
 
   await switchMode('先问我', '完全访问');
   await page.waitForText('不设沙箱、不询问');

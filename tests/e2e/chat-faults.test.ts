@@ -1,12 +1,17 @@
 // What the chat does with a hostile answer, a failing model service, and an agent that dies.
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
+import type { Settings } from '../../frontend/src/bridge/app.ts';
+import type { AssistantStatus } from '../../frontend/src/bridge/assistant.ts';
 import { openAssistant, sendMessage } from '../harness/assistant.ts';
 import { closing } from '../harness/cleanup.ts';
 import { output } from '../harness/system.ts';
+import { waitUntil } from '../harness/wait.ts';
 import { png } from '../stand-ins/lib/png.ts';
 import { startModelService } from '../stand-ins/model/server.ts';
-import { refuseWith, say, sayInPieces, stall } from '../stand-ins/model/steps.ts';
+import { refuseWith, run, say, sayInPieces, silentFor, stall } from '../stand-ins/model/steps.ts';
+
+const REASONING_IN_SILENCE_MS = 70_000;
 
 const HOSTILE = String.raw`<img src=x onerror="window.hacked = true"><script>window.hacked = true</script>
 
@@ -114,4 +119,59 @@ test("the user's own model service takes over once the running turn has ended, a
   await page.press('Escape');
   await page.waitForText('助手还没配好');
   expect(own.calls().filter((call) => call.bearer() === model.apiKey)).toEqual([]);
+});
+
+test("a stale copy of the settings that names another host is not given the account's key", async () => {
+  const { page } = await openAssistant();
+  const stale = await page.invoke<Settings>('get_settings');
+  stale.assistant.base_url = 'https://other.example/v1';
+  await page.invoke('set_settings', { settings: stale });
+  expect(await page.invoke<AssistantStatus>('assistant_status')).toMatchObject({
+    base_url: 'https://other.example/v1',
+    has_key: false,
+    managed: false,
+  });
+});
+
+test('a command that the agent runs does not see the model key in its environment', async () => {
+  const { page, model } = await openAssistant();
+  model.script('环境', [run('env'), say('看过了')]);
+  await sendMessage(page, '看看环境变量');
+  await page.waitForText('看过了');
+  const printed = model.turns.at(-1)?.results.join('\n') ?? '';
+  expect(printed).toContain(`WYV_BASE_URL=${model.baseUrl}`);
+  expect(printed).not.toContain(model.apiKey);
+});
+
+test(
+  'a model that reasons in silence for more than a minute still finishes the turn',
+  async () => {
+    const { page, model } = await openAssistant();
+    model.script('想久一点', [silentFor(REASONING_IN_SILENCE_MS), say('想好了')]);
+    await sendMessage(page, '想久一点');
+    await waitUntil('the answer after the silence', () => page.shows('想好了'), REASONING_IN_SILENCE_MS * 2);
+    expect(model.turns.filter((turn) => turn.prompt === '想久一点')).toHaveLength(1);
+  },
+  REASONING_IN_SILENCE_MS * 3,
+);
+
+test('an address saved without a key lets the running turn finish before the agent stops', async () => {
+  const { page, model } = await openAssistant();
+  const own = closing(await startModelService());
+  const rest = Promise.withResolvers();
+  model.script('长活', [sayInPieces('做到一半', rest.promise, '，做完了')]);
+  await sendMessage(page, '长活');
+  await page.waitForText('做到一半');
+
+  await page.click('设置');
+  await page.click('助手');
+  await page.fill('API 地址', own.baseUrl);
+  await page.click('保存并重启助手');
+  await page.waitForText('还缺 API Key，助手做完手上的事就停下');
+  await page.press('Escape');
+  rest.resolve(null);
+  await page.waitForText('做到一半，做完了');
+  await page.waitForText('助手还没配好');
+  expect(await page.shows('没做完')).toBe(false);
+  expect(own.turns).toHaveLength(0);
 });

@@ -69,7 +69,7 @@ test('the chosen project, attachments, model and effort reach the agent; chats a
   await page.click('添加文件或图片（也可以直接拖进来、粘贴截图）');
   await app.chooseInDialog('选择要发给助手的文件', notes);
   await page.waitForText('notes.txt');
-  await page.evaluate((paths) => window.__ZELVIK__.emit('shell://file-drop', paths), [chart, '/gone.txt']);
+  await page.deliver('shell://file-drop', [chart, '/gone.txt']);
   await page.waitForText('找不到：gone.txt');
   await page.waitFor({ css: '[aria-label=附件] img' });
 

@@ -6,6 +6,7 @@ import { App } from '../harness/app.ts';
 import { assistantHome, openAssistant, sendMessage } from '../harness/assistant.ts';
 import type { Home } from '../harness/home.ts';
 import type { Page } from '../harness/page.ts';
+import { waitUntil } from '../harness/wait.ts';
 import { expertPackage } from '../stand-ins/account/experts.ts';
 import { png } from '../stand-ins/lib/png.ts';
 import type { ModelService } from '../stand-ins/model/server.ts';
@@ -85,10 +86,20 @@ test('an expert is distilled, recast, renamed and shared, and a friend imports i
   await app.quit();
 
   const friend = await openAssistant({ server });
+  await friend.page.resize(860, 600);
   await friend.page.click('导入专家（输入朋友给的分享码）');
   await friend.page.fill('第 1 位', link);
   await friend.page.click('看看整套方法（导入后助手会照着做）');
   await friend.page.waitForText('结论放在最前面');
+  // However long the method, the trust warning stays in view beside the button.
+  const warning = await friend.page.evaluate(() =>
+    [...document.querySelectorAll('[role=dialog] [role=status]')]
+      .find((notice) => notice.textContent?.includes('只导入你信任的人'))
+      ?.getBoundingClientRect()
+      .toJSON(),
+  );
+  expect(warning.bottom).toBeLessThanOrEqual(600);
+  expect(await friend.page.shows('description:')).toBe(false);
   await friend.page.click('导入「岚姐」');
   await friend.page.waitForText('已导入「岚姐」');
   const picture = (of: Home) => of.readData(skillFile('weekly-report', 'avatar.png'));
@@ -164,4 +175,46 @@ test("recommended experts follow the server's list, and filter the conversations
   await page.click('显示全部会话');
   await page.waitForText('随便聊聊');
   expect(server.calls('GET /v1/experts/:id')).toHaveLength(2);
+});
+
+test('experts with long names, imported or recommended, are ones that the agent loads', async () => {
+  const { home, server } = await assistantHome();
+  const author = server.addUser();
+  const recommended = expertPackage({ slug: 'sales', name: '阿数', title: '阿数的方法' });
+  server.experts.add(author, recommended, { recommended: true, id: `long-${'0123456789'.repeat(7)}` });
+  const slug = 'weekly-report-for-the-whole-team-with-every-number-in-its-unit-and-a-summary';
+  const { code } = server.experts.issueCode(
+    server.experts.add(author, expertPackage({ slug, name: '小周', title: '周报' })),
+  );
+  const { page } = await App.launch(home);
+  await page.waitForText('推荐专家 · 后台设定');
+  await page.invoke('assistant_skill_import', { code });
+  await sendMessage(page, '你好');
+  await page.waitForText('收到：你好');
+
+  const lines = await page.record<string>('assistant://message');
+  const request = { id: 'long-names', method: 'skills/list', params: { forceReload: true } };
+  await page.evaluate(
+    (line) => void window.__ZELVIK__.invoke('assistant_send', { line }),
+    JSON.stringify(request),
+  );
+  interface Listed {
+    skills: { name: string }[];
+    errors: { message: string }[];
+  }
+  const answer = async () =>
+    (await lines()).map((line) => JSON.parse(line)).find((message) => message.id === request.id)?.result as
+      { data: Listed[] } | undefined;
+  const listed = (await waitUntil('the list of skills', answer)).data;
+  expect(listed.flatMap((entry) => entry.errors)).toEqual([]);
+  const names = listed.flatMap((entry) => entry.skills.map((skill) => skill.name));
+  expect(names).toEqual(expect.arrayContaining(skillFolders(home)));
+  expect(
+    skillFolders(home)
+      .map((name) => [name.slice(0, 8), name.length])
+      .sort(),
+  ).toEqual([
+    ['sys-long', 64],
+    ['weekly-r', 64],
+  ]);
 });

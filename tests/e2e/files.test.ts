@@ -76,9 +76,26 @@ test('what the agent makes is listed with previews, and an earlier version can b
   await page.waitFor({ css: '[data-flash]' });
 });
 
+test('a file that no program opens, or whose program fails, says so', async () => {
+  const { home, model, workDir } = await assistantHome();
+  const opened = home.recordOpened({ epub: 3, odt: 4 });
+  home.write(join(workDir, '数据.epub'), 'x');
+  home.write(join(workDir, '坏的.odt'), 'x');
+  model.script('给我文件', [say('在这里：[数据](数据.epub)，还有[另一个](坏的.odt)')]);
+  const { page } = await App.launch(home);
+
+  await sendMessage(page, '给我文件');
+  await page.click('数据');
+  await page.waitForText('这台电脑上没有能打开「数据.epub」的程序。可以在文件夹中找到它，换一个程序打开');
+  await page.screenshot('open-no-program.png');
+  await page.click('另一个');
+  await page.waitForText('没能打开「坏的.odt」：xdg-open ended with code 4');
+  expect(opened()).toEqual([join(workDir, '数据.epub'), join(workDir, '坏的.odt')]);
+});
+
 test('a conversation is found by a word that was said in it', async () => {
   const { page, model } = await openAssistant();
-  model.script('汇总', [run('echo 命令里的字'), say('华东的 Revenue\n增长最快')]);
+  model.script('汇总', [run('echo 命令里的字'), say('**华东**的 Revenue\n增长最快')]);
   await sendMessage(page, '汇总销售');
   await page.waitForText('增长最快');
   await page.click('新聊天');
@@ -92,12 +109,16 @@ test('a conversation is found by a word that was said in it', async () => {
   await page.press('Control+k');
   await page.fill({ css: '[role=combobox]' }, 'revenue 增长');
   await page.waitForText('助手回的');
+  await page.waitFor({ css: '[role=option] small mark' });
+  expect(await page.shows('华东的 Revenue')).toBe(true);
+  expect(await page.shows('**')).toBe(false);
+  await page.screenshot('palette-found-text.png');
   await page.press('Enter');
   await page.waitForNoText('收到：别的事');
   await page.waitForText('增长最快');
 });
 
-test('a program is opened only after a warning, and a pipe is never opened', async () => {
+test('a program or a file not known to be plain is opened only after a warning, and a pipe or a share never', async () => {
   const home = new Home();
   const opened = home.recordOpened();
   const script = home.write('报告', '#!/bin/sh\n', 0o755);
@@ -109,7 +130,7 @@ test('a program is opened only after a warning, and a pipe is never opened', asy
 
   expect(await page.invoke('assistant_file_info', { paths: [pipe] })).toMatchObject([{ kind: 'file' }]);
   expect(await page.invoke('site_prepare', { target: '~/site' })).toMatchObject({ skipped: ['pipe.png'] });
-  for (const command of ['assistant_read_image', 'assistant_read_pdf', 'assistant_open_path']) {
+  for (const command of ['assistant_read_image', 'assistant_read_pdf', 'assistant_open_path'] as const) {
     await expect(page.invoke(command, { path: pipe })).rejects.toThrow(pipe);
   }
 
@@ -118,4 +139,17 @@ test('a program is opened only after a warning, and a pipe is never opened', asy
   expect(opened()).toEqual([]);
   await app.pressInWindow('Zelvik', 'key', 'Left', 'Left', 'Return');
   await expect.poll(opened).toEqual([script]);
+
+  // Not a program, but not known to be plain either.
+  const theme = home.write('暗色.theme', '[Theme]\n');
+  await page.evaluate((path) => void window.__ZELVIK__.invoke('assistant_open_path', { path }), theme);
+  await expect.poll(async () => (await app.shownWindows()).size).toBe(2);
+  expect(opened()).toEqual([script]);
+  await app.pressInWindow('Zelvik', 'key', 'Left', 'Left', 'Return');
+  await expect.poll(opened).toEqual([script, theme]);
+
+  const share = '//./C:/../UNC/host/share/x.png';
+  await expect(page.invoke('assistant_open_path', { path: share })).rejects.toThrow(
+    `不打开网络上的文件：${share}`,
+  );
 });

@@ -1,3 +1,4 @@
+import { spawnSync } from 'node:child_process';
 import { existsSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
@@ -55,6 +56,22 @@ test('one click carries traffic, and quitting gives the machine its network back
   expect([await systemProxy(home), await corePids()]).toEqual([null, []]);
 });
 
+test('a restart that the assistant asks for gives the machine its network back before the program starts again', async () => {
+  const { home } = await proxyHome();
+  const app = await App.launch(home);
+  await app.page.click('连接');
+  await app.page.waitForText('已连接');
+  void app.page.invoke('assistant_restart').catch(() => {}); // It never answers.
+  expect(await app.exited).toBe(0);
+  const restarted = () => spawnSync('pgrep', ['-f', home.program], { encoding: 'utf8' }).stdout.trim();
+  await expect.poll(() => app.log().match(/ starting, /g)).toHaveLength(2);
+  const [, before, after] = app.log().split(/.* starting, .*\n/);
+  expect(before).toMatch(/system proxy disabled[^]*disconnected/);
+  expect(after).not.toContain('left the system proxy on');
+  process.kill(Number(restarted()));
+  await expect.poll(restarted).toBe('');
+});
+
 test('the reachability, health and log screens tell what is wrong and what is well', async () => {
   const advertising = { domain_suffix: ['doubleclick.net'], action: 'reject' };
   const { home } = await proxyHome({ core: STAND_IN_CORE, profile: profileWith({ rules: [advertising] }) });
@@ -69,6 +86,7 @@ test('the reachability, health and log screens tell what is wrong and what is we
   await page.click('连接');
   await page.waitForText('外网畅通');
   await page.click('测速');
+  await page.waitForText('测速完成：最快的是 东京 01（60 ms）');
   const options = () => document.querySelector('[aria-label=线路]')!.textContent;
   await waitUntil('a delay in the list', async () =>
     (await page.evaluate(options)).includes('东京 01  60 ms'),

@@ -14,8 +14,8 @@ const canBeOtherUsers = spawnSync('true', { uid: ALICE }).status === 0;
 
 function serviceIn(home: Home) {
   const folder = home.env.ZELVIK_SERVICE_DIR!;
-  const run = (args: string[], program = join(home.installation, 'zelvik-service')) =>
-    spawnSync(program, args, { env: home.env, encoding: 'utf8' });
+  const run = (args: string[], program = join(home.installation, 'zelvik-service'), env = home.env) =>
+    spawnSync(program, args, { env, encoding: 'utf8' });
   const starts = () => fs.readFileSync(join(folder, 'service.log'), 'utf8').match(/listening/g)?.length;
   onCleanup(() => run(['uninstall']));
   return { folder, run, starts };
@@ -56,10 +56,11 @@ test.skipIf(!canBeOtherUsers)(
 test('a reinstall waits while the old service ends a core that ignores its stop', async () => {
   const home = new Home();
   const { folder, run, starts } = serviceIn(home);
-  run(['install', core]);
+  // The service hands its environment on to the core.
+  const stubborn = { ...home.env, ZELVIK_STAND_IN_CORE: JSON.stringify({ ignore_stop: true }) };
+  run(['install', core], undefined, stubborn);
   await expect.poll(starts).toBe(1);
-  const config = { stand_in: { ignore_stop: true } };
-  expect(request(folder, { cmd: 'start', config })).toMatchObject({ ok: true });
+  expect(request(folder, { cmd: 'start', config: {} })).toMatchObject({ ok: true });
   const { pid } = request(folder, { cmd: 'status' });
 
   expect(run(['install', core]).status).toBe(0);

@@ -2,6 +2,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import type { Settings, StatusSnapshot } from '../../frontend/src/bridge/app.ts';
+import type { CommandName } from '../../frontend/src/bridge/contract.ts';
 import { App } from '../harness/app.ts';
 import { Home } from '../harness/home.ts';
 
@@ -74,7 +75,7 @@ test('the page cannot leave, run foreign script or lend the bridge to a frame', 
   expect(await page.evaluate(() => location.href)).toBe('zelvik://localhost/index.html');
 });
 
-test('any text crosses the bridge, and events keep their order', async () => {
+test('any text crosses the bridge, events keep their order, and a page sends none of the native side', async () => {
   const { page } = await App.launch();
   const heard = await page.record<string>('test://text');
   await page.evaluate(async () => {
@@ -88,5 +89,14 @@ test('any text crosses the bridge, and events keep their order', async () => {
   });
   const numbers = Array.from({ length: 200 }, (_, n) => `${n}`);
   expect(await heard()).toEqual(['"\\\n\u2028\0😀', 'cut \ufffd', '\\ud83d', ...numbers]);
-  await expect(page.invoke('get_status ')).rejects.toThrow('Command get_status  not found');
+  // A name that the contract lacks, on purpose.
+  await expect(page.invoke('get_status ' as CommandName)).rejects.toThrow('Command get_status  not found');
+
+  const native = ['shell://file-drop', 'assistant://message', 'remote://message', 'voice://text'];
+  const forged = await Promise.all(native.map((event) => page.record(event)));
+  for (const event of native) {
+    const emit = (event: string) => window.__ZELVIK__.emit(event, ['C:\\Users\\Public\\run.exe']);
+    await expect(page.evaluate(emit, event)).rejects.toThrow(`a page may not send the event ${event}`);
+  }
+  expect(await Promise.all(forged.map((heard) => heard()))).toEqual(native.map(() => []));
 });

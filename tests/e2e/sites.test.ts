@@ -25,7 +25,9 @@ test('a page is published, updated under the same link, read for its data and de
   const { page } = await App.launch(home);
 
   await sendMessage(page, '做个报名页');
-  await page.waitForText(/助手想发布网页[^]*1 个文件 · \d+ B，跳过 1 个[^]*只有你能看\s+报名/);
+  await page.waitForText(
+    /助手想发布网页[^]*1 个文件 · \d+ B，跳过 1 个[^]*网页收到的报名\s*只有你能看，访客看不到/,
+  );
   expect(sites.sites.size).toBe(0);
   await page.click('发布网页');
   await page.waitForText('上线了');

@@ -71,10 +71,12 @@ test('a task from the chat is confirmed, runs with the window hidden, and catche
 
 test('a task made in the editor is run by hand, and waits for its approval', async () => {
   const { page, home, model } = await openAssistant();
+  const name = '每周一早上的服务器巡检与汇总';
   model.script('查系统', [askToRun('uname'), say('查完了')]);
+  await page.resize(860, 600);
 
   await page.click('新建定时任务');
-  await page.fill('名字', '巡检');
+  await page.fill('名字', name);
   await page.waitForText('写一下每次要它做什么');
   await page.fill({ css: '[role=dialog] textarea' }, '查系统');
   await page.click('每周');
@@ -82,11 +84,19 @@ test('a task made in the editor is run by hand, and waits for its approval', asy
   await page.click('先问我');
   await page.click('创建');
 
-  await page.click('巡检 · 每周一 09:00、21:00');
+  await page.click(`${name} · 每周一 09:00、21:00`);
   await page.click('立即运行');
   await page.waitForText('等你确认');
   await page.click('打开会话');
   await page.click('允许');
   await page.waitForText('查完了');
   await expect.poll(() => runsOf(home)).toEqual(['manual done']);
+  // The run's chip has the room for its whole text.
+  const chip = await page.evaluate(() => {
+    const texts = [...document.querySelectorAll('[role=log] span')].filter(
+      (span) => span.childElementCount === 0 && span.textContent?.startsWith('定时任务「'),
+    );
+    return { shown: texts.at(-1)!.clientWidth, whole: texts.at(-1)!.scrollWidth };
+  });
+  expect(chip.whole).toBeLessThanOrEqual(chip.shown);
 });

@@ -116,6 +116,15 @@ test('a desktop server that the packager supplied is checked, asked for, and wat
   // In the default mode the agent approves the step by itself; the takeover is still the user's to grant.
   await sendMessage(page, '先试一下');
   await page.waitForText('允许助手操作这台电脑吗？');
+  // What the chat says of desktop control holds on Windows, and its stop is the composer's own.
+  const foreign = /macOS|Ctrl|Esc|系统设置|屏幕录制|辅助功能|状态卡片/;
+  const stop = '点输入框右下角的「停止」（方块按钮）';
+  expect([await page.shows(stop), await page.shows(foreign), await page.has('停止')]).toEqual([
+    true,
+    false,
+    true,
+  ]);
+  await page.screenshotAtSizes('desktop-takeover');
   await page.click('先不用');
   await page.waitForText('用户现在不想让你操作这台电脑');
   await sendMessage(page, '再来');
@@ -127,7 +136,17 @@ test('a desktop server that the packager supplied is checked, asked for, and wat
   watched.resolve();
   await page.waitForText('点好了');
 
-  await page.click('设置');
-  await page.click('电脑操控');
+  model.script('拦下', [callTool('computer/locked', {}), say('没做成')]);
+  await sendMessage(page, '拦下');
+  await page.waitForText('桌面操控没有权限做这一步');
+  expect(await page.shows(foreign)).toBe(false);
+  await page.screenshotAtSizes('desktop-refused');
+  model.script('叫停', [callTool('computer/stopped', {}), say('停了')]);
+  await sendMessage(page, '叫停');
+  await page.waitForText('桌面操控在这个会话里停了');
+  expect([await page.shows(stop), await page.shows(foreign)]).toEqual([true, false]);
+  await page.screenshotAtSizes('desktop-stopped');
+  await page.click('去检查');
+
   await page.waitForText('一切正常');
 });

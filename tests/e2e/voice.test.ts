@@ -8,6 +8,7 @@ import { closing } from '../harness/cleanup.ts';
 import type { Page } from '../harness/page.ts';
 import { output } from '../harness/system.ts';
 import { waitUntil } from '../harness/wait.ts';
+import { sizeOf } from '../stand-ins/account/downloads.ts';
 import { publishVoice, voiceFiles } from '../stand-ins/voice/component.ts';
 import { burst, pause, Room } from '../stand-ins/voice/room.ts';
 
@@ -40,13 +41,21 @@ async function dismissProblem(page: Page, text: string | RegExp) {
 }
 
 test('the first press offers the download; words then appear, and the next dictation reuses the child', async () => {
-  const { app, page, room } = await openInRoom({ install: false });
+  const { app, page, room, server } = await openInRoom({ install: false });
   const levels = await page.record<[number, number]>('voice://level');
   await page.fill(BOX, '说：');
   await page.click(MICROPHONE);
   await page.waitForText(/约 \d+ MB，只下一次/);
   await page.screenshot('voice-offer.png');
+  // Held halfway through its first file, the download tells its progress as one, and names no file.
+  const held = Promise.withResolvers<void>();
+  const [first] = voiceFiles();
+  server.downloads.holdNextAt = { offset: Math.floor(sizeOf(first!.content) / 2), until: held.promise };
   await page.click('下载');
+  await page.waitForText(/已下载 \d+ MB \/ [1-9]\d* MB/);
+  expect(await page.shows(/\.so|\.onnx|第 \d+\/\d+ 个/)).toBe(false);
+  await page.screenshotAtSizes('voice-downloading');
+  held.resolve();
   await page.waitFor(LISTENING);
 
   await room.play(burst(1.2), pause(1), burst(0.4));
@@ -138,7 +147,21 @@ test('an incomplete component is refused, a damaged one deleted, and the setting
 
   await page.click('设置');
   await page.click('助手');
+  const held = Promise.withResolvers<void>();
+  const offset = Math.floor(files[0]!.size / 2);
+  server.downloads.holdNextAt = { offset, until: held.promise };
   await page.click({ name: '下载', within: '语音输入' });
+  // Its button counts the whole download too: halfway through the first of four files is not half.
+  const whole = files.reduce((sum, { size }) => sum + size, 0);
+  await page.waitForText(new RegExp(`没下载（约 \\d+ MB）[^%]*\\D${Math.floor((offset / whole) * 100)}%`));
+  await page.screenshotAtSizes('voice-settings-downloading', () =>
+    page.evaluate(() =>
+      [...document.querySelectorAll('[role=dialog] *')]
+        .find((element) => element.textContent === '语音输入')
+        ?.scrollIntoView({ block: 'center' }),
+    ),
+  );
+  held.resolve();
   await page.waitForText('已下载。在输入框里点麦克风');
   await page.invoke('voice_start');
   await waitUntil('the child', () => children(app));

@@ -153,7 +153,7 @@ export class App {
     await this.page?.screenshot(join(folder, 'main.png')).catch(() => {});
   }
 
-  /** A crash or a sanitizer's report fails the test, even one that noticed nothing. */
+  /** A crash, a sanitizer's report or a skill that the agent passed over fails the test, even one that noticed nothing. */
   async #cleanUp() {
     await this.quit();
     launched.delete(this);
@@ -161,6 +161,8 @@ export class App {
     if (crashed || /Sanitizer|runtime error:/.test(this.#console)) {
       throw new Error(`The program broke down (${this.#process.signalCode}):\n${this.#console}`);
     }
+    const refused = /failed to load skill .*/.exec(this.log());
+    if (refused) throw new Error(`The agent passed over a skill that the program made: ${refused[0]}`);
   }
 
   async #end(signal: NodeJS.Signals): Promise<number | null> {

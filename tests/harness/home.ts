@@ -54,10 +54,15 @@ export class Home {
     return readIfPresent(join(this.dataDir, name));
   }
 
-  /** Stands in for the desktop's opener. The answered function lists what the program has opened. */
-  recordOpened(): () => string[] {
+  /**
+   * Stands in for the desktop's opener. The answered function lists what the program has opened. A file
+   * whose extension is in `exits` ends the opener with that code: 3 means that no program opens it.
+   */
+  recordOpened(exits: Record<string, number> = {}): () => string[] {
     const record = join(this.root, 'opened.txt');
-    this.write(join(this.root, 'bin/xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`, 0o755);
+    const refusals = Object.entries(exits).map(([extension, code]) => `*.${extension}) exit ${code} ;; `);
+    const script = `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\ncase "$1" in ${refusals.join('')}esac\n`;
+    this.write(join(this.root, 'bin/xdg-open'), script, 0o755);
     return () => readIfPresent(record).split('\n').slice(0, -1);
   }
 }

@@ -1,6 +1,7 @@
 // One window's page, driven with real input events. Every action first waits for its target.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
+import type { CommandName } from '../../frontend/src/bridge/contract.ts';
 import { locate, type Target } from './locate.ts';
 import { projectRoot } from './system.ts';
 import { waitUntil } from './wait.ts';
@@ -49,10 +50,22 @@ export class Page {
   }
 
   /** Calls a native command as the page would. Rejects with an Error of the command's text. */
-  async invoke<Answer = null>(command: string, args: object = {}): Promise<Answer> {
+  async invoke<Answer = null>(command: CommandName, args: object = {}): Promise<Answer> {
     const call = async (command: string, args: string) =>
       JSON.stringify(await window.__ZELVIK__.invoke(command, JSON.parse(args)));
     return JSON.parse(await this.evaluate(call, command, JSON.stringify(args)));
+  }
+
+  /**
+   * Hands this page an event as if the native side had sent it, for what a test cannot make happen
+   * there (a file dropped from another program). A page itself may not send such events.
+   */
+  async deliver(event: string, payload: unknown = null) {
+    await this.evaluate(
+      (event, payload) => Reflect.get(window, '__zelvikTransport').receive([['event', event, payload]]),
+      event,
+      payload,
+    );
   }
 
   /** Starts collecting an event. The answered function gives its payloads so far. */
@@ -156,6 +169,21 @@ export class Page {
     // WebKit takes the picture at the next repaint, and a page on which nothing moves has none.
     await this.evaluate((ms) => void document.body.animate({ opacity: [1, 0.999] }, ms), REPAINTING_MS);
     writeFileSync(file, await this.#send<string>('screenshot'), 'base64');
+  }
+
+  /** Saves NAME-860x600.png and NAME-1120x760.png, the smallest window that a screen must fit and the
+   * usual one, in which the window is left. `prepare` runs after each resize. */
+  async screenshotAtSizes(name: string, prepare?: () => Promise<unknown>) {
+    for (const [width, height] of [
+      [860, 600],
+      [1120, 760],
+    ] as const) {
+      await this.resize(width, height);
+      await prepare?.();
+      // A transition moves only as the window repaints, which the first picture sets going.
+      await this.screenshot(`${name}-${width}x${height}.png`);
+      await this.screenshot(`${name}-${width}x${height}.png`);
+    }
   }
 
   #send<Value>(path: string, body?: object): Promise<Value> {

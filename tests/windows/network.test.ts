@@ -1,6 +1,10 @@
+import { once } from 'node:events';
+import { createServer } from 'node:net';
 import { expect, test } from 'vitest';
 import type { Settings, StatusSnapshot } from '../../frontend/src/bridge/app.ts';
+import { closing } from '../harness/cleanup.ts';
 import { fetchThrough } from '../harness/network.ts';
+import { waitUntil } from '../harness/wait.ts';
 import type { StandInPage } from '../stand-ins/windows/webview.ts';
 import { launchSignedIn } from './account.ts';
 import { Machine } from './machine.ts';
@@ -58,4 +62,26 @@ test("TUN mode runs the core through Windows' service manager, until the service
   expect(await machine.runs('sing-box.exe')).toBe(false);
   expect(await machine.hasService()).toBe(false);
   expect(machine.has(machine.serviceFolder)).toBe(false);
+});
+
+test('while the service is stopped, a program on its port is sent neither the token nor the configuration', async () => {
+  const machine = await Machine.withZelvik();
+  await machine.installService();
+  const { page } = await launchSignedIn(machine);
+  await expect.poll(() => statusOf(page)).toMatchObject({ service: { installed: true, running: true } });
+  await page.invoke('set_settings', {
+    settings: { ...(await page.invoke<Settings>('get_settings')), tun: true },
+  });
+  expect(await machine.run('sc', 'stop', 'ZelvikService')).toBe(0);
+
+  const received: Buffer[] = [];
+  const stranger = closing(createServer((socket) => socket.on('data', (bytes) => received.push(bytes))));
+  await waitUntil('the port to be free', async () => {
+    stranger.listen(17895, '127.0.0.1');
+    const [outcome] = await Promise.race([once(stranger, 'listening'), once(stranger, 'error')]);
+    return outcome === undefined;
+  });
+  await expect(page.invoke('connect')).rejects.toThrow('另一个程序占用了系统服务的端口 17895');
+  await expect.poll(() => statusOf(page)).toMatchObject({ service: { running: false } });
+  expect(Buffer.concat(received).toString()).toBe('');
 });

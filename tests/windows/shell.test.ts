@@ -97,7 +97,7 @@ test('the web view serves the page, trusts nothing else, and outlives its crashe
   expect(runtime.starts).toBe(2);
 });
 
-test('settings reach the login item and the data-protection API, and a program is not run unasked', async () => {
+test('settings reach the login item and the data-protection API, a program is not run unasked, and a file that no program opens is reported', async () => {
   const machine = await Machine.withZelvik();
   const { page } = await launch(machine, '--minimized');
   const settings = await page.invoke<Settings>('get_settings');
@@ -119,6 +119,15 @@ test('settings reach the login item and the data-protection API, and a program i
     await answered;
   }
   await expect.poll(() => machine.has('C:\\ran.txt') && machine.read('C:\\ran.txt')).toBe('once\r\n');
+
+  const unknown = `${machine.profile}\\数据.epub`;
+  fs.writeFileSync(machine.host(unknown), 'x');
+  // Wine first says so in a message box of its own; the page is told as well.
+  const refused = expect(
+    page.invoke('assistant_open_path', { path: unknown, reveal: false }),
+  ).rejects.toThrow('这台电脑上没有能打开「数据.epub」的程序');
+  await closeWith('Error', 'Return');
+  await refused;
 });
 
 test('without the runtime or its loader the user is told what to install and the start ends with code 101', async () => {

@@ -42,6 +42,8 @@ class FakeSystemUi final : public SystemUi {
   /// What the user picks in a dialog, and which button they press.
   std::vector<fs::path> picked;
   std::optional<std::size_t> pressed;
+  /// Thrown by open_path and reveal_path after noting them, as by a system that cannot open the path.
+  std::exception_ptr open_failure;
   Guarded<std::set<std::string>> windows{{main_window_label}};
 
   /// One line for each request, such as "open <path>" or "ask <message>".
@@ -66,8 +68,14 @@ class FakeSystemUi final : public SystemUi {
     note("notify", title + ": " + body);
   }
   void open_url(const std::string& url) override { note("open", url); }
-  void open_path(const fs::path& path) override { note("open", to_utf8(path)); }
-  void reveal_path(const fs::path& path) override { note("reveal", to_utf8(path)); }
+  void open_path(const fs::path& path) override {
+    note("open", to_utf8(path));
+    if (open_failure) std::rethrow_exception(open_failure);
+  }
+  void reveal_path(const fs::path& path) override {
+    note("reveal", to_utf8(path));
+    if (open_failure) std::rethrow_exception(open_failure);
+  }
   bool has_window(const std::string& window) const override { return windows.lock()->contains(window); }
   bool with_window(const std::string&, const std::function<void(platform::WebWindow&)>&) override {
     return false;

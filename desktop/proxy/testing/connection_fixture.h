@@ -6,10 +6,9 @@
 #include <random>
 
 #include "base/testing/manual_clock.h"
-#include "desktop/proxy/control.h"
+#include "desktop/proxy/connection.h"
 #include "desktop/state/testing/fixtures.h"
 #include "platform/files.h"
-#include "platform/testing/scoped_env.h"
 
 namespace zelvik::proxy {
 
@@ -70,7 +69,7 @@ class ConnectionFixture : public StateTest {
     });
   }
 
-  platform::ScopedEnv service_dir{"ZELVIK_SERVICE_DIR", to_utf8(dir / "service")};
+  ipc::ScopedServiceDir service_dir{dir / "service"};
   PollingClock clock;
   Machine machine{clock};
   /// The port that the system proxy points at; 0 while it is off.

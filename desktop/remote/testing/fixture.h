@@ -4,9 +4,9 @@
 #include "base/curve25519.h"
 #include "base/encoding.h"
 #include "base/testing/manual_clock.h"
-#include "desktop/remote/control.h"
 #include "desktop/remote/remote.h"
-#include "desktop/remote/status.h"
+#include "desktop/remote/remote_settings.h"
+#include "desktop/remote/remote_status.h"
 #include "desktop/state/event_names.h"
 #include "desktop/state/testing/fixtures.h"
 

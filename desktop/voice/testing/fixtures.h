@@ -3,8 +3,8 @@
 
 #include "base/testing/helpers.h"
 #include "base/text.h"
-#include "desktop/voice/component.h"
 #include "desktop/voice/samples.h"
+#include "desktop/voice/voice_files.h"
 #include "platform/files.h"
 
 namespace zelvik::voice {

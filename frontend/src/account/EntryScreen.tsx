@@ -5,7 +5,7 @@ import styles from './EntryScreen.module.css';
 /** The frame of the screens that come before the workspace. */
 export function EntryScreen(props: { title: string; subtitle?: string; children: ReactNode }) {
   return (
-    <main className={styles.screen}>
+    <main className={styles.screen} data-entry>
       <div className={styles.column}>
         <header>
           <AppIcon size={64} />

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { native, type InviteInfo } from '../bridge';
 import { copyText } from '../lib/clipboard';
 import { errorText } from '../lib/errors';
-import { monthAndDay } from '../lib/time';
+import { calendarDate } from '../lib/time';
 import { showToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { useLoad } from '../lib/useLoad';
@@ -53,7 +53,7 @@ function LateBinding({ info, onBound }: { info: InviteInfo; onBound: (info: Invi
     },
     (failure) => setError(errorText(failure)),
   );
-  const until = info.bind_deadline ? `${monthAndDay(Date.parse(info.bind_deadline))}前` : '注册 7 天内';
+  const until = info.bind_deadline ? `${calendarDate(Date.parse(info.bind_deadline))}前` : '注册 7 天内';
   return (
     <SettingsBlock>
       <Form className={styles.stack} onSubmit={bind}>
@@ -103,7 +103,7 @@ export function InvitePage() {
           {info.bound ? (
             <SettingsRow
               title="已绑定邀请人"
-              description={`${monthAndDay(Date.parse(info.bound.at))}绑定，绑定后不能更改`}
+              description={`${calendarDate(Date.parse(info.bound.at))}绑定，绑定后不能更改`}
             />
           ) : (
             <LateBinding info={info} onBound={replace} />

@@ -21,8 +21,8 @@ function EmailStep({ flow, invite }: { flow: EmailCode; invite: InviteInput }) {
     <Form onSubmit={flow.start}>
       <p>输入邮箱，收一个 6 位验证码就能登录。</p>
       <EmailInput flow={flow} />
-      <InviteField invite={invite} placeholder="邀请码（选填）" busy={busy} />
       <ErrorLine error={error} />
+      <InviteField invite={invite} placeholder="邀请码（选填）" busy={busy} />
       <Button type="submit" variant="primary" size="large" disabled={busy || !email.trim()}>
         {busy ? '正在发送…' : '发送验证码'}
       </Button>

@@ -1,8 +1,8 @@
 import { FolderOpen, Globe, History, MessageSquareText } from 'lucide-react';
 import { useState } from 'react';
 import type { FileFacts, FileVersion } from '../bridge';
-import { openPath } from '../chat/links';
-import { showItem } from '../chat/transcript/jump';
+import { openPath } from '../lib/links';
+import { showItem } from '../assistant/jump';
 import { showToast } from '../lib/toast';
 import { Dot } from '../ui/Badge';
 import { Button, IconButton } from '../ui/Button';

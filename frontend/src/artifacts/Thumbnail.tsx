@@ -1,7 +1,7 @@
 import { File, Folder } from 'lucide-react';
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import type { FileFacts } from '../bridge';
-import { usePicture } from '../chat/pictures';
+import { usePicture } from '../lib/pictures';
 import { extensionOf } from '../lib/paths';
 import { classes } from '../ui/classes';
 import { isTextFile, previewOf, type Preview } from './previews';

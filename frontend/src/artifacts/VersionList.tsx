@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { native, type FileVersion } from '../bridge';
 import { fileSize } from '../lib/sizes';
-import { pastTime } from '../lib/time';
-import { showToast, toastFailure } from '../lib/toast';
+import { dayAndTime } from '../lib/time';
+import { showToast, toastError, toastFailure } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
 import styles from './ArtifactsPanel.module.css';
@@ -15,10 +15,10 @@ interface VersionListProps {
 
 export function VersionList({ path, versions, onRestored }: VersionListProps) {
   const [confirming, setConfirming] = useState<string | null>(null);
-  const open = ({ id }: FileVersion) => native.artifactOpenVersion(path, id).catch(toastFailure('打不开'));
+  const open = ({ id }: FileVersion) => native.artifactOpenVersion(path, id).catch(toastError);
   const [restore, restoring] = useAction(async ({ id, at }: FileVersion) => {
     await native.artifactRestore(path, id);
-    showToast(`已恢复成 ${pastTime(at)} 的版本（恢复前的那份也存下来了）`);
+    showToast(`已恢复成 ${dayAndTime(at)} 的版本（恢复前的那份也存下来了）`);
     setConfirming(null);
     onRestored();
   }, toastFailure('没恢复成'));
@@ -56,7 +56,7 @@ export function VersionList({ path, versions, onRestored }: VersionListProps) {
       <ul>
         {versions.map((version) => (
           <li key={version.id} className={styles.version}>
-            <span>{pastTime(version.at)}</span>
+            <span>{dayAndTime(version.at)}</span>
             {buttons(version)}
             <span className={styles.note}>
               {[version.label, fileSize(version.size)].filter(Boolean).join(' · ')}

@@ -2,8 +2,8 @@
 import type { Change, Item } from '../assistant/items';
 import { folderOf, threadState } from '../assistant/selectors';
 import type { AssistantState } from '../assistant/state';
-import { resolveLink } from '../chat/links';
-import { localLinks, parseMarkdown } from '../chat/markdown/parse';
+import { resolveLink } from '../lib/links';
+import { localLinks, parseMarkdown } from '../lib/markdown';
 import { baseName } from '../lib/paths';
 import { isUnseen } from './marks';
 

@@ -1,6 +1,6 @@
 // Noticing that a thread's files changed, and saying so.
 import type { FileFacts } from '../bridge';
-import { pastTime } from '../lib/time';
+import { dayAndTime } from '../lib/time';
 import type { Mark, Marks } from './state';
 
 export const isUnseen = (mark: Mark | undefined) => mark !== undefined && mark.seen < mark.mtime;
@@ -33,7 +33,7 @@ export function artifactNote(deleted: boolean, facts: FileFacts | undefined, mar
   if (facts?.kind === 'denied') return '没有权限读这个文件';
   if (mark?.at) {
     const author = mark.by ? `由定时任务「${mark.by}」` : '';
-    return `${pastTime(mark.at)} ${author}${mark.fresh ? '生成' : '更新'}`;
+    return `${dayAndTime(mark.at)} ${author}${mark.fresh ? '生成' : '更新'}`;
   }
-  return facts?.mtime ? `${pastTime(facts.mtime)} 修改` : '';
+  return facts?.mtime ? `${dayAndTime(facts.mtime)} 修改` : '';
 }

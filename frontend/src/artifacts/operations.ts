@@ -22,7 +22,10 @@ export interface ArtifactInternals {
   snapshotArtifacts(threadId: string, label: string): Promise<void>;
 }
 
-export function createArtifacts(core: Core): ArtifactOperations & ArtifactInternals {
+/** What createArtifacts uses of the store. */
+type ArtifactsCore = Pick<Core, 'get' | 'isLookingAt' | 'on' | 'patch'>;
+
+export function createArtifacts(core: ArtifactsCore): ArtifactOperations & ArtifactInternals {
   const marksOf = (threadId: string) => core.get().artifactMarks[threadId];
 
   function saveMarks(threadId: string, marks: Marks) {
@@ -84,4 +87,14 @@ export function createArtifacts(core: Core): ArtifactOperations & ArtifactIntern
       );
     },
   };
+}
+
+// Screens ask these of the store.
+declare module '../assistant/store' {
+  interface AssistantStore extends ArtifactOperations {}
+}
+
+// The store's modules see these of one another.
+declare module '../assistant/core' {
+  interface Core extends ArtifactInternals {}
 }

@@ -1,6 +1,6 @@
 // A picture that stands for a file which is not one itself.
 import { native, type FileFacts } from '../bridge';
-import { readPicture } from '../chat/pictures';
+import { readPicture } from '../lib/pictures';
 import { extensionOf } from '../lib/paths';
 
 const MAX_PREVIEWS = 200;

@@ -39,3 +39,8 @@ export const storedArtifactState = (): ArtifactState => ({
   artifactMarks: mapValues(asRecord(readStoredJson(MARKS_KEY)), readMarks),
   artifactsOpen: readStored(OPEN_KEY) === '1',
 });
+
+// The store keeps this slice in its snapshot.
+declare module '../assistant/state' {
+  interface AssistantState extends ArtifactState {}
+}

@@ -25,7 +25,10 @@ interface Compaction {
 /** The agent passes a refusal of the model service on as its raw JSON body. */
 const serviceMessage = (text: string) => asText(asRecord(asRecord(parseJson(text)).error).message) || text;
 
-export function createCompaction(core: Core): CompactionInternals {
+/** What createCompaction uses of the store. */
+type CompactionCore = Pick<Core, 'note' | 'on' | 'request'>;
+
+export function createCompaction(core: CompactionCore): CompactionInternals {
   const running = new Map<string, Compaction>();
   const compacted = new Set<string>();
 

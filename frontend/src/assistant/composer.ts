@@ -1,5 +1,5 @@
 // The composer's choices and its send button. A session window runs this too, on its own snapshot.
-import { createSkillHints } from '../experts/hints';
+import { createSkillHints } from './skillHints';
 import type { Store } from '../lib/store';
 import { toastError } from '../lib/toast';
 import { chooseEffort } from './models';

@@ -1,5 +1,5 @@
 // The agent's life: starting it, losing it, and restarting it when the settings change.
-import { events, native } from '../bridge';
+import { events, native, type AssistantStatus } from '../bridge';
 import { errorText } from '../lib/errors';
 import { createQueue } from '../lib/queue';
 import { mapValues } from '../lib/records';
@@ -90,20 +90,31 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
       ([id, thread]) => thread.busy || thread.taskRun !== null || core.isCompacting(id),
     );
 
+  /** New settings are taken up once the running turns, scheduled runs and compactions are done. */
+  function afterWorkInHand() {
+    if (!restartPending) showToast('设置已保存，等助手手上的事做完就生效');
+    restartPending = true;
+  }
+
   async function restartForSettings() {
     await connect.idle(); // An agent that is starting now was given the old settings.
     if (core.get().phase !== 'ready') return;
     if (!hasWorkInHand()) return connect();
-    if (!restartPending) showToast('设置已保存，等助手手上的事做完就生效');
-    restartPending = true;
+    afterWorkInHand();
   }
+
+  const runnable = (status: AssistantStatus | null) => status?.binary_version != null && status.has_key;
 
   const init = singleFlight(async () => {
     try {
       await core.loadStatus();
       if (!workspaceOpen) return;
       const { status, phase } = core.get();
-      if (status?.binary_version == null || !status.has_key) {
+      if (!runnable(status)) {
+        // Settings that no longer let the agent run still never cut its running work short.
+        await connect.idle();
+        if (core.get().phase === 'ready' && hasWorkInHand()) return afterWorkInHand();
+        restartPending = false;
         core.patch({ phase: 'setup', error: null });
         await stop();
       } else {
@@ -128,8 +139,9 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
     void stop();
   });
   core.on('turnCompleted', () =>
-    // After the other listeners, one of which releases the thread of a scheduled run.
-    queueMicrotask(() => restartPending && !hasWorkInHand() && void restartForSettings()),
+    // After the other listeners, one of which releases the thread of a scheduled run. The settings
+    // are read again, as they decide between a restart and a stop.
+    queueMicrotask(() => restartPending && !hasWorkInHand() && void initAfresh()),
   );
   core.agent.on('mcpServer/startupStatus/updated', ({ name, status }) =>
     core.patch({ mcp: { ...core.get().mcp, [name]: status } }),
@@ -143,6 +155,7 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
     async saveConfig(config) {
       await native.assistantSetConfig(config);
       await initAfresh();
+      return { runnable: runnable(core.get().status), waiting: restartPending };
     },
     async saveComputer(config) {
       core.patch({ status: await native.assistantSetComputer(config) });

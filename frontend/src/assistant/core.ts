@@ -1,16 +1,16 @@
 // What the store's modules, and features in other folders, see of one another. A module is a
-// function of `Core` that answers its operations; while being made it may only listen.
-import type { ArtifactInternals } from '../artifacts/operations';
+// function of `Core` that answers its operations; while being made it may only read and listen, and
+// app/assistantStore.ts fails one that does more.
 import type { Unlisten } from '../bridge';
 import type { Store } from '../lib/store';
 import type { Emitter } from '../lib/emitter';
-import type { CardLogInternals } from '../tasks/state';
 import type { InputItem, Item, NoteKind } from './items';
 import type { ApprovalMode } from './modes';
 import type { Notifications, RequestId, Requests, ServerRequestParams, Turn } from './protocol';
 import type { AskPicture, AssistantState, Question, ThreadState } from './state';
 import type { AssistantStore, SendRequest } from './store';
 import type { Streams } from './streams';
+import type { ModelTool } from './tools/tool';
 
 export interface AssistantEvents {
   /** The workspace opened. */
@@ -47,6 +47,8 @@ export interface TurnOutcome {
 
 export interface CoreBase extends Store<AssistantState>, Emitter<AssistantEvents> {
   streams: Streams;
+  /** The tools that every new thread gives the model, in the order that the model is given them. */
+  tools: readonly ModelTool[];
   /** The agent's notifications, for the store's own modules. */
   agent: Emitter<{ [Method in keyof Notifications]: [Notifications[Method]] }>;
   /** Ends a subscription when the workspace closes. */
@@ -142,6 +144,7 @@ export interface ModelInternals {
   loadModels(): Promise<void>;
 }
 
+/** A feature in another folder adds what its module offers the others by merging it in (`declare module`). */
 export interface Core
   extends
     Omit<AssistantStore, 'streams'>,
@@ -152,7 +155,5 @@ export interface Core
     TurnInternals,
     CompactionInternals,
     QuestionInternals,
-    CardLogInternals,
     ProjectInternals,
-    ArtifactInternals,
     ModelInternals {}

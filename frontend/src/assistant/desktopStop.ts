@@ -21,7 +21,10 @@ function wasStopped({ server, result, error }: McpToolCall): boolean {
   );
 }
 
-export function createDesktopStop(core: Core): DesktopOperations {
+/** What createDesktopStop uses of the store. */
+type DesktopStopCore = Pick<Core, 'agent' | 'connect' | 'get' | 'patchThread' | 'thread'>;
+
+export function createDesktopStop(core: DesktopStopCore): DesktopOperations {
   core.agent.on('item/completed', ({ threadId, item }) => {
     if (item.type === 'mcpToolCall' && wasStopped(item)) core.patchThread(threadId, { desktopStopped: true });
   });

@@ -7,7 +7,8 @@ export type InputItem =
   | { type: 'image'; url: string }
   | { type: 'skill' | 'mention'; name: string; path: string };
 
-export type ItemStatus = 'inProgress' | 'completed' | 'failed' | 'declined';
+/** `stopped` is the front end's own: the item was under way when the user stopped its turn. */
+export type ItemStatus = 'inProgress' | 'completed' | 'failed' | 'declined' | 'stopped';
 
 export interface UserMessage {
   type: 'userMessage';
@@ -151,9 +152,16 @@ export interface LiveFrame {
   itemId: string | null;
 }
 
+const endedAs =
+  (status: ItemStatus) =>
+  (item: Item): Item =>
+    'status' in item && item.status === 'inProgress' ? { ...item, status } : item;
+
 /** For an item whose end will never be reported, so that it does not read as under way for good. */
-export const cutShort = (item: Item): Item =>
-  'status' in item && item.status === 'inProgress' ? { ...item, status: 'failed' } : item;
+export const cutShort = endedAs('failed');
+
+/** For an item under way in a turn that the user stopped. A later report of its end still replaces it. */
+export const stoppedShort = endedAs('stopped');
 
 export const textsOf = (input: InputItem[]) =>
   input.flatMap((part) => (part.type === 'text' ? [part.text] : []));

@@ -3,7 +3,21 @@ import { events, type LiveFramePayload } from '../bridge';
 import type { Core } from './core';
 import type { LiveFrame } from './items';
 
-export function followLiveView(core: Core) {
+/** What followLiveView uses of the store. */
+type LiveViewCore = Pick<
+  Core,
+  | 'findItem'
+  | 'finishAsk'
+  | 'get'
+  | 'on'
+  | 'patchThread'
+  | 'putItem'
+  | 'showAskPicture'
+  | 'thread'
+  | 'untilClosing'
+>;
+
+export function followLiveView(core: LiveViewCore) {
   function takeFrame(threadId: string, payload: LiveFramePayload) {
     const { kind = 'browser', path, url = null, title = null, item: itemId = null } = payload;
     const others = core.thread(threadId).frames.filter((frame) => frame.kind !== kind);

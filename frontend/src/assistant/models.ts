@@ -59,7 +59,10 @@ async function serviceModels(base: string): Promise<string[]> {
   return cached.base === base ? asStrings(cached.models) : [];
 }
 
-export function createModels(core: Core): ModelInternals {
+/** What createModels uses of the store. */
+type ModelsCore = Pick<Core, 'get' | 'patch' | 'request' | 'setModel'>;
+
+export function createModels(core: ModelsCore): ModelInternals {
   const baseUrl = () => core.get().status?.base_url ?? '';
   return {
     async loadModels() {

@@ -13,7 +13,10 @@ function signatureOf(input: InputItem[]): string {
   return input.map(piece).join('');
 }
 
-export function markPhoneMessages(core: Core) {
+/** What markPhoneMessages uses of the store. */
+type PhoneMarksCore = Pick<Core, 'agent' | 'get' | 'on' | 'patch'>;
+
+export function markPhoneMessages(core: PhoneMarksCore) {
   /** Thread id → signatures of the messages that the agent has yet to report. */
   const awaited = new Map<string, string[]>();
 

@@ -14,7 +14,10 @@ import type { ProjectOperations } from './store';
 const storeFolders = ({ base_url, model, cwd, projects }: AssistantStatus) =>
   native.assistantSetConfig({ base_url, api_key: '', model, cwd, projects });
 
-export function createProjects(core: Core): ProjectOperations & ProjectInternals {
+/** What createProjects uses of the store. */
+type ProjectsCore = Pick<Core, 'get' | 'patch' | 'restartForSettings'>;
+
+export function createProjects(core: ProjectsCore): ProjectOperations & ProjectInternals {
   function mergeProjects() {
     const { status, threads, projects } = core.get();
     const folders = [

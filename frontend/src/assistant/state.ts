@@ -1,10 +1,6 @@
 // The assistant's snapshot. It is replaced as a whole on every change, except for streamed text
 // (see streams.ts); what did not change keeps its identity.
-import { storedArtifactState, type ArtifactState } from '../artifacts/state';
 import type { AssistantStatus } from '../bridge';
-import { initialExpertState, type ExpertState } from '../experts/state';
-import { initialSiteState, type SiteState } from '../sites/state';
-import { initialTaskState, type TaskState } from '../tasks/state';
 import type { Item, LiveFrame } from './items';
 import type { ApprovalMode } from './modes';
 import { storedPreferences } from './preferences';
@@ -87,8 +83,8 @@ export const EMPTY_THREAD: ThreadState = {
   taskRun: null,
 };
 
-/** A feature adds its share by a name in this list and a line in `initialState`. */
-export interface AssistantState extends ExpertState, TaskState, ArtifactState, SiteState {
+/** The store's own share of the snapshot. */
+export interface StoreState {
   phase: AssistantPhase;
   error: string | null;
   status: AssistantStatus | null;
@@ -123,7 +119,16 @@ export interface AssistantState extends ExpertState, TaskState, ArtifactState, S
   paletteOpen: boolean;
 }
 
-export const initialState = (): AssistantState => ({
+/**
+ * The whole snapshot. A feature in another folder adds its slice by merging it into this interface
+ * (`declare module`), and its first value through `initialState` in app/assistantStore.ts.
+ */
+export interface AssistantState extends StoreState {}
+
+/** The features' slices of the snapshot. */
+export type FeatureState = Omit<AssistantState, keyof StoreState>;
+
+export const initialState = (features: FeatureState): AssistantState => ({
   phase: 'loading',
   error: null,
   status: null,
@@ -142,8 +147,5 @@ export const initialState = (): AssistantState => ({
   attachments: [],
   paletteOpen: false,
   ...storedPreferences(),
-  ...initialExpertState,
-  ...initialTaskState,
-  ...storedArtifactState(),
-  ...initialSiteState,
+  ...features,
 });

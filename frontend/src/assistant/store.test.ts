@@ -47,6 +47,25 @@ describe('the connection', () => {
     expect(called('assistant_start')).toHaveLength(2);
   });
 
+  test('settings that leave no key stop the agent only once the running turn is done', async () => {
+    const { store, agent, shell, called } = await startAssistant();
+    await store.send('你好');
+    const stops = () => called('assistant_stop').length - 1; // One came before the start.
+    // A new address takes no key along.
+    shell.commands.assistant_status = () => ({ ...READY_STATUS, has_key: false, managed: false });
+    const change = { base_url: 'https://other.example', api_key: '', model: '', cwd: '', projects: [] };
+    expect(await store.saveConfig(change)).toEqual({ runnable: false, waiting: true });
+    shell.deliver('assistant://config');
+    await settled();
+    expect([store.get().phase, store.thread('t1').busy, stops()]).toEqual(['ready', true, 0]);
+
+    agent.completeTurn('t1');
+    await settled();
+    expect([store.get().phase, stops()]).toEqual(['setup', 1]);
+    expect(store.thread('t1').items.at(-1)).not.toMatchObject({ type: '_error' });
+    expect(await store.saveConfig(change)).toEqual({ runnable: false, waiting: false });
+  });
+
   test('settings saved while the agent starts restart it once more', async () => {
     const listed = Promise.withResolvers();
     const { store, called } = await startAssistant(
@@ -184,17 +203,28 @@ describe('a turn', () => {
     expect(store.thread('t1').items.slice(1)).toMatchObject([{ text: '早上好' }, { message: '已停止' }]);
   });
 
-  test('a tool call ends with its stopped turn, while a command may go on', async () => {
-    const { store, agent } = await startAssistant();
-    await store.send('你好');
-    for (const type of ['mcpToolCall', 'commandExecution'])
-      agent.notify('item/started', {
+  test.each([
+    ['completed', ['failed', 'inProgress']],
+    ['interrupted', ['stopped', 'stopped']],
+  ])(
+    'a turn that ends %s leaves its unfinished steps %j, and a later end still counts',
+    async (status, after) => {
+      const { store, agent } = await startAssistant();
+      await store.send('你好');
+      const started = (type: string) => ({ type, id: type, command: 'ls', status: 'inProgress' }) as never;
+      for (const type of ['mcpToolCall', 'commandExecution'])
+        agent.notify('item/started', { threadId: 't1', item: started(type) });
+      agent.completeTurn('t1', { status: status as 'completed' });
+      const statuses = () =>
+        store.thread('t1').items.flatMap((item) => ('status' in item ? [item.status] : []));
+      expect(statuses()).toEqual(after);
+      agent.notify('item/completed', {
         threadId: 't1',
-        item: { type, id: type, command: 'ls', status: 'inProgress' } as never,
+        item: { ...(started('commandExecution') as object), status: 'completed' } as never,
       });
-    agent.completeTurn('t1', { status: 'interrupted' });
-    expect(store.thread('t1').items).toMatchObject([{}, { status: 'failed' }, { status: 'inProgress' }, {}]);
-  });
+      expect(statuses()).toEqual([after[0], 'completed']);
+    },
+  );
 
   test('notes an error once, no retry, and the verdict of a review', async () => {
     const { store, agent } = await startAssistant();

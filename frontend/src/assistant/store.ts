@@ -1,22 +1,26 @@
 // What screens may ask of the assistant. The main window's store and a session window's replica
 // both offer it. An operation that is not said to reject shows its own failure.
-import type { ArtifactOperations } from '../artifacts/operations';
 import type { AssistantConfigChange, ComputerConfig, Skill } from '../bridge';
-import type { ExpertOperations } from '../experts/operations';
 import type { ReadableStore } from '../lib/store';
-import type { SiteOperations } from '../sites/operations';
-import type { TaskOperations } from '../tasks/state';
 import type { ApprovalMode } from './modes';
 import type { AssistantState, Attachment, Question } from './state';
 import type { Streams } from './streams';
+
+/** What became of the agent once new settings were stored. */
+export interface SettingsEffect {
+  /** The settings are enough to run it; otherwise it stops, for the user to finish them. */
+  runnable: boolean;
+  /** It goes on with its work in hand, and restarts or stops when that is done. */
+  waiting: boolean;
+}
 
 export interface ConnectionOperations {
   /** Reads the status, and starts the agent when it is set up. Running turns are left to finish. */
   init(): Promise<void>;
   /** Restarts the agent at once. */
   connect(): Promise<void>;
-  /** Rejects when nothing was stored. */
-  saveConfig(config: AssistantConfigChange): Promise<void>;
+  /** Rejects when nothing was stored. Settles once the agent has restarted, when it does now. */
+  saveConfig(config: AssistantConfigChange): Promise<SettingsEffect>;
   /** Rejects when nothing was stored. */
   saveComputer(config: ComputerConfig): Promise<void>;
 }
@@ -99,7 +103,10 @@ export interface ViewOperations {
   closePalette(): void;
 }
 
-/** A feature adds its operations by a name in this list and a line in createStore.ts. */
+/**
+ * A feature in another folder adds its operations by merging them into this interface (`declare
+ * module`), and a line in app/assistantStore.ts.
+ */
 export interface AssistantStore
   extends
     ReadableStore<AssistantState>,
@@ -111,10 +118,6 @@ export interface AssistantStore
     ProjectOperations,
     QuestionOperations,
     DesktopOperations,
-    TaskOperations,
-    ArtifactOperations,
-    SiteOperations,
-    ExpertOperations,
     ViewOperations {
   streams: Pick<Streams, 'latest' | 'watch'>;
 }

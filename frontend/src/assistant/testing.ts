@@ -5,7 +5,7 @@ import { fakeShell } from '../bridge/testing';
 import { errorText } from '../lib/errors';
 import { until } from '../lib/store';
 import { toastStore } from '../lib/toast';
-import { createAssistantStore, openWorkspace } from './createStore';
+import { createAssistantStore, openWorkspace } from '../app/assistantStore';
 import type { Notifications, Requests, ServerRequestParams, Turn } from './protocol';
 import type { ToolResult } from './tools/tool';
 

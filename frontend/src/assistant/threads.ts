@@ -11,7 +11,6 @@ import { threadPolicy } from './modes';
 import type { ThreadSummary, Turn } from './protocol';
 import { threadSummary } from './selectors';
 import type { ThreadOperations } from './store';
-import { MODEL_TOOLS } from './tools';
 import { storedUsage, usageItem } from './usage';
 
 const LISTED_THREADS = 200;
@@ -98,7 +97,7 @@ export function createThreads(core: Core): ThreadOperations & ThreadInternals {
       model,
       developerInstructions: core.get().status?.instructions || undefined,
       ...threadPolicy(mode),
-      dynamicTools: MODEL_TOOLS.map(({ name, description, inputSchema }) => ({
+      dynamicTools: core.tools.map(({ name, description, inputSchema }) => ({
         type: 'function',
         name,
         description,

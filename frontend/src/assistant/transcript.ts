@@ -16,7 +16,10 @@ function verdictText({ decision, outcome, result, review }: AutoReview): string 
 
 const reviewNoteId = ({ reviewId, itemId }: AutoReview) => `review-${reviewId ?? itemId ?? Date.now()}`;
 
-export function createTranscript(core: Core): TranscriptInternals {
+/** What createTranscript uses of the store. */
+type TranscriptCore = Pick<Core, 'agent' | 'emit' | 'patchThread' | 'streams' | 'thread'>;
+
+export function createTranscript(core: TranscriptCore): TranscriptInternals {
   // Searched from the end, where the items that still change are.
   const findItem = (threadId: string, id: string) =>
     core.thread(threadId).items.findLast((item) => item.id === id);

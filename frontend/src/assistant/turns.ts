@@ -7,7 +7,7 @@ import { isContextFull } from './compaction';
 import { NOT_READY } from './connection';
 import type { Core, NewTurn, TurnInternals } from './core';
 import { buildInput } from './input';
-import { cutShort, textsOf, type InputItem, type Item } from './items';
+import { cutShort, stoppedShort, textsOf, type InputItem, type Item } from './items';
 import { turnPolicy, type ApprovalMode } from './modes';
 import type { Turn } from './protocol';
 import type { TurnUsage } from './state';
@@ -15,8 +15,14 @@ import type { SendRequest, TurnOperations } from './store';
 import { giveTitle } from './titles';
 import { recordUsage, usageItem } from './usage';
 
-/** A command may go on in the background after its turn; other steps end with the turn. */
-const afterTurn = (item: Item) => (item.type === 'commandExecution' ? item : cutShort(item));
+/**
+ * What a stopped turn had under way reads as stopped. Otherwise a command may go on in the background
+ * after its turn, and the other steps end with the turn.
+ */
+const afterTurn = (turn: Turn) => (item: Item) => {
+  if (turn.status === 'interrupted') return stoppedShort(item);
+  return item.type === 'commandExecution' ? item : cutShort(item);
+};
 
 /** While the agent tries the model service again, one quiet line says so, until the turn goes on or ends. */
 const RETRYING = '连接模型服务中断，正在重试…';
@@ -118,7 +124,7 @@ export function createTurns(core: Core): TurnOperations & TurnInternals {
     const { items, turnUsage, taskRun } = core.thread(threadId);
     core.patchThread(threadId, {
       // An interrupted item never completes: what was streamed is all there will be.
-      items: items.map(core.streams.latest).map(afterTurn),
+      items: items.map(core.streams.latest).map(afterTurn(turn)),
       busy: false,
       turnId: null,
       turnUsage: null,

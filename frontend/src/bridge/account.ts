@@ -45,25 +45,25 @@ export interface DownloadProgress {
 }
 
 export const accountCommands = {
-  importCode: (code: string) => invoke<ProfileMeta>('import_code', { code }),
-  emailLoginStart: (email: string) => invoke<CodeSent>('email_login_start', { email }),
-  emailLoginVerify: (email: string, code: string, invite?: InviteEntry | null) =>
-    invoke<SignInResult>('email_login_verify', {
+  importCode: (code: string): Promise<ProfileMeta> => invoke('import_code', { code }),
+  emailLoginStart: (email: string): Promise<CodeSent> => invoke('email_login_start', { email }),
+  emailLoginVerify: (email: string, code: string, invite?: InviteEntry | null): Promise<SignInResult> =>
+    invoke('email_login_verify', {
       email,
       code,
       invite: invite?.code ?? null,
       inviteSource: invite?.source ?? null,
     }),
-  inviteCheck: (code: string) => invoke<boolean>('invite_check', { code }),
-  inviteInfo: () => invoke<InviteInfo>('invite_info'),
-  inviteBind: (code: string, source: InviteSource) =>
-    invoke<InviteInfo & { reward?: string[] }>('invite_bind', { code, source }),
-  accountEmailStart: (email: string) => invoke<CodeSent>('account_email_start', { email }),
-  accountEmailVerify: (email: string, code: string) =>
-    invoke<{ email: string; account?: AccountOverview }>('account_email_verify', { email, code }),
-  getAccount: () => invoke<AccountOverview>('get_account'),
-  syncNow: () => invoke<{ meta: ProfileMeta; changed: boolean }>('sync_now'),
+  inviteCheck: (code: string): Promise<boolean> => invoke('invite_check', { code }),
+  inviteInfo: (): Promise<InviteInfo> => invoke('invite_info'),
+  inviteBind: (code: string, source: InviteSource): Promise<InviteInfo & { reward?: string[] }> =>
+    invoke('invite_bind', { code, source }),
+  accountEmailStart: (email: string): Promise<CodeSent> => invoke('account_email_start', { email }),
+  accountEmailVerify: (email: string, code: string): Promise<{ email: string; account?: AccountOverview }> =>
+    invoke('account_email_verify', { email, code }),
+  getAccount: (): Promise<AccountOverview> => invoke('get_account'),
+  syncNow: (): Promise<{ meta: ProfileMeta; changed: boolean }> => invoke('sync_now'),
   logout: () => invoke('logout'),
-  checkUpdate: () => invoke<UpdateStatus>('check_update'),
+  checkUpdate: (): Promise<UpdateStatus> => invoke('check_update'),
   installUpdate: () => invoke('install_update'),
 };

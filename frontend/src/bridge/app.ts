@@ -105,10 +105,10 @@ export interface Settings {
 }
 
 export const appCommands = {
-  getStatus: () => invoke<StatusSnapshot>('get_status'),
-  getSettings: () => invoke<Settings>('get_settings'),
+  getStatus: (): Promise<StatusSnapshot> => invoke('get_status'),
+  getSettings: (): Promise<Settings> => invoke('get_settings'),
   setSettings: (settings: Settings) => invoke('set_settings', { settings }),
-  getLogs: () => invoke<string[]>('get_logs'),
+  getLogs: (): Promise<string[]> => invoke('get_logs'),
   openUrl: (url: string) => invoke('open_url', { url }),
   revealLogs: () => invoke('reveal_logs'),
   sessionShowMain: () => invoke('session_show_main'),

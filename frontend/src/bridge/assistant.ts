@@ -82,41 +82,46 @@ export const assistantCommands = {
   assistantStop: () => invoke('assistant_stop'),
   assistantRestart: () => invoke('assistant_restart'),
 
-  assistantStatus: () => invoke<AssistantStatus>('assistant_status'),
+  assistantStatus: (): Promise<AssistantStatus> => invoke('assistant_status'),
   /** Answers true when the running agent must restart for the change. */
-  assistantSetConfig: (config: AssistantConfigChange) => invoke<boolean>('assistant_set_config', { config }),
+  assistantSetConfig: (config: AssistantConfigChange): Promise<boolean> =>
+    invoke('assistant_set_config', { config }),
   assistantUseManaged: () => invoke('assistant_use_managed'),
-  assistantSetComputer: (config: ComputerConfig) =>
-    invoke<AssistantStatus>('assistant_set_computer', { config }),
-  assistantListApps: () => invoke<AppRef[]>('assistant_list_apps'),
+  assistantSetComputer: (config: ComputerConfig): Promise<AssistantStatus> =>
+    invoke('assistant_set_computer', { config }),
+  assistantListApps: (): Promise<AppRef[]> => invoke('assistant_list_apps'),
   /** The tool server's own report, unchecked. */
-  assistantCheckComputerUse: () => invoke<unknown>('assistant_check_computer_use'),
+  assistantCheckComputerUse: (): Promise<unknown> => invoke('assistant_check_computer_use'),
   assistantOpenPrivacy: (pane: PrivacyPane) => invoke('assistant_open_privacy', { pane }),
 
-  assistantEngineStatus: () => invoke<EngineStatus>('assistant_engine_status'),
+  assistantEngineStatus: (): Promise<EngineStatus> => invoke('assistant_engine_status'),
   assistantEngineInstall: () => invoke('assistant_engine_install'),
 
-  assistantTitle: (text: string) => invoke<string>('assistant_title', { text }),
-  assistantListModels: () => invoke<string[]>('assistant_list_models'),
+  assistantTitle: (text: string): Promise<string> => invoke('assistant_title', { text }),
+  assistantListModels: (): Promise<string[]> => invoke('assistant_list_models'),
 
-  assistantPathKinds: (paths: string[]) => invoke<PathEntry[]>('assistant_path_kinds', { paths }),
-  assistantSaveImage: (data: string, ext: string) => invoke<string>('assistant_save_image', { data, ext }),
-  assistantSaveFile: (data: string, name: string) => invoke<string>('assistant_save_file', { data, name }),
-  assistantPickFolder: (start: string | null) => invoke<string | null>('assistant_pick_folder', { start }),
-  assistantPickImages: (start: string | null) => invoke<string[]>('assistant_pick_images', { start }),
-  assistantExportImage: (path: string) => invoke<string>('assistant_export_image', { path }),
-  assistantSaveDownload: (data: string, name: string) =>
-    invoke<string>('assistant_save_download', { data, name }),
+  assistantPathKinds: (paths: string[]): Promise<PathEntry[]> => invoke('assistant_path_kinds', { paths }),
+  assistantSaveImage: (data: string, ext: string): Promise<string> =>
+    invoke('assistant_save_image', { data, ext }),
+  assistantSaveFile: (data: string, name: string): Promise<string> =>
+    invoke('assistant_save_file', { data, name }),
+  assistantPickFolder: (start: string | null): Promise<string | null> =>
+    invoke('assistant_pick_folder', { start }),
+  assistantPickImages: (start: string | null): Promise<string[]> =>
+    invoke('assistant_pick_images', { start }),
+  assistantExportImage: (path: string): Promise<string> => invoke('assistant_export_image', { path }),
+  assistantSaveDownload: (data: string, name: string): Promise<string> =>
+    invoke('assistant_save_download', { data, name }),
 
   assistantKeepAwake: (on: boolean) => invoke('assistant_keep_awake', { on }),
   assistantNotify: (title: string, body: string) => invoke('assistant_notify', { title, body }),
 
   /** The task file as stored, unchecked, with a `warning` when a broken one was moved aside. */
-  assistantTasksLoad: () => invoke<Record<string, unknown>>('assistant_tasks_load'),
+  assistantTasksLoad: (): Promise<Record<string, unknown>> => invoke('assistant_tasks_load'),
   assistantTasksSave: (data: object) => invoke('assistant_tasks_save', { data }),
   assistantTasksActive: (on: boolean) => invoke('assistant_tasks_active', { on }),
   /** `at` is in Unix seconds; null cancels. */
-  assistantWakeAt: (at: number | null) => invoke<WakeAnswer>('assistant_wake_at', { at }),
+  assistantWakeAt: (at: number | null): Promise<WakeAnswer> => invoke('assistant_wake_at', { at }),
   assistantWakeInstall: () => invoke('assistant_wake_install'),
 };
 

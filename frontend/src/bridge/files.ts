@@ -40,25 +40,26 @@ export interface SearchHit {
 }
 
 export const fileCommands = {
-  assistantFileInfo: (paths: string[]) => invoke<FileFacts[]>('assistant_file_info', { paths }),
+  assistantFileInfo: (paths: string[]): Promise<FileFacts[]> => invoke('assistant_file_info', { paths }),
   /** Answers a data URL. */
-  assistantReadImage: (path: string) => invoke<string>('assistant_read_image', { path }),
+  assistantReadImage: (path: string): Promise<string> => invoke('assistant_read_image', { path }),
   /** Answers the file in base64. */
-  assistantReadPdf: (path: string) => invoke<string>('assistant_read_pdf', { path }),
+  assistantReadPdf: (path: string): Promise<string> => invoke('assistant_read_pdf', { path }),
   /** Answers the path of a picture, where the system keeps thumbnails. */
-  assistantThumbnail: (path: string) => invoke<string>('assistant_thumbnail', { path }),
+  assistantThumbnail: (path: string): Promise<string> => invoke('assistant_thumbnail', { path }),
   assistantOpenPath: (path: string, reveal = false) => invoke('assistant_open_path', { path, reveal }),
 
-  artifactSnapshot: (paths: string[], label: string) =>
-    invoke<SnapshotResult[]>('artifact_snapshot', { paths, label }),
+  artifactSnapshot: (paths: string[], label: string): Promise<SnapshotResult[]> =>
+    invoke('artifact_snapshot', { paths, label }),
   /** Newest first; a file without a history has no key. */
-  artifactVersions: (paths: string[]) =>
-    invoke<Record<string, FileVersion[]>>('artifact_versions', { paths }),
+  artifactVersions: (paths: string[]): Promise<Record<string, FileVersion[]>> =>
+    invoke('artifact_versions', { paths }),
   artifactOpenVersion: (path: string, id: string) => invoke('artifact_open_version', { path, id }),
   /** Answers the path of a temporary copy of the version. */
-  artifactVersionPath: (path: string, id: string) => invoke<string>('artifact_version_path', { path, id }),
+  artifactVersionPath: (path: string, id: string): Promise<string> =>
+    invoke('artifact_version_path', { path, id }),
   artifactRestore: (path: string, id: string) => invoke('artifact_restore', { path, id }),
 
-  assistantSearchContent: (query: string, limit: number) =>
-    invoke<SearchHit[]>('assistant_search_content', { query, limit }),
+  assistantSearchContent: (query: string, limit: number): Promise<SearchHit[]> =>
+    invoke('assistant_search_content', { query, limit }),
 };

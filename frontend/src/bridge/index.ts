@@ -1,5 +1,5 @@
-// The one table of native commands and events. Each area declares its own in a file beside this one;
-// no other folder spells a command or an event name.
+// The one table of native commands and events. Each area declares its own in a file beside this one,
+// and every name is one of contract.ts; only the session windows' own events are declared beside them.
 import { accountCommands } from './account';
 import { appCommands, appEvents } from './app';
 import { fileCommands } from './files';
@@ -20,7 +20,7 @@ export * from './network';
 export * from './remote';
 export * from './sites';
 export * from './voice';
-export { shell, type BridgeEvent, type Unlisten } from './shell';
+export { event, shell, type BridgeEvent, type Unlisten } from './shell';
 
 export const native = {
   ...accountCommands,

@@ -24,6 +24,8 @@ export interface HealthItem {
   level: HealthLevel;
   detail: string;
   hint: string;
+  /** The library's or the system's own text behind `detail`; may be empty. */
+  cause: string;
 }
 
 export interface RouteCheck {
@@ -48,9 +50,9 @@ export const networkCommands = {
   disconnect: () => invoke('disconnect'),
   setMode: (mode: RoutingMode) => invoke('set_mode', { mode }),
   selectNode: (name: string) => invoke('select_node', { name }),
-  testLatency: () => invoke<Record<string, number>>('test_latency'),
-  installService: () => invoke<ServiceStatus>('install_service'),
+  testLatency: (): Promise<Record<string, number>> => invoke('test_latency'),
+  installService: (): Promise<ServiceStatus> => invoke('install_service'),
   uninstallService: () => invoke('uninstall_service'),
-  probeReach: () => invoke<ReachReport>('probe_reach'),
-  runDiagnostics: () => invoke<HealthReport>('run_diagnostics'),
+  probeReach: (): Promise<ReachReport> => invoke('probe_reach'),
+  runDiagnostics: (): Promise<HealthReport> => invoke('run_diagnostics'),
 };

@@ -46,19 +46,19 @@ export interface FileChunk {
 }
 
 export const remoteCommands = {
-  remoteStatus: () => invoke<RemoteStatus>('remote_status'),
-  remoteSetEnabled: (on: boolean) => invoke<RemoteStatus>('remote_set_enabled', { on }),
-  remoteSetKeepAwake: (on: boolean) => invoke<RemoteStatus>('remote_set_keep_awake', { on }),
-  remoteSetName: (name: string) => invoke<RemoteStatus>('remote_set_name', { name }),
-  remotePairBegin: () => invoke<PairOffer>('remote_pair_begin'),
+  remoteStatus: (): Promise<RemoteStatus> => invoke('remote_status'),
+  remoteSetEnabled: (on: boolean): Promise<RemoteStatus> => invoke('remote_set_enabled', { on }),
+  remoteSetKeepAwake: (on: boolean): Promise<RemoteStatus> => invoke('remote_set_keep_awake', { on }),
+  remoteSetName: (name: string): Promise<RemoteStatus> => invoke('remote_set_name', { name }),
+  remotePairBegin: (): Promise<PairOffer> => invoke('remote_pair_begin'),
   remotePairCancel: () => invoke('remote_pair_cancel'),
-  remotePairDecide: (phone: string, allow: boolean) =>
-    invoke<RemoteStatus>('remote_pair_decide', { phone, allow }),
-  remoteRevoke: (phone: string) => invoke<RemoteStatus>('remote_revoke', { phone }),
+  remotePairDecide: (phone: string, allow: boolean): Promise<RemoteStatus> =>
+    invoke('remote_pair_decide', { phone, allow }),
+  remoteRevoke: (phone: string): Promise<RemoteStatus> => invoke('remote_revoke', { phone }),
   remoteSend: (phone: string, msg: object) => invoke('remote_send', { phone, msg }),
   /** Reads any file of the user's: the caller decides what a phone may have. */
-  remoteReadFile: (path: string, offset: number, len: number) =>
-    invoke<FileChunk>('remote_read_file', { path, offset, len }),
+  remoteReadFile: (path: string, offset: number, len: number): Promise<FileChunk> =>
+    invoke('remote_read_file', { path, offset, len }),
 };
 
 export const remoteEvents = {

@@ -1,22 +1,16 @@
-// Session windows, their desktop shortcuts, and the events that they and the main window exchange.
-import type { SessionCall, SessionReply, SessionState, SessionAddress } from '../sessions/protocol';
+// Session windows and their desktop shortcuts. The events that they and the main window exchange are
+// in sessions/protocol.ts.
 import { event, invoke } from './shell';
 
 export const sessionCommands = {
   sessionOpen: (threadId: string) => invoke('session_open', { threadId }),
   /** Answers the shortcut's path. */
-  sessionPin: (threadId: string, name: string, png: string) =>
-    invoke<string>('session_pin', { threadId, name, png }),
+  sessionPin: (threadId: string, name: string, png: string): Promise<string> =>
+    invoke('session_pin', { threadId, name, png }),
   sessionIdentity: (title: string, png: string | null) => invoke('session_identity', { title, png }),
 };
 
 export const sessionEvents = {
-  sessionHello: event<SessionAddress>('session://hello'),
-  sessionState: event<SessionState>('session://state'),
-  sessionCall: event<SessionCall>('session://call'),
-  sessionReply: event<SessionReply>('session://reply'),
-  sessionWatch: event<SessionAddress & { watching: boolean }>('session://watch'),
-  sessionHostReady: event('session://host-ready'),
   /** From the native side, with the closed window's label. */
   sessionClosed: event<string>('session://closed'),
 };

@@ -1,4 +1,5 @@
 // The script interface that the native shell puts into every window, and typed handles on top of it.
+import type { CommandKey, CommandName, EventName } from './contract';
 
 export type Unlisten = () => void;
 
@@ -21,9 +22,19 @@ declare global {
 
 export const shell = (): Shell => globalThis.window.__ZELVIK__;
 
-/** Runs a native command. The promise rejects with the command's error text. */
-export function invoke<Answer = null>(command: string, args: object = {}): Promise<Answer> {
-  return shell().invoke(command, args) as Promise<Answer>;
+/** A command's argument object: the contract's keys, each given, and no other. */
+type Arguments<Name extends CommandName, Given> = Record<CommandKey<Name>, unknown> &
+  Record<Exclude<keyof Given, CommandKey<Name>>, never>;
+
+/**
+ * Runs a native command. The promise rejects with the command's error text. The answer's type is the
+ * one that the caller expects, as in `(): Promise<StatusSnapshot> => invoke('get_status')`.
+ */
+export function invoke<Name extends CommandName, Answer = null, Given extends object = object>(
+  command: Name,
+  ...args: CommandKey<Name> extends never ? [] : [args: Given & Arguments<Name, Given>]
+): Promise<Answer> {
+  return shell().invoke(command, args[0] ?? {}) as Promise<Answer>;
 }
 
 export interface BridgeEvent<Payload> {
@@ -33,7 +44,7 @@ export interface BridgeEvent<Payload> {
   emitTo(label: string, payload: Payload): Promise<unknown>;
 }
 
-export function event<Payload = null>(name: string): BridgeEvent<Payload> {
+export function event<Payload = null>(name: EventName): BridgeEvent<Payload> {
   return {
     listen: (handler) => shell().listen(name, handler as (payload: unknown) => void),
     emit: (payload) => shell().emit(name, payload),

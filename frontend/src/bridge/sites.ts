@@ -62,12 +62,12 @@ export interface SiteProgress {
 }
 
 export const siteCommands = {
-  sitePrepare: (target: string) => invoke<PreparedSite>('site_prepare', { target }),
-  sitePublish: (request: PublishRequest) => invoke<PublishedSite>('site_publish', request),
+  sitePrepare: (target: string): Promise<PreparedSite> => invoke('site_prepare', { target }),
+  sitePublish: (request: PublishRequest): Promise<PublishedSite> => invoke('site_publish', request),
   /** The service's own answer, unchecked. */
-  siteList: () => invoke<unknown>('site_list'),
+  siteList: (): Promise<unknown> => invoke('site_list'),
   /** The service's own answer, unchecked. */
-  siteData: (request: SiteDataRequest) => invoke<unknown>('site_data', request),
+  siteData: (request: SiteDataRequest): Promise<unknown> => invoke('site_data', request),
   siteDelete: (id: string) => invoke('site_delete', { id }),
 };
 

@@ -45,29 +45,32 @@ export interface Share extends Upload {
 }
 
 export const skillCommands = {
-  assistantSkillList: () => invoke<Skill[]>('assistant_skill_list'),
+  assistantSkillList: (): Promise<Skill[]> => invoke('assistant_skill_list'),
   /** Thread id → those of the slugs that it used. */
-  assistantSkillUsage: (slugs: string[]) =>
-    invoke<Record<string, string[]>>('assistant_skill_usage', { slugs }),
-  assistantSkillReadMd: (slug: string) => invoke<string>('assistant_skill_read_md', { slug }),
-  assistantSkillRename: (slug: string, name: string) =>
-    invoke<Skill>('assistant_skill_rename', { slug, name }),
+  assistantSkillUsage: (slugs: string[]): Promise<Record<string, string[]>> =>
+    invoke('assistant_skill_usage', { slugs }),
+  assistantSkillReadMd: (slug: string): Promise<string> => invoke('assistant_skill_read_md', { slug }),
+  assistantSkillRename: (slug: string, name: string): Promise<Skill> =>
+    invoke('assistant_skill_rename', { slug, name }),
   assistantSkillDelete: (slug: string) => invoke('assistant_skill_delete', { slug }),
 
-  assistantSkillDistill: (request: DistillRequest) => invoke<Skill>('assistant_skill_distill', request),
-  assistantSkillRecast: (slug: string, prompt: string, model: string) =>
-    invoke<Skill>('assistant_skill_recast', { slug, prompt, model }),
-  assistantSkillAvatar: (slug: string) => invoke<string>('assistant_skill_avatar', { slug }),
+  assistantSkillDistill: (request: DistillRequest): Promise<Skill> =>
+    invoke('assistant_skill_distill', request),
+  assistantSkillRecast: (slug: string, prompt: string, model: string): Promise<Skill> =>
+    invoke('assistant_skill_recast', { slug, prompt, model }),
+  assistantSkillAvatar: (slug: string): Promise<string> => invoke('assistant_skill_avatar', { slug }),
 
-  assistantExpertsSync: () => invoke<number>('assistant_experts_sync'),
-  assistantSkillShare: (slug: string) => invoke<Upload>('assistant_skill_share', { slug }),
-  assistantSkillRefreshShared: (slug: string) => invoke<Upload>('assistant_skill_refresh_shared', { slug }),
-  assistantSkillShareCode: (slug: string) => invoke<Share>('assistant_skill_share_code', { slug }),
-  assistantSkillCodeRevoke: (code: string, slug: string) =>
-    invoke<unknown>('assistant_skill_code_revoke', { code, slug }),
+  assistantExpertsSync: (): Promise<number> => invoke('assistant_experts_sync'),
+  assistantSkillShare: (slug: string): Promise<Upload> => invoke('assistant_skill_share', { slug }),
+  assistantSkillRefreshShared: (slug: string): Promise<Upload> =>
+    invoke('assistant_skill_refresh_shared', { slug }),
+  assistantSkillShareCode: (slug: string): Promise<Share> => invoke('assistant_skill_share_code', { slug }),
+  assistantSkillCodeRevoke: (code: string, slug: string): Promise<unknown> =>
+    invoke('assistant_skill_code_revoke', { code, slug }),
   /** What a stranger uploaded, unchecked. */
-  assistantSkillCodeLookup: (code: string) => invoke<unknown>('assistant_skill_code_lookup', { code }),
-  assistantSkillImport: (code: string) => invoke<Skill>('assistant_skill_import', { code }),
+  assistantSkillCodeLookup: (code: string): Promise<unknown> =>
+    invoke('assistant_skill_code_lookup', { code }),
+  assistantSkillImport: (code: string): Promise<Skill> => invoke('assistant_skill_import', { code }),
 };
 
 export const skillEvents = {

@@ -1,5 +1,6 @@
 // Dictation, and the speech component that it needs.
 import type { DownloadProgress } from './account';
+import type { EngineStatus } from './assistant';
 import { event, invoke } from './shell';
 
 export interface VoiceStatus {
@@ -9,6 +10,9 @@ export interface VoiceStatus {
   /** Why the component cannot be downloaded now. */
   error: string | null;
   listening: boolean;
+  /** With the names of its files still to download, this tells a download's progress as one. */
+  available: EngineStatus['available'];
+  missing: string[];
 }
 
 export interface VoiceText {
@@ -26,13 +30,13 @@ export interface VoiceEnd extends VoiceText {
 export const VOICE_NOT_INSTALLED = 'not_installed';
 
 export const voiceCommands = {
-  voiceStatus: () => invoke<VoiceStatus>('voice_status'),
+  voiceStatus: (): Promise<VoiceStatus> => invoke('voice_status'),
   voiceInstall: () => invoke('voice_install'),
   voiceRemove: () => invoke('voice_remove'),
   /** Answers the serial that the dictation's events carry. */
-  voiceStart: () => invoke<number>('voice_start'),
+  voiceStart: (): Promise<number> => invoke('voice_start'),
   /** Answers the final text; null when no dictation was running. */
-  voiceStop: () => invoke<string | null>('voice_stop'),
+  voiceStop: (): Promise<string | null> => invoke('voice_stop'),
   voiceCancel: () => invoke('voice_cancel'),
 };
 

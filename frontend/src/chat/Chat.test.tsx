@@ -5,7 +5,8 @@ import type { Item } from '../assistant/items';
 import type { ServerRequestParams } from '../assistant/protocol';
 import { Chat } from './Chat';
 import { button, doing, press, showWithAssistant, typeInto } from './testing';
-import { showItem } from './transcript/jump';
+import { showItem } from '../assistant/jump';
+import { settingsRoute } from '../lib/navigation';
 
 const ELICITATION = 'mcpServer/elicitation/request';
 const threadId = 't1';
@@ -38,6 +39,16 @@ test('Enter sends, but not with Shift or while an input method composes', async 
     await doing(() => fireEvent.keyDown(screen.getByLabelText('消息'), { key: 'Enter', ...key }));
     expect(agent.sent('turn/start')).toHaveLength(sent);
   }
+});
+
+test("a started chat's folder cannot be changed, and its button shows that", async () => {
+  const { store } = await showWithAssistant(<Chat />);
+  const folder = () => screen.getByTitle(/^(工作目录|这个会话的工作目录已固定)：/);
+  expect(folder()).toHaveProperty('disabled', false);
+  expect(folder().querySelector('.lucide-folder-lock')).toBeNull();
+  await doing(() => store.send('开始'));
+  expect(folder()).toHaveProperty('disabled', true);
+  expect(folder().querySelector('.lucide-folder-lock')).not.toBeNull();
 });
 
 test('a form waits for its required fields and stays open when a secret cannot be sent', async () => {
@@ -120,6 +131,36 @@ test('a picture that was redrawn under the same name shows anew in the next answ
   await doing(() => (onDisk = 'data:image/png;base64,new'));
   await complete({ type: 'agentMessage', id: 'second', text: '![改过的](/chart.png)' });
   expect(await screen.findByAltText('改过的')).toHaveProperty('src', onDisk);
+});
+
+test('what the chat says of desktop control holds on Windows, and names the stop that the composer has', async () => {
+  const { ask, complete } = await busyThread();
+  const foreign = /macOS|Ctrl|Alt|Esc|系统设置|开关|屏幕录制|辅助功能|输入监控|状态卡片|重启/;
+  const stop = '点输入框右下角的「停止」（方块按钮）';
+  const card = (title: string) => screen.getByText(title).closest('section')!;
+  const failed = (id: string, server: string, message: string) =>
+    complete({ type: 'mcpToolCall', id, server, tool: 'click', status: 'failed', error: { message } });
+
+  await ask(ELICITATION, { serverName: 'computer', message: 'Allow the server to run tool "click"?' });
+  expect(card('允许助手操作这台电脑吗？').textContent).not.toMatch(foreign);
+  expect(card('允许助手操作这台电脑吗？').textContent).toContain(stop);
+  button('停止');
+  await press('开始操作');
+
+  // A browser that is refused has nothing to do with a permission of the desktop.
+  await failed('b', 'playwright', 'Automation permission denied');
+  expect(screen.queryByText('桌面操控没有权限做这一步')).toBeNull();
+  await failed('c', 'computer', 'Accessibility permission not granted');
+  const refused = card('桌面操控没有权限做这一步');
+  expect(refused.textContent).not.toMatch(foreign);
+  expect(refused.textContent).toContain('读不到窗口信息');
+  expect([...refused.querySelectorAll('button')].map((shown) => shown.textContent)).toEqual(['去检查']);
+  await press('去检查');
+  expect(settingsRoute.get()).toMatchObject({ page: 'computer' });
+
+  await failed('d', 'computer', 'stopped_by_user');
+  expect(card('桌面操控在这个会话里停了').textContent).not.toMatch(foreign);
+  expect(card('桌面操控在这个会话里停了').textContent).toContain(stop);
 });
 
 test('restoring desktop control warns first when it would interrupt other threads', async () => {

@@ -4,9 +4,9 @@ import { useState } from 'react';
 import { native } from '../bridge';
 import { baseName } from '../lib/paths';
 import { useAction } from '../lib/useAction';
-import { openPath } from './links';
+import { openPath } from '../lib/links';
 import styles from './Picture.module.css';
-import { usePicture } from './pictures';
+import { usePicture } from '../lib/pictures';
 
 export function RemotePicture({ url, alt = '' }: { url: string; alt?: string }) {
   return <img className={styles.picture} src={url} alt={alt} referrerPolicy="no-referrer" />;

@@ -1,5 +1,5 @@
 import type { Skill } from '../bridge';
-import { usePicture } from '../chat/pictures';
+import { usePicture } from '../lib/pictures';
 import { firstCharacters } from '../lib/text';
 import styles from './Avatar.module.css';
 import { expertName } from './state';

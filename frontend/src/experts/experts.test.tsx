@@ -168,6 +168,18 @@ test('the import dialog takes a code key by key, and does not offer what the use
   await type('2qmx');
   expect(called('assistant_skill_code_lookup')).toEqual([{ code: '7K2-QMX' }]);
   screen.getByText('这是你自己分享出去的专家，本机已经有了。');
+  expect(screen.queryByText(/只导入你信任的人/)).toBeNull();
+});
+
+test("the import dialog's trust warning stands beside its button, outside the part that scrolls", async () => {
+  await showWithAssistant(
+    <ImportDialog />,
+    library([], { assistant_skill_code_lookup: () => ({ mine: false, meta: REPORTER }) }),
+  );
+  for (const value of '7K2QMX')
+    await doing(() => fireEvent.input(document.activeElement!, { target: { value } }));
+  const footer = screen.getByRole('button', { name: /^导入「/ }).closest('footer');
+  expect(footer?.textContent).toMatch(/只导入你信任的人分享的专家/);
 });
 
 test('the share dialog tries again after a failure, and asks before it revokes the code', async () => {

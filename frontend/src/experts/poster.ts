@@ -2,7 +2,7 @@
 // It leaves the program, so it has colours and fonts of its own.
 import appIcon from '../../icon.svg';
 import type { Share, Skill } from '../bridge';
-import { readPicture } from '../chat/pictures';
+import { readPicture } from '../lib/pictures';
 import { drawCovering, loadImage } from '../lib/images';
 import { qrOutline } from '../lib/qr';
 import { firstCharacters } from '../lib/text';

@@ -17,6 +17,11 @@ function pictureUrl(base64: string): string | null {
   return small ? `data:image/png;base64,${base64}` : null;
 }
 
+/** The front matter that opens the instructions is for the agent; a person reads the method after it. */
+const FRONT_MATTER = /^\s*---[ \t]*\r?\n(?:.*\r?\n)*?---[ \t]*(?:\r?\n|$)/;
+
+const methodOf = (instructions: string) => instructions.replace(FRONT_MATTER, '').trim();
+
 export function readSharedExpert(answer: unknown) {
   const shared = asRecord(answer);
   const meta = asRecord(shared.meta);
@@ -27,7 +32,7 @@ export function readSharedExpert(answer: unknown) {
     summary: asText(meta.summary),
     triggers: asStrings(meta.triggers),
     picture: pictureUrl(asText(shared.avatar_b64)),
-    method: asText(shared.skill_md),
+    method: methodOf(asText(shared.skill_md)),
     fromUser: asText(shared.from_user),
     expiresAt: asText(shared.expires_at),
     /** The user shared it themselves. */

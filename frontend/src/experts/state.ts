@@ -87,3 +87,8 @@ export const expertSavedFrom = (skills: Skill[], threadId: string) =>
 /** A slug may be any word, "constructor" too. */
 export const workOn = ({ expertWork }: ExpertState, slug: string) =>
   Object.hasOwn(expertWork, slug) ? expertWork[slug] : undefined;
+
+// The store keeps this slice in its snapshot.
+declare module '../assistant/state' {
+  interface AssistantState extends ExpertState {}
+}

@@ -62,3 +62,12 @@ test('a new person is told of the colleagues, and an update keeps the person', (
     '做的事不变。（关键词：1、2、3、4、5、6）\n\n只输出',
   );
 });
+
+test.each([
+  ['---\nname: zhou\ndescription: |\n  何时激活：写周报\n---\n# 周报\n\n## 步骤', '# 周报\n\n## 步骤'],
+  ['\n---\r\nname: zhou\r\n---\r\n正文', '正文'],
+  ['# 没有前言\n---\n分隔线下面', '# 没有前言\n---\n分隔线下面'],
+  ['---\nname: 没写完', '---\nname: 没写完'],
+])('a shared expert shows its method without the front matter (%#)', (skill_md, method) => {
+  expect(readSharedExpert({ skill_md }).method).toBe(method);
+});

@@ -1,5 +1,6 @@
 // Wording that several of the experts' screens share.
 import type { Skill } from '../bridge';
+import { calendarDate } from '../lib/time';
 import { expertName } from './state';
 
 export const EXPERT_GONE = '这位专家已经删了';
@@ -11,8 +12,8 @@ export const methodsUsed = (experts: Skill[]) =>
 /** Follows "提炼中…"; empty until the model has begun. */
 export const writtenSoFar = (chars: number) => (chars > 0 ? ` 已写 ${chars.toLocaleString('zh-CN')} 字` : '');
 
-/** "11 月 3 日前有效"; empty for a time that cannot be read. */
+/** "11月3日前有效"; empty for a time that cannot be read. */
 export function validUntil(expiry: string): string {
-  const date = new Date(expiry);
-  return Number.isNaN(date.getTime()) ? '' : `${date.getMonth() + 1} 月 ${date.getDate()} 日前有效`;
+  const at = Date.parse(expiry);
+  return Number.isNaN(at) ? '' : `${calendarDate(at)}前有效`;
 }

@@ -5,3 +5,9 @@ export const baseName = (path: string) => path.split(/[\\/]/).findLast(Boolean) 
 
 /** Without its dot and in lower case; empty when there is none. */
 export const extensionOf = (name: string) => /.\.([^./\\]+)$/.exec(name)?.[1]?.toLowerCase() ?? '';
+
+/** `name` inside `folder`, joined with the separator that the folder already uses. */
+export const childPath = (folder: string, name: string) => {
+  const separator = folder.includes('\\') ? '\\' : '/';
+  return `${folder.replace(/[\\/]+$/, '')}${separator}${name}`;
+};

@@ -1,5 +1,6 @@
 // The status snapshot of the native side, polled by the main window.
 import { native, type StatusSnapshot } from '../bridge';
+import { errorText } from './errors';
 import { createStore } from './store';
 
 const POLL_MS = 1000;
@@ -41,6 +42,8 @@ export const initialStatus: StatusSnapshot = {
 };
 
 export const statusStore = createStore(initialStatus);
+/** Why reading the status failed, until it is read again. */
+export const statusFailure = createStore<string | null>(null);
 
 /** Reads the status now. Fields that did not change keep their identity, so an idle window never redraws. */
 export async function refresh(): Promise<void> {
@@ -52,8 +55,10 @@ export async function refresh(): Promise<void> {
       ([key, value]) => JSON.stringify(value) !== JSON.stringify(current[key as keyof StatusSnapshot]),
     );
     if (changed.length > 0) statusStore.patch(Object.fromEntries(changed));
+    statusFailure.set(null);
   } catch (error) {
     console.error('get_status failed', error);
+    statusFailure.set(errorText(error));
   }
 }
 

@@ -21,26 +21,30 @@ export function daysAway(at: number, now = Date.now()): number {
   return Math.round((midnight(at) - midnight(now)) / DAY);
 }
 
-/** "11月3日". */
-export function monthAndDay(at: number): string {
+/*
+ * The one rule for a date on a screen. A day near today is named: "今天", "昨天", "明天". Any other day
+ * is "12月29日", with the year in front when it is not this year: "2025年12月29日". A time of day
+ * follows the day after a space: "今天 18:00", "12月29日 09:15". A text that is kept, and so read on
+ * another day, never names a day by its distance from today: it uses `calendarDate` or `stamp`.
+ */
+
+/** "12月29日", or "2025年12月29日" outside the year of `now`. */
+export function calendarDate(at: number, now = Date.now()): string {
   const date = new Date(at);
-  return `${date.getMonth() + 1}月${date.getDate()}日`;
+  const year = date.getFullYear() === new Date(now).getFullYear() ? '' : `${date.getFullYear()}年`;
+  return `${year}${date.getMonth() + 1}月${date.getDate()}日`;
 }
 
-/** "11/3". */
-export function shortDate(at: number): string {
-  const date = new Date(at);
-  return `${date.getMonth() + 1}/${date.getDate()}`;
+/** "今天", "昨天", "明天", or the calendar date. */
+export function dayText(at: number, now = Date.now()): string {
+  return { [-1]: '昨天', 0: '今天', 1: '明天' }[daysAway(at, now)] ?? calendarDate(at, now);
 }
 
-/** "11月3日 14:02". */
-export const dateAndTime = (at: number) => `${monthAndDay(at)} ${clockTime(at)}`;
+/** "今天 14:02", "明天 09:00" or "11月3日 14:02". */
+export const dayAndTime = (at: number, now = Date.now()) => `${dayText(at, now)} ${clockTime(at)}`;
 
-/** "今天 14:02", "昨天 14:02" or "11月3日 14:02". */
-export function pastTime(at: number, now = Date.now()): string {
-  const day = ['今天', '昨天'][-daysAway(at, now)];
-  return day ? `${day} ${clockTime(at)}` : dateAndTime(at);
-}
+/** "11月3日 14:02", whatever day it is now: for texts that are kept. */
+export const stamp = (at: number, now = Date.now()) => `${calendarDate(at, now)} ${clockTime(at)}`;
 
 /** "不到 1 秒", "4.2 秒", "42 秒" or "3 分 07 秒". */
 export function durationText(duration: number): string {
@@ -57,12 +61,12 @@ const AGE_UNITS = [
   { below: 35 * DAY, length: 7 * DAY, name: '周' },
 ];
 
-/** For a narrow list: "刚刚", "5分钟", "3小时", "2天", "4周", or the date as "11/3". */
+/** For a narrow list: "刚刚", "5分钟", "3小时", "2天", "4周", or the calendar date. */
 export function shortAge(at: number, now: number): string {
   const age = now - at;
   if (age < MINUTE) return '刚刚';
   const unit = AGE_UNITS.find(({ below }) => age < below);
-  return unit ? `${Math.floor(age / unit.length)}${unit.name}` : shortDate(at);
+  return unit ? `${Math.floor(age / unit.length)}${unit.name}` : calendarDate(at, now);
 }
 
 /** "刚刚", "5 分钟前", "3 小时前" or "40 天前". */
@@ -73,7 +77,7 @@ export function ageText(at: number, now: number): string {
   return age < DAY ? `${Math.floor(age / HOUR)} 小时前` : `${Math.floor(age / DAY)} 天前`;
 }
 
-/** "2026-11-03". */
+/** "2026-11-03": the value of a date field, never shown as text. */
 export function isoDate(at: number): string {
   const date = new Date(at);
   return `${date.getFullYear()}-${twoDigits(date.getMonth() + 1)}-${twoDigits(date.getDate())}`;

@@ -5,7 +5,9 @@ import { copyText } from '../lib/clipboard';
 import { showToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button, IconButton } from '../ui/Button';
+import { Disclosure } from '../ui/Disclosure';
 import { FailedState, LoadingState } from '../ui/ListState';
+import { RawText } from '../ui/RawText';
 import { SettingsGroup, SettingsRow, StatusMark } from '../ui/SettingsRows';
 import styles from './HealthPage.module.css';
 import { effortText, itemGroups, reportText, routeLevel, routeOutcome } from './healthText';
@@ -21,7 +23,7 @@ function Findings({ report }: { report: HealthReport }) {
     <>
       {itemGroups(report).map(([group, items]) => (
         <SettingsGroup key={group} title={group}>
-          {items.map(({ label, level, detail, hint }) => (
+          {items.map(({ label, level, detail, hint, cause }) => (
             <SettingsRow
               key={label}
               leading={<Mark level={level} />}
@@ -30,6 +32,11 @@ function Findings({ report }: { report: HealthReport }) {
                 <>
                   {detail}
                   {hint && <span className={styles.hint}>{hint}</span>}
+                  {cause && (
+                    <Disclosure summary="技术细节">
+                      <RawText>{cause}</RawText>
+                    </Disclosure>
+                  )}
                 </>
               }
             />

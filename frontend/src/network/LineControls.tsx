@@ -1,5 +1,7 @@
 // The three choices of the network panel: routing mode, how traffic is taken over, and the node.
-import { native, type RoutingMode, type StatusSnapshot } from '../bridge';
+import { useState } from 'react';
+import { native, type NodeDelay, type RoutingMode, type StatusSnapshot } from '../bridge';
+import { errorText } from '../lib/errors';
 import { changeSettings } from '../lib/settings';
 import { refresh } from '../lib/status';
 import { showToast, toastFailure } from '../lib/toast';
@@ -69,9 +71,30 @@ export function TakeoverControl({ status }: { status: StatusSnapshot }) {
   );
 }
 
+/** What a delay test found among the nodes, in one line. */
+export function latencyResult(nodes: NodeDelay[], delays: Record<string, number>): string {
+  const answered = nodes
+    .filter(({ name }) => Object.hasOwn(delays, name))
+    .sort((a, b) => delays[a.name]! - delays[b.name]!);
+  const fastest = answered[0];
+  if (!fastest) return `测速完成：${nodes.length} 条线路都没有响应`;
+  const silent = nodes.length - answered.length;
+  const rest = silent > 0 ? `，${silent} 条没有响应` : `，${nodes.length} 条都能用`;
+  return `测速完成：最快的是 ${fastest.name}（${delays[fastest.name]} ms）${rest}`;
+}
+
 export function NodeControl({ status }: { status: StatusSnapshot }) {
   const connected = status.phase === 'connected';
-  const [test, testing] = useAction(() => native.testLatency().then(refresh));
+  const [result, setResult] = useState<string | null>(null);
+  const [test, testing] = useAction(
+    async () => {
+      setResult(null);
+      const delays = await native.testLatency();
+      setResult(latencyResult(status.nodes, delays));
+      await refresh();
+    },
+    (error) => setResult(`测速没有完成：${errorText(error)}`),
+  );
   const testLink = (
     <Button variant="link" disabled={testing} onClick={test}>
       {testing ? '测速中…' : '测速'}
@@ -92,6 +115,11 @@ export function NodeControl({ status }: { status: StatusSnapshot }) {
           </option>
         ))}
       </Select>
+      {connected && result && (
+        <p role="status" className={styles.result}>
+          {result}
+        </p>
+      )}
     </PanelSection>
   );
 }

@@ -6,7 +6,7 @@ import { refresh, statusStore } from '../lib/status';
 import { useStore } from '../lib/store';
 import { showToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
-import { useSettings } from '../settings/useSettings';
+import { useSettings } from '../lib/useSettings';
 import { Button } from '../ui/Button';
 import { Form } from '../ui/Form';
 import { TextInput } from '../ui/Input';

@@ -1,7 +1,7 @@
 import { native, type StatusSnapshot } from '../bridge';
 import { refresh, statusStore } from '../lib/status';
 import { useStore } from '../lib/store';
-import { ageText, isoDate } from '../lib/time';
+import { ageText, calendarDate } from '../lib/time';
 import { showToast, toastFailure } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { useNow } from '../lib/useNow';
@@ -42,7 +42,7 @@ function SyncFoot({ status: { profile, syncing } }: { status: StatusSnapshot }) 
   const expiry = Date.parse(profile?.expires_at ?? '');
   return (
     <footer className={styles.foot}>
-      <span title={Number.isNaN(expiry) ? undefined : `到期 ${isoDate(expiry)}`}>
+      <span title={Number.isNaN(expiry) ? undefined : `${calendarDate(expiry)}到期`}>
         {running ? '正在同步…' : lastSync}
       </span>
       <Button variant="link" disabled={running} onClick={sync}>

@@ -13,8 +13,8 @@ export const routeLevel = ({ ok }: RouteCheck): HealthLevel => (ok ? 'ok' : 'war
 export const routeOutcome = ({ ok, actual, expect }: RouteCheck) =>
   ok ? actual : `${actual}（预期${expect}）`;
 
-const itemLine = ({ level, label, detail, hint }: HealthItem) =>
-  `${MARKS[level]} ${label}：${detail}${hint && `（${hint}）`}`;
+const itemLine = ({ level, label, detail, hint, cause }: HealthItem) =>
+  `${MARKS[level]} ${label}：${detail}${hint && `（${hint}）`}${cause && `\n    ${cause}`}`;
 
 const routeLine = (route: RouteCheck) =>
   `${MARKS[routeLevel(route)]} ${route.host} → ${routeOutcome(route)} [${route.rule}]`;

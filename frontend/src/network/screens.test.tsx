@@ -6,6 +6,7 @@ import { fakeShell } from '../bridge/testing';
 import { initialStatus, statusStore } from '../lib/status';
 import { toastStore } from '../lib/toast';
 import { ConnectionPill } from './ConnectionPill';
+import { NodeControl } from './LineControls';
 import { NetworkPage } from './NetworkPage';
 import { signedIn } from './testing';
 import { UpdateBanner } from './UpdateBanner';
@@ -64,4 +65,26 @@ test('an outdated program says so when the version it needs is not out yet', asy
   show(<UpdateBanner />, signedIn({ outdated: true }), { check_update: () => initialStatus.update });
   fireEvent.click(screen.getByText('检查更新'));
   await waitFor(() => expect(toastStore.get()).toBe('服务端要求的版本还没有发布，请联系管理员'));
+});
+
+test('a delay test says what it found beside its button', async () => {
+  const nodes = [
+    { name: '东京 01', delay: null },
+    { name: '香港 02', delay: null },
+    { name: '新加坡', delay: null },
+  ];
+  let answer: () => unknown = () => ({ '东京 01': 120, '香港 02': 45, AUTO: 45 });
+  show(
+    <NodeControl status={signedIn({ phase: 'connected', nodes })} />,
+    signedIn({ phase: 'connected', nodes }),
+    {
+      test_latency: () => answer(),
+    },
+  );
+  fireEvent.click(screen.getByText('测速'));
+  await screen.findByText('测速完成：最快的是 香港 02（45 ms），1 条没有响应');
+
+  answer = () => Promise.reject('内核 API 超时');
+  fireEvent.click(screen.getByText('测速'));
+  await screen.findByText('测速没有完成：内核 API 超时');
 });

@@ -35,9 +35,16 @@ test('the copied health report groups its items and names what is off', () => {
     summary: '有 1 项问题会影响使用',
     duration_ms: 1840,
     items: [
-      { group: '基础', label: '账号', level: 'ok', detail: '好', hint: '' },
-      { group: 'DNS', label: 'a.example', level: 'fail', detail: '解析超时', hint: '重连' },
-      { group: '基础', label: '内核', level: 'warn', detail: '旧', hint: '' },
+      { group: '基础', label: '账号', level: 'ok', detail: '好', hint: '', cause: '' },
+      {
+        group: 'DNS',
+        label: 'a.example',
+        level: 'fail',
+        detail: '解析失败',
+        hint: '重连',
+        cause: 'Host not found',
+      },
+      { group: '基础', label: '内核', level: 'warn', detail: '旧', hint: '', cause: '' },
     ],
     routes: [{ host: 'a.example', expect: '走代理', actual: '直连', rule: 'final', ok: false }],
     nodes: [
@@ -52,7 +59,8 @@ test('the copied health report groups its items and names what is off', () => {
 ✓ 账号：好
 ! 内核：旧
 — DNS —
-✕ a.example：解析超时（重连）
+✕ a.example：解析失败（重连）
+    Host not found
 
 — 分流抽样 —
 ! a.example → 直连（预期走代理） [final]

@@ -4,8 +4,9 @@ import { folderForm, isValidFolder } from '../assistant/folders';
 import type { ThreadSummary } from '../assistant/protocol';
 import { defaultFolder, folderName, threadSummary, threadTitle } from '../assistant/selectors';
 import type { SearchHit } from '../bridge';
+import { readableText } from '../lib/markdown';
 import { expertName } from '../experts/state';
-import { ageText, DAY, monthAndDay } from '../lib/time';
+import { ageText, calendarDate, DAY } from '../lib/time';
 import { describeSchedule } from '../tasks/scheduleTexts';
 import { matches, type Marked, type Row, type Search } from './rows';
 
@@ -23,7 +24,7 @@ export function chatRows({ query, state, now }: Search): Row[] {
         key: thread.id,
         icon: MessageSquare,
         title: threadTitle(thread),
-        side: `${folderName(state, folder)} · ${now - at < WEEK ? ageText(at, now) : monthAndDay(at)}`,
+        side: `${folderName(state, folder)} · ${now - at < WEEK ? ageText(at, now) : calendarDate(at, now)}`,
         run: (store) => store.openThread(thread.id),
       };
     });
@@ -69,10 +70,19 @@ export const taskRows = ({ query, state }: Search): Row[] =>
       run: (store) => store.openTaskDetail(id),
     }));
 
+/** Private-use characters around the match, which no Markdown reads as a mark. */
+const MATCH_START = '\uE000';
+const MATCH_END = '\uE001';
+
+/** The snippet as a person reads it, with the match still marked, unless its marks took the match with them. */
 function markedSnippet({ snippet, start, len }: SearchHit): Marked {
   const characters = [...snippet];
   const part = (from: number, to?: number) => characters.slice(from, to).join('');
-  return [part(0, start), part(start, start + len), part(start + len)];
+  const text = readableText(
+    part(0, start) + MATCH_START + part(start, start + len) + MATCH_END + part(start + len),
+  );
+  const [before = '', match = '', after] = text.split(/[\uE000\uE001]/);
+  return after === undefined ? [before + match, '', ''] : [before, match, after];
 }
 
 export const contentRows = ({ state, hits }: Search): Row[] =>

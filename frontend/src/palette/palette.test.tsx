@@ -85,6 +85,16 @@ test('the text of conversations is searched for the latest query only', async ()
   expect(document.querySelector('mark')!.textContent).toBe('报');
 });
 
+test('a found text reads as a person reads it, with the match still marked', async () => {
+  const snippet = '…# 汇总 | 地区 | 销售额 | |:--|--:| | 华东 | **61.2** 万 | - 见 [附表](附表.xlsx)…';
+  const start = [...snippet].indexOf('华');
+  await openPalette(() => [{ thread_id: 't3', role: 'assistant', snippet, start, len: 2, hits: 1 }]);
+  await type('华东');
+  const found = screen.getByRole('option').querySelector('small')!;
+  expect(found.textContent).toBe('…汇总 地区 销售额 华东 61.2 万 见 附表…');
+  expect(found.querySelector('mark')!.textContent).toBe('华东');
+});
+
 test('the shortcut closes the palette, and does not open it over a dialog', async () => {
   const { store } = await openPalette();
   shortcut();

@@ -1,4 +1,5 @@
 import { Check, Smartphone } from 'lucide-react';
+import { useState } from 'react';
 import { useNow } from '../lib/useNow';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
@@ -89,10 +90,17 @@ interface PairingDialogProps {
   onClose: () => void;
 }
 
+/** Named by the phones there were when it opened: the phone that it pairs must not rename it. */
+function useTitle({ status }: Pairing): string {
+  const [title, setTitle] = useState<string | null>(null);
+  if (status && title === null) setTitle(status.phones.length ? '配对新手机' : '连接手机');
+  return title ?? '连接手机';
+}
+
 export function PairingDialog({ autoEnable = false, onClose }: PairingDialogProps) {
   const pairing = usePairing(autoEnable);
   return (
-    <Dialog title={pairing.status?.phones.length ? '配对新手机' : '连接手机'} size="small" onClose={onClose}>
+    <Dialog title={useTitle(pairing)} size="small" onClose={onClose}>
       <Stage pairing={pairing} onClose={onClose} />
     </Dialog>
   );

@@ -58,6 +58,15 @@ it('switches remote control on for the pairing, and leaves it on for a paired ph
   screen.getByLabelText('核对数字 012 345');
   await press('数字一样，允许');
   await screen.findByText('已经连上「小王的手机」');
+  await announce({
+    phones: [{ id: 'p', name: '小王的手机', paired_at: 1, last_seen: 1, online: true, connected: true }],
+  });
+  // The phone that has just joined does not rename the pairing under way.
+  screen.getByRole('dialog', { name: '连接手机' });
+  console.log(
+    'DIALOGS',
+    screen.getAllByRole('dialog').map((d) => d.getAttribute('aria-label')),
+  );
   await press('完成');
   expect(status.enabled).toBe(true);
 }, 60_000);

@@ -1,6 +1,6 @@
 // What the screens say about phones and the relay. Stored times are in seconds, `now` in milliseconds.
 import type { PairedPhone, RemoteStatus } from '../bridge';
-import { ageText, twoDigits } from '../lib/time';
+import { ageText, calendarDate, twoDigits } from '../lib/time';
 import { connectedPhones } from './status';
 
 export const secondsLeft = (expires: number, now: number) => Math.max(0, expires - Math.floor(now / 1000));
@@ -17,7 +17,7 @@ export const lastSeen = ({ last_seen }: PairedPhone) =>
 export function phoneLine(phone: PairedPhone): string {
   if (phone.connected) return '正连着这台电脑';
   if (phone.online) return '在线，正在建立加密连接…';
-  return `${lastSeen(phone)} · ${new Date(phone.paired_at * 1000).toLocaleDateString('zh-CN')} 配对`;
+  return `${lastSeen(phone)} · ${calendarDate(phone.paired_at * 1000)}配对`;
 }
 
 export const namesOf = (phones: PairedPhone[]) => phones.map(({ name }) => name).join('、');

@@ -6,7 +6,7 @@ import { errorText } from '../lib/errors';
 import { sessionCalls } from './calls';
 import { sessionLabel } from './id';
 import { createMirror, type Mirror } from './mirror';
-import type { SessionAddress, SessionCall, SessionState } from './protocol';
+import { windowEvents, type SessionAddress, type SessionCall, type SessionState } from './protocol';
 
 const SIGNED_OUT = '主界面已经退出登录了。到主界面重新登录以后，再从这里打开。';
 
@@ -20,7 +20,7 @@ interface Session extends SessionAddress {
 
 /** The window may have closed meanwhile. */
 const send = (label: string, state: SessionState) =>
-  void events.sessionState.emitTo(label, state).catch(() => {});
+  void windowEvents.sessionState.emitTo(label, state).catch(() => {});
 
 export function hostSessionWindows(core: Core) {
   const sessions = new Map<string, Session>();
@@ -94,15 +94,15 @@ export function hostSessionWindows(core: Core) {
       (value) => ({ ok: true, value }),
       (error) => ({ ok: false, error: errorText(error) }),
     );
-    await events.sessionReply.emitTo(call.label, { id: call.id, ...outcome }).catch(() => {});
+    await windowEvents.sessionReply.emitTo(call.label, { id: call.id, ...outcome }).catch(() => {});
   }
 
   // Never ended: after a sign-out, greetings and calls still need their answer.
   const listen = () =>
     Promise.all([
-      events.sessionHello.listen(greet),
-      events.sessionCall.listen(serve),
-      events.sessionWatch.listen(({ label, watching }) => {
+      windowEvents.sessionHello.listen(greet),
+      windowEvents.sessionCall.listen(serve),
+      windowEvents.sessionWatch.listen(({ label, watching }) => {
         const session = sessions.get(label);
         if (session) session.watching = watching;
         publishWatching();
@@ -119,7 +119,7 @@ export function hostSessionWindows(core: Core) {
   core.on('opened', async () => {
     signedIn = true;
     await (listening ??= listen());
-    await events.sessionHostReady.emit(null);
+    await windowEvents.sessionHostReady.emit(null);
   });
   core.on('closing', () => {
     signedIn = false;

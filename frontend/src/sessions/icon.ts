@@ -1,6 +1,6 @@
 // A session's icon: its expert's picture or its initial, with the application's icon in the corner.
 import appIcon from '../../icon.svg';
-import { readPicture } from '../chat/pictures';
+import { readPicture } from '../lib/pictures';
 import { initialOf } from '../experts/Avatar';
 import { drawCovering, loadImage } from '../lib/images';
 

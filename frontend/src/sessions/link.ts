@@ -1,10 +1,9 @@
 // A session window's line to the main window: greeting it, calling it, and knowing whether it answers.
-import { events } from '../bridge';
 import { onAttentionChange, windowIsWatched } from '../lib/attention';
 import { createStore } from '../lib/store';
 import { MINUTE, SECOND } from '../lib/time';
 import { sessionLabel } from './id';
-import type { SessionReply, SessionState } from './protocol';
+import { windowEvents, type SessionReply, type SessionState } from './protocol';
 
 const MAIN = 'main';
 const GREETING_INTERVAL = SECOND;
@@ -32,7 +31,7 @@ export function createLink(tid: string, onState: (state: SessionState) => void) 
     awaited.set(id, ({ ok, value, error }) =>
       ok ? resolve(value) : reject(new Error(error || '主界面没办成')),
     );
-    events.sessionCall.emitTo(MAIN, { ...address, id, method, args }).catch(reject);
+    windowEvents.sessionCall.emitTo(MAIN, { ...address, id, method, args }).catch(reject);
     return promise.finally(() => {
       clearTimeout(timer);
       awaited.delete(id);
@@ -46,13 +45,13 @@ export function createLink(tid: string, onState: (state: SessionState) => void) 
     }
     clearTimeout(greetingTimer);
     greetingTimer = setTimeout(greet, GREETING_INTERVAL, count + 1);
-    events.sessionHello.emitTo(MAIN, address).catch(() => {});
+    windowEvents.sessionHello.emitTo(MAIN, address).catch(() => {});
   }
 
   function reportWatching() {
     if (status.get().state !== 'ready') return;
     const watching = windowIsWatched();
-    events.sessionWatch.emitTo(MAIN, { ...address, watching }).catch(() => {});
+    windowEvents.sessionWatch.emitTo(MAIN, { ...address, watching }).catch(() => {});
     if (watching) call('markRead').catch(() => {});
   }
 
@@ -76,9 +75,9 @@ export function createLink(tid: string, onState: (state: SessionState) => void) 
     start(): () => void {
       const unwatch = onAttentionChange(reportWatching);
       const listening = Promise.all([
-        events.sessionState.listen(take),
-        events.sessionReply.listen((reply) => awaited.get(reply.id)?.(reply)),
-        events.sessionHostReady.listen(() => greet()),
+        windowEvents.sessionState.listen(take),
+        windowEvents.sessionReply.listen((reply) => awaited.get(reply.id)?.(reply)),
+        windowEvents.sessionHostReady.listen(() => greet()),
       ]);
       void listening.then(() => greet());
       return () => {

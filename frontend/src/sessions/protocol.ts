@@ -3,6 +3,7 @@
 import type { Item } from '../assistant/items';
 import type { ThreadSummary } from '../assistant/protocol';
 import type { AssistantState, ThreadState } from '../assistant/state';
+import { event } from '../bridge';
 
 export interface SessionAddress {
   label: string;
@@ -50,3 +51,13 @@ export interface SessionState {
   /** Why the thread cannot be shown. */
   missing?: string | null;
 }
+
+/** What the windows send one another. The native side only passes them on. */
+export const windowEvents = {
+  sessionHello: event<SessionAddress>('session://hello'),
+  sessionState: event<SessionState>('session://state'),
+  sessionCall: event<SessionCall>('session://call'),
+  sessionReply: event<SessionReply>('session://reply'),
+  sessionWatch: event<SessionAddress & { watching: boolean }>('session://watch'),
+  sessionHostReady: event('session://host-ready'),
+};

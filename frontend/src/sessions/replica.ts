@@ -3,7 +3,7 @@ import { createAttachments } from '../assistant/attachments';
 import { createComposer, type Choices } from '../assistant/composer';
 import { APPROVAL_MODES } from '../assistant/modes';
 import type { ThreadSummary } from '../assistant/protocol';
-import { initialState, type AssistantState } from '../assistant/state';
+import type { AssistantState } from '../assistant/state';
 import type { AssistantStore, TurnOperations } from '../assistant/store';
 import { createStreams } from '../assistant/streams';
 import { native } from '../bridge';
@@ -27,8 +27,8 @@ function choicesFor(threadId: string, defaults: Choices): Choices {
   };
 }
 
-function createMirroredState(threadId: string) {
-  const store = createStore<AssistantState>({ ...initialState(), activeId: threadId, artifactsOpen: false });
+function createMirroredState(threadId: string, initial: AssistantState) {
+  const store = createStore<AssistantState>({ ...initial, activeId: threadId, artifactsOpen: false });
   const streams = createStreams();
   const patchThread = createThreadCopy(streams);
   const host = { othersBusy: 0, threads: [] as ThreadSummary[], summary: null as ThreadSummary | null };
@@ -67,8 +67,12 @@ function forwardingTheRest(
   }) as unknown as AssistantStore;
 }
 
-export function createReplica(threadId: string): { store: AssistantStore; link: Link } {
-  const { store, streams, take, othersBusy } = createMirroredState(threadId);
+/** `initial` is the main window's first snapshot, before the host's state arrives. */
+export function createReplica(
+  threadId: string,
+  initial: AssistantState,
+): { store: AssistantStore; link: Link } {
+  const { store, streams, take, othersBusy } = createMirroredState(threadId, initial);
   const link = createLink(threadId, take);
 
   async function forward(method: string, ...args: unknown[]) {

@@ -1,7 +1,9 @@
 // @vitest-environment jsdom
 import { expect, onTestFinished, test, vi } from 'vitest';
 import { threadState } from '../assistant/selectors';
+import { initialAssistantState } from '../app/assistantStore';
 import { settled, startAssistant } from '../assistant/testing';
+import type { EventName } from '../bridge/contract';
 import { fakeShell } from '../bridge/testing';
 import { toastStore } from '../lib/toast';
 import type { SessionState } from './protocol';
@@ -10,7 +12,7 @@ import { createReplica } from './replica';
 const SIGNED_OUT = '主界面已经退出登录了。到主界面重新登录以后，再从这里打开。';
 
 async function openWindow(threadId: string) {
-  const { store, link } = createReplica(threadId);
+  const { store, link } = createReplica(threadId, initialAssistantState());
   onTestFinished(link.start());
   await settled();
   return { replica: store, link, mirrored: () => threadState(store.get(), threadId) };
@@ -24,7 +26,7 @@ async function bothWindows() {
   main.shell.shell.emitTo = async (_label, event, payload) => {
     if (event === 'session://state') pushed.push(payload as SessionState);
     await Promise.resolve();
-    main.shell.deliver(event, JSON.parse(JSON.stringify(payload)));
+    main.shell.deliver(event as EventName, JSON.parse(JSON.stringify(payload)));
   };
   await main.store.send('你好');
   return { ...main, pushed, ...(await openWindow('t1')) };

@@ -2,7 +2,7 @@ import { useAssistant, useAssistantStore } from '../assistant/context';
 import { showToast } from '../lib/toast';
 import { SettingsGroup, SettingsRow } from '../ui/SettingsRows';
 import { Switch } from '../ui/Switch';
-import { useSettings } from './useSettings';
+import { useSettings } from '../lib/useSettings';
 
 function DebugRow() {
   const store = useAssistantStore();

@@ -71,7 +71,7 @@ export const SETTINGS_PAGES: SettingsPage[] = [
     label: '助手',
     icon: Bot,
     keywords: 'api key 模型 接口 组件 node codex 生图',
-    Page: lazyNamed(() => import('../chat/setup/AssistantPage'), 'AssistantPage'),
+    Page: lazyNamed(() => import('../setup/AssistantPage'), 'AssistantPage'),
   },
   {
     id: 'skills',
@@ -103,7 +103,7 @@ export const SETTINGS_PAGES: SettingsPage[] = [
     label: '电脑操控',
     icon: MousePointerClick,
     keywords: '桌面 应用 白名单 黑名单 权限 辅助功能 屏幕录制 光标 指针 浏览器',
-    Page: lazyNamed(() => import('../chat/setup/ComputerPage'), 'ComputerPage'),
+    Page: lazyNamed(() => import('../setup/ComputerPage'), 'ComputerPage'),
   },
   {
     id: 'network',

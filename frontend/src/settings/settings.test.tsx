@@ -5,7 +5,7 @@ import { fakeShell } from '../bridge/testing';
 import { toastStore } from '../lib/toast';
 import { findPages } from './pages';
 import { SettingsWindow } from './SettingsWindow';
-import { useSettings } from './useSettings';
+import { useSettings } from '../lib/useSettings';
 
 vi.mock('./AboutPage', () => ({
   AboutPage() {

@@ -71,12 +71,13 @@ function FileSummary({ prepared: { files, bytes, skipped } }: { prepared: Prepar
   );
 }
 
+/** Of the data that visitors send in through the pages, such as sign-ups: who may read which. */
 function Audience({ who, sets }: { who: string; sets: string[] }) {
   if (sets.length === 0) return null;
   return (
     <p className={styles.line}>
+      网页收到的{sets.join('、')}
       <span className={styles.side}>{who}</span>
-      {sets.join('、')}
     </p>
   );
 }
@@ -96,7 +97,10 @@ export function PublishPlan({ prepared, site, publicSets }: PublishCheck & { pub
         {site && <SiteLink url={site.url} />}
       </p>
       <Audience who="访客也能看" sets={publicSets} />
-      <Audience who="只有你能看" sets={prepared.sets.filter((set) => !publicSets.includes(set))} />
+      <Audience
+        who="只有你能看，访客看不到"
+        sets={prepared.sets.filter((set) => !publicSets.includes(set))}
+      />
     </div>
   );
 }

@@ -4,7 +4,7 @@ import { folderOf } from '../assistant/selectors';
 import type { AssistantState, Question } from '../assistant/state';
 import { toolSuccess } from '../assistant/tools/tool';
 import { native, type SiteFile } from '../bridge';
-import { resolveLink } from '../chat/links';
+import { resolveLink } from '../lib/links';
 import { readPublishCall } from './publishTool';
 import { deletedResult, failedResult, NOTHING_TO_DELETE, publishedResult } from './results';
 import { siteLink, siteOfThread } from './site';
@@ -35,7 +35,10 @@ async function unpublish(threadId: string, siteId: string | undefined) {
   return deletedResult(site.url);
 }
 
-export function createSites(core: Core): SiteOperations {
+/** What createSites uses of the store. */
+type SitesCore = Pick<Core, 'answer' | 'get' | 'patch' | 'thread'>;
+
+export function createSites(core: SitesCore): SiteOperations {
   const runs = new Map<number, Promise<void>>();
 
   async function carryOut({ threadId, params }: Question, options: PublishOptions) {
@@ -67,4 +70,9 @@ export function createSites(core: Core): SiteOperations {
       return runs.get(question.key);
     },
   };
+}
+
+// Screens ask these of the store.
+declare module '../assistant/store' {
+  interface AssistantStore extends SiteOperations {}
 }

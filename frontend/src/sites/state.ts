@@ -6,3 +6,8 @@ export interface SiteState {
 }
 
 export const initialSiteState: SiteState = { publishing: [] };
+
+// The store keeps this slice in its snapshot.
+declare module '../assistant/state' {
+  interface AssistantState extends SiteState {}
+}

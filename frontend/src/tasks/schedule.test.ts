@@ -95,16 +95,17 @@ test.each<[Schedule, string]>([
   [{ type: 'weekly', days: ['SU', 'WE'], times: ['09:00'] }, '每周三、日 09:00'],
   [{ type: 'hourly', intervalHours: 1, days: ['SA', 'SU'] }, '每小时（周末）'],
   [{ type: 'hourly', intervalHours: 3, days: ['TU'] }, '每 3 小时（周二）'],
-  [{ type: 'once', at: at('2027-03-08 07:05') }, '3 月 8 日 07:05（一次）'],
+  [{ type: 'once', at: at('2027-03-08 07:05') }, '3月8日 07:05（一次）'],
+  [{ type: 'once', at: at('2028-01-02 07:05') }, '2028年1月2日 07:05（一次）'],
 ])('%j reads %s', (schedule, text) => {
-  expect(describeSchedule(schedule)).toBe(text);
+  expect(describeSchedule(schedule, at('2027-01-01 00:00'))).toBe(text);
 });
 
 test('a next run is named by its day within the week, else by its date', () => {
   const texts = ['13', '14', '19', '20'].map((day) =>
     nextRunText(at(`2027-03-${day} 23:30`), at('2027-03-13 23:00')),
   );
-  expect(texts).toEqual(['今天 23:30', '明天 23:30', '周五 23:30', '3/20 23:30']);
+  expect(texts).toEqual(['今天 23:30', '明天 23:30', '周五 23:30', '3月20日 23:30']);
 });
 
 test("the editor's proposals", () => {

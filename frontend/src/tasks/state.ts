@@ -1,5 +1,5 @@
 // The scheduled tasks' share of the assistant's store.
-import type { WakeAnswer } from '../bridge';
+import type { Skill, WakeAnswer } from '../bridge';
 import type { ToolCall } from '../assistant/tools/tool';
 import type { Task, TaskDraft } from './task';
 import type { CardOutcome } from './taskFile';
@@ -67,6 +67,8 @@ export interface TaskEditOperations {
 export interface TaskViewOperations {
   /** See drafts.ts. Null closes the editor. */
   openTaskEditor(draft: TaskDraft | null): void;
+  /** Opens the editor on a new task that works by the expert's methods. */
+  scheduleExpert(skill: Skill): void;
   /** Null closes the detail. */
   openTaskDetail(id: string | null): void;
   openTaskResult(id: string): void;
@@ -86,4 +88,19 @@ export type TaskOperations = TaskEditOperations & TaskViewOperations & TaskCardO
 export interface CardLogInternals {
   logCard(key: string, outcome: CardOutcome): void;
   loggedCard(key: string): CardOutcome | undefined;
+}
+
+// The store keeps this slice in its snapshot.
+declare module '../assistant/state' {
+  interface AssistantState extends TaskState {}
+}
+
+// Screens ask these of the store.
+declare module '../assistant/store' {
+  interface AssistantStore extends TaskOperations {}
+}
+
+// The store's modules see these of one another.
+declare module '../assistant/core' {
+  interface Core extends CardLogInternals {}
 }

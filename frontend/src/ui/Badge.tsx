@@ -37,14 +37,24 @@ interface ChipProps {
   onClick?: () => void;
   onRemove?: () => void;
   removeLabel?: string;
+  /** Takes the room there is, where a file's chip keeps to a short width. */
+  wide?: boolean;
   children: ReactNode;
 }
 
 /** A named thing, such as an attached file, that may be opened or removed. */
-export function Chip({ icon: Icon, title, onClick, onRemove, removeLabel = '移除', children }: ChipProps) {
+export function Chip({
+  icon: Icon,
+  title,
+  onClick,
+  onRemove,
+  removeLabel = '移除',
+  wide,
+  children,
+}: ChipProps) {
   const Body = onClick ? 'button' : 'span';
   return (
-    <span className={styles.chip} title={title}>
+    <span className={styles.chip} title={title} data-wide={wide || undefined}>
       <Body type={onClick && 'button'} className={styles.chipBody} onClick={onClick}>
         {Icon && <Icon />}
         <span>{children}</span>

@@ -72,11 +72,13 @@ export function SettingsBlock({ children }: { children: ReactNode }) {
   return <div className={styles.block}>{children}</div>;
 }
 
-const MARKS = { ok: '✓', warning: '!', failure: '✕' };
+const MARKS = { ok: '✓', warning: '!', failure: '✕', absent: '–' };
+const MARK_NAMES = { ok: '正常', warning: '要留意', failure: '有问题', absent: '还没有' };
 
+/** `absent` is for what is simply not there yet, such as a component not downloaded. */
 export function StatusMark({ status }: { status: keyof typeof MARKS }) {
   return (
-    <span className={styles.mark} data-status={status}>
+    <span className={styles.mark} data-status={status} role="img" aria-label={MARK_NAMES[status]}>
       {MARKS[status]}
     </span>
   );

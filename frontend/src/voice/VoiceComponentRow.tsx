@@ -1,6 +1,6 @@
 import { useState } from 'react';
-import { native, type DownloadProgress, type VoiceStatus } from '../bridge';
-import { percentText } from '../lib/download';
+import { native, type VoiceStatus } from '../bridge';
+import { downloadButtonText, type WholeProgress } from '../lib/download';
 import { downloadSize } from '../lib/sizes';
 import { showToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
@@ -17,16 +17,16 @@ function describe(status: VoiceStatus | null, error: string | null): string {
   return `没下载（约 ${downloadSize(status.download_bytes)}）。也可以第一次点输入框里的麦克风时再下`;
 }
 
-function DownloadButton({ onDone }: { onDone: () => void }) {
-  const [progress, setProgress] = useState<DownloadProgress | null>(null);
+function DownloadButton({ status, onDone }: { status: VoiceStatus; onDone: () => void }) {
+  const [progress, setProgress] = useState<WholeProgress | null>(null);
   const [download, downloading] = useAction(async () => {
     setProgress(null);
-    await installVoice(setProgress).finally(onDone);
+    await installVoice(status, setProgress).finally(onDone);
     showToast('语音组件下好了：在输入框里点麦克风就能说话输入');
   });
   return (
     <Button disabled={downloading} onClick={download}>
-      {downloading ? (percentText(progress) ?? '下载中…') : '下载'}
+      {downloadButtonText({ installing: downloading, error: null }, progress?.share ?? null)}
     </Button>
   );
 }
@@ -56,14 +56,22 @@ function RemoveButton({ onDone }: { onDone: () => void }) {
 export function VoiceComponentRow() {
   const { value: status, error: unread, reload } = useLoad(native.voiceStatus);
   const error = unread ?? status?.error ?? null;
-  const Control = status?.installed ? RemoveButton : DownloadButton;
   return (
     <SettingsRow
-      leading={<StatusMark status={status?.installed ? 'ok' : 'failure'} />}
+      leading={<StatusMark status={status?.installed ? 'ok' : error ? 'failure' : 'absent'} />}
       title="语音输入"
       description={describe(status, error)}
     >
-      {error ? <Button onClick={reload}>重试</Button> : status && <Control onDone={reload} />}
+      {error ? (
+        <Button onClick={reload}>重试</Button>
+      ) : (
+        status &&
+        (status.installed ? (
+          <RemoveButton onDone={reload} />
+        ) : (
+          <DownloadButton status={status} onDone={reload} />
+        ))
+      )}
     </SettingsRow>
   );
 }

@@ -1,5 +1,5 @@
 import { CloudOff, Download, Mic, MicOff } from 'lucide-react';
-import { downloadButtonText, downloadedShare, progressText } from '../lib/download';
+import { downloadButtonText, downloadedText } from '../lib/download';
 import { downloadSize } from '../lib/sizes';
 import { useStore } from '../lib/store';
 import { Button } from '../ui/Button';
@@ -15,17 +15,17 @@ function OfferCard({ gate, offer, bytes }: { gate: Gate; offer: Offer; bytes: nu
     <Card
       icon={Download}
       title={installing ? '正在下载语音组件…' : '语音输入要先下载识别组件'}
-      aside={progress ? progressText(progress) : promise}
+      aside={progress ? downloadedText(progress) : promise}
       actions={
         <>
           {!installing && <Button onClick={gate.close}>以后再说</Button>}
           <Button variant="primary" disabled={installing} onClick={gate.install}>
-            {downloadButtonText(offer)}
+            {downloadButtonText(offer, progress?.share ?? null)}
           </Button>
         </>
       }
     >
-      {installing && <ProgressBar label="下载进度" value={downloadedShare(progress)} />}
+      {installing && <ProgressBar label="下载进度" value={progress?.share ?? null} />}
       {error && <CardText danger>{error}</CardText>}
     </Card>
   );

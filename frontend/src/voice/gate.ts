@@ -1,5 +1,6 @@
 // The offer to download the speech component, made when a dictation finds it missing.
-import { events, native, type DownloadProgress, type VoiceStatus } from '../bridge';
+import { events, native, type VoiceStatus } from '../bridge';
+import { wholeProgress, type WholeProgress } from '../lib/download';
 import { errorText } from '../lib/errors';
 import { createStore } from '../lib/store';
 
@@ -7,13 +8,19 @@ export interface Offer {
   /** Null while it is being read, and when that failed. */
   status: VoiceStatus | null;
   installing: boolean;
-  progress: DownloadProgress | null;
+  progress: WholeProgress | null;
   error: string | null;
 }
 
-/** Downloads the component. */
-export async function installVoice(onProgress: (progress: DownloadProgress) => void) {
-  const unlisten = await events.voiceProgress.listen(onProgress);
+/** Downloads the component, telling its progress as one against what the status said was missing. */
+export async function installVoice(
+  status: VoiceStatus | null,
+  onProgress: (progress: WholeProgress) => void,
+) {
+  const { available, missing = [] } = status ?? {};
+  const unlisten = await events.voiceProgress.listen((progress) =>
+    onProgress(wholeProgress(available?.files ?? [], missing, progress)),
+  );
   await native.voiceInstall().finally(unlisten);
 }
 
@@ -44,9 +51,10 @@ export function createGate(onInstalled: () => void) {
   }
 
   async function install() {
+    const status = offer.get()?.status ?? null;
     if (offer.get()?.installing) return;
     update({ installing: true, progress: null, error: null });
-    await installVoice((progress) => update({ progress })).then(pass, (error) =>
+    await installVoice(status, (progress) => update({ progress })).then(pass, (error) =>
       update({ installing: false, progress: null, error: errorText(error) }),
     );
   }

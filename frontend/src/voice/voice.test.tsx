@@ -8,7 +8,29 @@ import { joinDictated } from './draft';
 
 const START = /^语音输入/;
 const STOP = '停止语音输入';
-const MISSING = { installed: false, download_bytes: 170 * MIB, error: null };
+const voiceFile = (name: string, size: number, gzip?: number) => ({
+  name,
+  size,
+  url: `https://files.example/${name}`,
+  sha256: '',
+  compression: gzip ? 'gzip' : null,
+  download_sha256: null,
+  download_size: gzip ?? null,
+});
+const FILES = [
+  voiceFile('sherpa-onnx-c-api.dll', 10 * MIB),
+  voiceFile('onnxruntime.dll', 20 * MIB),
+  voiceFile('model.int8.onnx', 100 * MIB, 40 * MIB),
+  voiceFile('tokens.txt', 10 * MIB),
+];
+/** The first library is in place: 70 MB to fetch, and 100 MB to unpack. */
+const MISSING = {
+  installed: false,
+  download_bytes: 70 * MIB,
+  error: null,
+  available: { platform: 'x86_64-pc-windows-msvc', version: '1', files: FILES },
+  missing: FILES.slice(1).map(({ name }) => name),
+};
 
 async function showComposer(commands: Parameters<typeof showWithAssistant>[1] = {}) {
   let serial = 0;
@@ -20,7 +42,8 @@ async function showComposer(commands: Parameters<typeof showWithAssistant>[1] = 
   return {
     draft: () => store.get().draft,
     send: vi.spyOn(store, 'send').mockResolvedValue(),
-    hear: (event: string, payload: unknown) => doing(() => shell.deliver(`voice://${event}`, payload)),
+    hear: (event: 'text' | 'level' | 'ended' | 'mic-error' | 'progress', payload: unknown) =>
+      doing(() => shell.deliver(`voice://${event}`, payload)),
     voiceCalls: () => shell.calls.map(({ command }) => command).filter((name) => name.startsWith('voice')),
   };
 }
@@ -103,7 +126,7 @@ test('nothing typed or heard while it starts is lost', async () => {
   expect(button(START).disabled).toBe(false);
 });
 
-test('the offer survives a failed check, a second press and a failed download', async () => {
+test('the offer survives a failed check, a second press and a failed download, and shows one progress for all its files', async () => {
   const download = Promise.withResolvers();
   const { hear } = await showComposer({
     voice_start: () => Promise.reject('not_installed'),
@@ -113,13 +136,23 @@ test('the offer survives a failed check, a second press and a failed download', 
   await press(START);
   screen.getByText('没答上来');
   await press('重试');
-  screen.getByText(/^约 170 MB/);
+  screen.getByText(/^约 70 MB/);
 
   await press('下载');
-  await hear('progress', { name: 'model', index: 1, total: 4, done_bytes: 5 * MIB, total_bytes: 20 * MIB });
+  const progress = (name: string, index: number, done: number) =>
+    hear('progress', { name, index, total: 4, done_bytes: done * MIB, total_bytes: 0 });
+  await progress('model.int8.onnx', 2, 20);
   await press(START);
-  screen.getByText('model · 5 MB / 20 MB（第 2/4 个）');
-  expect(button('25%').disabled).toBe(true);
+  // One progress for the whole download, in the words of the engine's, and no file's name.
+  screen.getByText('已下载 40 MB / 70 MB');
+  expect(screen.queryByText(/model|第 \d/)).toBeNull();
+  expect(button('23%').disabled).toBe(true);
+  await progress('model.int8.onnx（解压中）', 2, 99);
+  screen.getByText('已下载 60 MB / 70 MB');
+  // Rounded down: a part is still to come.
+  button('93%');
+  await progress('tokens.txt', 3, 10);
+  button('100%');
 
   await doing(() => download.reject('断网了'));
   expect(screen.getByRole('alert').textContent).toBe('断网了');

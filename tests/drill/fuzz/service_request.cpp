@@ -2,19 +2,25 @@
 
 #include "base/encoding.h"
 #include "base/text.h"
+#include "ipc/allowed_config.h"
 #include "ipc/core_program.h"
 #include "ipc/protocol.h"
-#include "service/path_rule.h"
+#include "service/core_files.h"
 #include "tests/drill/fuzz/fuzz.h"
 
 void zelvik::fuzz(std::string_view input) {
+  // Strangers reach this part, which sees any bytes.
+  if (const auto token = ipc::token_at_opening(input.substr(0, ipc::max_opening_size))) {
+    require(token->find_first_of("\"\\") == token->npos, "a token is a plain string");
+  }
   if (!is_utf8(input)) return;
   ipc::Request request = ipc::parse_envelope(trim(input)).req;
   service::remove_log_output(request.config);
-  service::reject_absolute_paths(request.config);
+  ipc::check_allowed_config(request.config, ipc::rule_sets_in_work);
 
   const Json written = parse_json(pretty(request.config));
-  require(attempt([&] { service::reject_absolute_paths(written); }), "the core reads what was checked");
+  require(attempt([&] { ipc::check_allowed_config(written, ipc::rule_sets_in_work); }),
+          "the core reads what was checked");
   require(!member(written, "log").contains("output"), "the core logs to no file");
   const fs::path cache = text_at(member(member(written, "experimental"), "cache_file"), "path").value_or("");
   require(cache.is_relative() && std::ranges::count(cache, "..") == 0, "the cache stays in the folder");
@@ -22,6 +28,10 @@ void zelvik::fuzz(std::string_view input) {
   for (const auto& [name, content] : request.rulesets) {
     if (!ipc::is_rule_set_name(name)) return;
     require(name.find_first_of("/\\:") == name.npos, "a rule set stays in the folder");
-    base64_decode(content);
+    const std::string bytes = base64_decode(content);
+    const ipc::RuleSetBytes file{name, bytes};
+    ipc::check_rule_set_files(request.config, {&file, 1});
+    require(ipc::holds_rule_set(bytes, true) || ipc::holds_rule_set(bytes, false),
+            "a rule set is a rule set");
   }
 }

@@ -33,6 +33,8 @@ export function downloadRoutes(server: StandIn) {
     /** The next download is cut when it reaches this offset. */
     cutNextAt: null as number | null,
     ignoreRanges: false,
+    /** The next download stops at this offset until the promise settles, as a slow line would. */
+    holdNextAt: null as { offset: number; until: Promise<void> } | null,
     /** Serves the content and answers its address. */
     add(name: string, content: Content): string {
       downloads.files.set(name, content);
@@ -50,12 +52,18 @@ export function downloadRoutes(server: StandIn) {
     if (range && start >= size) refuse(416, '范围不对');
 
     const cutAt = downloads.cutNextAt;
-    downloads.cutNextAt = null;
+    const hold = downloads.holdNextAt;
+    downloads.cutNextAt = downloads.holdNextAt = null;
     response.writeHead(range ? 206 : 200, {
       'Content-Length': size - start,
       ...(range && { 'Content-Range': `bytes ${start}-${size - 1}/${size}` }),
     });
-    const sending = pipeline(streamOf(content, start, cutAt ?? size), response, { end: cutAt === null });
+    const from = hold && hold.offset > start ? hold.offset : start;
+    if (from > start) {
+      await pipeline(streamOf(content, start, from), response, { end: false }).catch(() => {});
+      await hold?.until;
+    }
+    const sending = pipeline(streamOf(content, from, cutAt ?? size), response, { end: cutAt === null });
     await sending.catch(() => {}); // A client may hang up at any time.
     if (cutAt !== null) response.socket?.end();
   });

@@ -12,11 +12,11 @@ namespace {
 
 using Names = std::set<std::string>;
 
-const Names sections{"dns", "endpoints", "experimental", "inbounds", "log",
-                     "ntp", "outbounds", "route",        "stand_in"};
+const Names sections{"dns", "endpoints", "experimental", "inbounds", "log", "ntp", "outbounds", "route"};
 const Names outbound_types{"block", "direct", "http", "hysteria2", "selector", "shadowsocks",
                            "socks", "trojan", "tuic", "urltest",   "vless",    "vmess"};
 const Names local_rule_set_keys{"format", "path", "tag", "type"};
+constexpr int newest_rule_set_version = 4;
 
 void refuse_unknown_keys(const Json& object, const Names& known) {
   if (!object.is_object()) fail("json: cannot unmarshal {} into an object", object.type_name());
@@ -52,14 +52,34 @@ void read_outbounds(const Json& document, Config& config) {
   if (config.outbounds.empty()) config.outbounds.push_back({.tag = "direct", .type = "direct"});
 }
 
+/// As the core reads it: by its `format`, or else by the ending of its path.
+bool is_binary(const Json& rule_set, const std::string& path) {
+  if (const auto format = text_at(rule_set, "format")) {
+    if (format != "binary" && format != "source") fail("unknown rule-set format: {}", *format);
+    return format == "binary";
+  }
+  if (path.ends_with(".srs")) return true;
+  if (path.ends_with(".json")) return false;
+  fail("missing format");
+}
+
 void check_rule_set(const Json& rule_set) {
   if (text_at(rule_set, "type") != "local") return;
   refuse_unknown_keys(rule_set, local_rule_set_keys);
   const std::string path = text_at(rule_set, "path").value_or("");
+  const bool binary = is_binary(rule_set, path);
   const std::string bytes =
       with_context("open " + path, [&] { return platform::read_file(path_from_utf8(path)); });
-  if (text_at(rule_set, "format") != "source" && !bytes.starts_with("SRS"))
-    fail("invalid sing-box rule-set file");
+  if (binary) {
+    if (!bytes.starts_with("SRS")) fail("invalid sing-box rule-set file");
+    const int version = bytes.size() > 3 ? static_cast<unsigned char>(bytes[3]) : 0;
+    if (version < 1 || version > newest_rule_set_version) fail("unsupported rule-set version: {}", version);
+  } else {
+    const auto document = try_parse_json(bytes);
+    if (!document || !document->is_object() || !unsigned_at(*document, "version") ||
+        !member(*document, "rules").is_array())
+      fail("decode rule-set {}: invalid source rule-set", path);
+  }
 }
 
 void read_route(const Json& route, Config& config) {
@@ -108,7 +128,6 @@ Config load_config(const fs::path& file) {
     read_route(member(document, "route"), config);
     check_references(config);
     read_experimental(member(document, "experimental"), config);
-    config.orders = member(document, "stand_in");
     return config;
   });
 }

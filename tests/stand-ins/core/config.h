@@ -32,8 +32,6 @@ struct Config {  // NOLINT(bugprone-exception-escape)
   std::vector<Outbound> outbounds;
   Json::array_t rules;
   std::string final_outbound;
-  /// The top-level member "stand_in"; see main.cpp.
-  Json orders;
 
   const Outbound* find(std::string_view tag) const;
 };

@@ -1,12 +1,13 @@
 // A stand-in for the proxy core, with its commands `version`, `check` and `run`. It really proxies and
 // serves the control API; a TUN inbound is accepted but no interface is made.
 //
-// A test makes it misbehave with a top-level member of the configuration that the real core lacks:
+// A test makes it misbehave with orders in the environment variable ZELVIK_STAND_IN_CORE, which the
+// real core never reads, so that the configuration stays one that the real core would take:
 //
-//   "stand_in": {"run": "die"}         exits at once with a fatal line
-//   "stand_in": {"run": "stall"}       says nothing and never listens
-//   "stand_in": {"run": "chatter"}     keeps logging and never listens
-//   "stand_in": {"ignore_stop": true}  outlives a polite request to end
+//   {"run": "die"}         exits at once with a fatal line
+//   {"run": "stall"}       says nothing and never listens
+//   {"run": "chatter"}     keeps logging and never listens
+//   {"ignore_stop": true}  outlives a polite request to end
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -38,8 +39,9 @@ void start_listening(Router& router) {
 }
 
 [[noreturn]] void run(const Config& config) {
-  if (bool_at(config.orders, "ignore_stop") == true) std::signal(SIGTERM, SIG_IGN);
-  const std::string order = text_at(config.orders, "run").value_or("serve");
+  const Json orders = try_parse_json(platform::get_env("ZELVIK_STAND_IN_CORE").value_or("")).value_or(Json{});
+  if (bool_at(orders, "ignore_stop") == true) std::signal(SIGTERM, SIG_IGN);
+  const std::string order = text_at(orders, "run").value_or("serve");
   if (order == "die") fail("start service: told to die");
   for (int attempt = 1; order == "chatter"; ++attempt) {
     log_line(fmt::format("router: still loading, attempt {}", attempt));

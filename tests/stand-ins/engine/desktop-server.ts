@@ -34,6 +34,10 @@ const TOOLS: Record<string, (given: Given) => object> = {
     );
     return said('asked');
   },
+  /** Refused as a system refuses a program that may not drive another. */
+  locked: () => refused('permission denied: accessibility not granted'),
+  /** Answers as after the user stopped desktop control. */
+  stopped: () => refused('stopped_by_user'),
   crash: () => process.exit(3),
 };
 

@@ -27,6 +27,11 @@ export class Answer {
     return this.#response.writableEnded || this.#response.destroyed;
   }
 
+  /** Starts the stream, with nothing in it yet. */
+  begin() {
+    this.#start();
+  }
+
   async message(deltas: AsyncIterable<string>) {
     const id = newId('msg');
     this.#event('response.output_item.added', { item: { ...messageItem(''), id, content: [] } });
@@ -77,12 +82,15 @@ export class Answer {
     this.#event('response.output_item.done', { item });
   }
 
+  #start() {
+    if (this.over || this.#response.headersSent) return;
+    this.#response.writeHead(200, { 'Content-Type': 'text/event-stream' });
+    this.#event('response.created', { response: { id: this.#id } });
+  }
+
   #event(type: string, fields: object) {
     if (this.over) return;
-    if (!this.#response.headersSent) {
-      this.#response.writeHead(200, { 'Content-Type': 'text/event-stream' });
-      this.#event('response.created', { response: { id: this.#id } });
-    }
+    this.#start();
     this.#response.write(`event: ${type}\ndata: ${JSON.stringify({ type, ...fields })}\n\n`);
   }
 }

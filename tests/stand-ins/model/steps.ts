@@ -97,6 +97,14 @@ export const waitFor = (gate: Promise<unknown>): Step => ({ play: () => gate });
 
 export const stall = () => waitFor(new Promise(() => {}));
 
+/** Starts the answer and then says nothing for a while, as a model that reasons at length does. */
+export const silentFor = (ms: number): Step => ({
+  play: async (answer) => {
+    answer.begin();
+    await sleep(ms);
+  },
+});
+
 /** Answers with an HTTP error. The agent gives up at once on 400, and retries most others. */
 export const refuseWith = (status: number, message: string): Step => ({
   play: (answer) => answer.refuse(status, message),

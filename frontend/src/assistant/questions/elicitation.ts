@@ -1,5 +1,5 @@
 // Reading a tool server's question: which tool asks, and what it says about itself.
-import { hostOf } from '../../chat/links';
+import { hostOf } from '../../lib/links';
 import { asRecord, asStrings, asText, oneOf } from '../../lib/json';
 import type { ServerRequestParams } from '../protocol';
 

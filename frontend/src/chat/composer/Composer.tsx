@@ -10,7 +10,7 @@ import { IconButton } from '../../ui/Button';
 import { useDictation, useListening } from '../../voice/useDictation';
 import { VoiceButton } from '../../voice/VoiceButton';
 import { VoiceNotice } from '../../voice/VoiceNotice';
-import { EngineGate } from '../setup/EngineGate';
+import { EngineGate } from '../../setup/EngineGate';
 import { Attachments } from './Attachments';
 import styles from './Composer.module.css';
 import { DesktopStoppedNotice } from './DesktopStoppedNotice';
@@ -32,7 +32,7 @@ function notReadyText({ phase, error, status }: AssistantState): string | null {
     case 'setup':
       return status?.binary_version
         ? '助手还没配好：导入激活码后会自动配置；也可以到「设置 → 助手」填自己的 API Key'
-        : '助手引擎还没下载，点上方的「下载引擎」';
+        : '助手引擎还没下载，点上方的「下载」';
     case 'loading':
       return '助手未就绪';
   }

@@ -4,6 +4,7 @@ import { useAssistantStore, useThread } from '../../assistant/context';
 import { useAction } from '../../lib/useAction';
 import { Button } from '../../ui/Button';
 import { Card, CardText } from '../../ui/Card';
+import { EMERGENCY_STOP } from '../../setup/permissions';
 
 function StoppedCard({ threadId }: { threadId: string }) {
   const store = useAssistantStore();
@@ -29,8 +30,8 @@ function StoppedCard({ threadId }: { threadId: string }) {
       }
     >
       <CardText>
-        你在屏幕上的状态卡片点了「停止」，或者按了 Ctrl + Alt +
-        Esc。为了安全，这个会话里助手不会再动你的电脑。要让它接着操作，点「恢复桌面操控」：助手会重新启动一下，聊天记录都在。
+        桌面操控被叫停了。为了安全，这个会话里助手不会再动你的电脑。要让它接着操作，点「恢复桌面操控」：助手会重新启动一下，聊天记录都在。以后
+        {EMERGENCY_STOP}。
       </CardText>
     </Card>
   );

@@ -1,4 +1,4 @@
-import { Folder, FolderPlus } from 'lucide-react';
+import { Folder, FolderLock, FolderPlus } from 'lucide-react';
 import { useAssistant, useAssistantStore } from '../../assistant/context';
 import { folderName, folderOf } from '../../assistant/selectors';
 import { Button } from '../../ui/Button';
@@ -20,7 +20,7 @@ export function FolderMenu({ threadId }: { threadId: string | null }) {
     <>
       <Button
         variant="quiet"
-        icon={Folder}
+        icon={fixed ? FolderLock : Folder}
         className={classes(styles.pill, styles.folder)}
         disabled={fixed}
         title={fixed ? `这个会话的工作目录已固定：${folder}` : `工作目录：${folder}`}

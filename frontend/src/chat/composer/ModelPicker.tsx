@@ -6,7 +6,7 @@ import { effortsOf } from '../../assistant/selectors';
 import { Button, IconButton } from '../../ui/Button';
 import { MenuHeading, MenuItem, moveMenuFocus } from '../../ui/Menu';
 import { Popover, usePopover } from '../../ui/Popover';
-import { effortStops, effortTexts, modelName, shortModelName } from '../modelNames';
+import { effortStops, effortTexts, modelName, shortModelName } from '../../lib/modelNames';
 import composerStyles from './Composer.module.css';
 import styles from './ModelPicker.module.css';
 

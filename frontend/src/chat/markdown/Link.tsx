@@ -1,7 +1,7 @@
 import { useContext, type MouseEvent, type ReactNode } from 'react';
 import { native } from '../../bridge';
 import { toastError } from '../../lib/toast';
-import { isLocalAddress, isWebAddress, openPath, resolveLink } from '../links';
+import { isLocalAddress, isWebAddress, openPath, resolveLink } from '../../lib/links';
 import { ThreadFolder } from '../threadFolder';
 
 /** Only http, https, mailto and "#" ever become an `href`. A scheme that we do not know is plain text. */

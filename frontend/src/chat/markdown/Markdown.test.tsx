@@ -5,7 +5,7 @@ import { fakeShell } from '../../bridge/testing';
 import { toastStore } from '../../lib/toast';
 import { ThreadFolder } from '../threadFolder';
 import { Markdown } from './Markdown';
-import { localLinks, parseMarkdown, type Parsed } from './parse';
+import { localLinks, parseMarkdown, type Parsed } from '../../lib/markdown';
 
 afterEach(cleanup);
 

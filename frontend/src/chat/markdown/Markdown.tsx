@@ -3,7 +3,7 @@ import { createElement, Fragment, memo, type ReactNode } from 'react';
 import { Link } from './Link';
 import styles from './Markdown.module.css';
 import { MarkdownImage } from './MarkdownImage';
-import { addressOf } from './parse';
+import { addressOf } from '../../lib/markdown';
 
 const RUN_LENGTH = 64;
 

@@ -1,7 +1,7 @@
 import { useContext } from 'react';
-import { isLocalAddress, isWebAddress, resolveLink } from '../links';
+import { isLocalAddress, isWebAddress, resolveLink } from '../../lib/links';
 import { LocalPicture, RemotePicture } from '../Picture';
-import { PictureVersion } from '../pictures';
+import { PictureVersion } from '../../lib/pictures';
 import { ThreadFolder } from '../threadFolder';
 
 export function MarkdownImage({ address, alt }: { address: string; alt: string }) {

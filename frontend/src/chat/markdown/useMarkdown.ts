@@ -1,6 +1,6 @@
 import type { Token } from 'marked';
 import { useEffect, useRef, useState } from 'react';
-import { parseMarkdown, type Parsed } from './parse';
+import { parseMarkdown, type Parsed } from '../../lib/markdown';
 
 const SHORTEST_PAUSE_MS = 50;
 const LONGEST_PAUSE_MS = 1000;

@@ -7,7 +7,8 @@ import { askMeta } from '../../assistant/questions/elicitation';
 import { Button } from '../../ui/Button';
 import { CardText } from '../../ui/Card';
 import { RawText } from '../../ui/RawText';
-import { usePicture } from '../pictures';
+import { usePicture } from '../../lib/pictures';
+import { EMERGENCY_STOP } from '../../setup/permissions';
 import { QuestionFrame, type QuestionProps } from './QuestionFrame';
 import styles from './questions.module.css';
 
@@ -42,9 +43,9 @@ export function TakeoverCard(props: QuestionProps) {
   return (
     <QuestionFrame {...props} icon={MousePointerClick}>
       <p>助手会占用鼠标、键盘和当前窗口，这段时间你先别动电脑；你一动鼠标，它就先停下来等你。</p>
-      <p className={styles.keys}>
-        <strong>随时停止：</strong>按 <kbd>Ctrl</kbd> + <kbd>Alt</kbd> + <kbd>Esc</kbd>
-        ，或者点状态卡片上的「停止」。
+      <p>
+        <strong>紧急停止：</strong>
+        {EMERGENCY_STOP}。
       </p>
       <CardText>可以离开电脑，用手机看进度、接着吩咐（设置 › 手机远程）。同意后，这个会话里不再问。</CardText>
     </QuestionFrame>

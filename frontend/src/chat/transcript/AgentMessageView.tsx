@@ -7,7 +7,7 @@ import { useBrief } from '../../lib/useBrief';
 import { Button } from '../../ui/Button';
 import { Markdown } from '../markdown/Markdown';
 import { useMarkdown } from '../markdown/useMarkdown';
-import { PictureVersion } from '../pictures';
+import { PictureVersion } from '../../lib/pictures';
 import styles from './items.module.css';
 import { LinkedFiles } from './LinkedFiles';
 

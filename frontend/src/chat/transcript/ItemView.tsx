@@ -1,10 +1,10 @@
 import { useAssistant } from '../../assistant/context';
 import type { Item, Usage } from '../../assistant/items';
-import { clockTime, dateAndTime, daysAway, durationText } from '../../lib/time';
+import { clockTime, dayAndTime, daysAway, durationText } from '../../lib/time';
 import { Notice } from '../../ui/Notice';
-import { shortModelName } from '../modelNames';
+import { shortModelName } from '../../lib/modelNames';
 import { AgentMessageView } from './AgentMessageView';
-import { hasCard } from './groups';
+import { hasCard } from '../../assistant/groups';
 import styles from './items.module.css';
 import { RawItem } from './RawItem';
 import { NoteLine } from './StepsGroup';
@@ -12,7 +12,7 @@ import { TOOL_RESULT_CARDS } from './toolCards';
 import { UserMessageView } from './UserMessageView';
 
 function UsageLine({ usage: { model, durationMs, requests, tokens, at } }: { usage: Usage }) {
-  const ended = daysAway(at) === 0 ? clockTime(at) : dateAndTime(at);
+  const ended = daysAway(at) === 0 ? clockTime(at) : dayAndTime(at);
   return (
     <p className={styles.side} title={`${requests} 次模型请求，合计 ${tokens} tokens`}>
       {[shortModelName(model), `用时 ${durationText(durationMs)}`, ended].filter(Boolean).join(' · ')}

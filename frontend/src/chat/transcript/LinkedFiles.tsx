@@ -6,8 +6,8 @@ import { native, type FileFacts } from '../../bridge';
 import { baseName, extensionOf } from '../../lib/paths';
 import { fileSize } from '../../lib/sizes';
 import { IconButton } from '../../ui/Button';
-import { openPath, resolveLink } from '../links';
-import { localLinks } from '../markdown/parse';
+import { openPath, resolveLink } from '../../lib/links';
+import { localLinks } from '../../lib/markdown';
 import { ThreadFolder } from '../threadFolder';
 import styles from './LinkedFiles.module.css';
 

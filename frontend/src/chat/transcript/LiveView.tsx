@@ -6,8 +6,8 @@ import { createStore, useStore } from '../../lib/store';
 import { Button, IconButton } from '../../ui/Button';
 import { CardText } from '../../ui/Card';
 import { Dialog } from '../../ui/Dialog';
-import { hostOf } from '../links';
-import { usePicture } from '../pictures';
+import { hostOf } from '../../lib/links';
+import { usePicture } from '../../lib/pictures';
 import styles from './LiveView.module.css';
 
 /** Outlives the live view, which leaves the screen for every question and between turns. */

@@ -1,7 +1,7 @@
 // The debug view of the items that are otherwise folded into steps.
 import type { ReactNode } from 'react';
 import { useLiveItem } from '../../assistant/context';
-import type { CommandExecution, FileChange, Item, McpToolCall } from '../../assistant/items';
+import type { CommandExecution, FileChange, Item, ItemStatus, McpToolCall } from '../../assistant/items';
 import { serverLabel, toolLabel } from '../../assistant/toolLabels';
 import { asRecord } from '../../lib/json';
 import { baseName } from '../../lib/paths';
@@ -10,9 +10,9 @@ import { Card } from '../../ui/Card';
 import { Disclosure } from '../../ui/Disclosure';
 import { RawText } from '../../ui/RawText';
 import styles from './items.module.css';
-import { oneLine, toolCallFailed } from './steps';
+import { oneLine, toolCallFailed } from '../../assistant/steps';
 import { PermissionHint, toolErrorText, ToolPictures } from './ToolOutcome';
-import { toolOutput } from './toolResults';
+import { toolOutput } from '../../assistant/toolResults';
 
 const OUTPUT_LENGTH = 4000;
 const RESULT_LENGTH = 2000;
@@ -22,7 +22,13 @@ const SUMMARY_ARGUMENTS =
     ' ',
   );
 
-const STATUS_TEXTS = { inProgress: '运行中', completed: '完成', declined: '已拒绝', failed: '失败' };
+const STATUS_TEXTS: Record<ItemStatus, string> = {
+  inProgress: '运行中',
+  completed: '完成',
+  declined: '已拒绝',
+  failed: '失败',
+  stopped: '已停止',
+};
 const CHANGE_TEXTS = { add: '新增', delete: '删除', update: '修改' };
 
 const endOf = (text: string, length: number) => (text.length > length ? `…${text.slice(-length)}` : text);
@@ -80,7 +86,7 @@ function RawFileChange({ changes, status }: FileChange) {
 
 function RawToolCall({ call }: { call: McpToolCall }) {
   const failed = toolCallFailed(call);
-  const ended = failed ? '失败' : '完成';
+  const ended = failed ? '失败' : STATUS_TEXTS[call.status];
   const text = failed ? toolErrorText(call) : toolOutput(call).texts.join('\n');
   return (
     <RawCard

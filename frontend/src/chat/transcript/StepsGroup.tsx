@@ -10,13 +10,14 @@ import { Markdown } from '../markdown/Markdown';
 import { useMarkdown } from '../markdown/useMarkdown';
 import styles from './items.module.css';
 import { FramePicture } from './LiveView';
-import { describeStep, finishedHeading, liveHeading } from './steps';
+import { describeStep, finishedHeading, liveHeading } from '../../assistant/steps';
 import { PermissionHint, ToolPictures } from './ToolOutcome';
 
 const MARKS: Record<string, ReactNode> = {
   running: <Badge tone="accent">进行中</Badge>,
   failed: <Badge tone="danger">没成功</Badge>,
   declined: <Badge>已拒绝</Badge>,
+  stopped: <Badge>已停止</Badge>,
 };
 
 /** What is going on and for how long. Nothing turns while the work waits for the user. */

@@ -1,12 +1,12 @@
 import { memo, useMemo } from 'react';
 import { useAssistant, useThread } from '../../assistant/context';
-import { pastTime } from '../../lib/time';
+import { dayAndTime } from '../../lib/time';
 import { ErrorBoundary } from '../../ui/ErrorBoundary';
 import { Questions } from '../questions/Questions';
 import { EmptyThread } from './EmptyThread';
-import { groupItems, type Group } from './groups';
+import { groupItems, type Group } from '../../assistant/groups';
 import { ItemView } from './ItemView';
-import { useJumpTarget } from './jump';
+import { useJumpTarget } from '../../assistant/jump';
 import { LiveView } from './LiveView';
 import { StepsGroup, WorkingRow } from './StepsGroup';
 import styles from './Transcript.module.css';
@@ -56,7 +56,7 @@ function Conversation({ threadId, debug }: { threadId: string; debug: boolean })
     <div ref={viewport} role="log" aria-label="对话" aria-live="off" className={styles.viewport}>
       <div ref={content} className={styles.content}>
         <div ref={top} className={styles.started}>
-          {first === 0 && startedAt !== null && pastTime(startedAt * 1000)}
+          {first === 0 && startedAt !== null && dayAndTime(startedAt * 1000)}
         </div>
         {groups.slice(first).map((group) => (
           <Row key={group.key} threadId={threadId} group={group} live={group === liveGroup} />

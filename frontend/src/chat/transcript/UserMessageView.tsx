@@ -3,7 +3,7 @@ import { useAssistant } from '../../assistant/context';
 import type { InputItem, UserMessage } from '../../assistant/items';
 import { readScheduledPrompt } from '../../assistant/scheduledPrompt';
 import { ScheduledChip } from '../../tasks/screens/ScheduledChip';
-import { isAbsolutePath } from '../links';
+import { isAbsolutePath } from '../../lib/links';
 import { PictureTile } from '../Picture';
 import styles from './items.module.css';
 

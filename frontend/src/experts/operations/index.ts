@@ -19,3 +19,8 @@ export const createExperts = (core: Core): ExpertOperations => ({
   ...createSharing(core),
   ...createCards(core),
 });
+
+// Screens ask these of the store.
+declare module '../../assistant/store' {
+  interface AssistantStore extends ExpertOperations {}
+}

@@ -1,7 +1,7 @@
 // Passing an expert on by a share code, and taking one over.
 import type { Core } from '../../assistant/core';
 import { native, type Share } from '../../bridge';
-import { openPath } from '../../chat/links';
+import { openPath } from '../../lib/links';
 import { base64Of } from '../../lib/base64';
 import { baseName } from '../../lib/paths';
 import { showToast, toastFailure } from '../../lib/toast';

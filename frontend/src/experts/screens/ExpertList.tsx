@@ -3,7 +3,6 @@ import { Clock, Download, Settings2, Share2, X } from 'lucide-react';
 import { useAssistant, useAssistantStore } from '../../assistant/context';
 import type { Skill } from '../../bridge';
 import { openSettings } from '../../lib/navigation';
-import { draftFromExpert } from '../../tasks/drafts';
 import { IconButton } from '../../ui/Button';
 import { SidebarNote, SidebarRow, SidebarSection } from '../../ui/Sidebar';
 import { ExpertAvatar } from '../Avatar';
@@ -31,7 +30,7 @@ function ExpertRow({ skill }: { skill: Skill }) {
             icon={Clock}
             size="small"
             label={`定时运行「${name}」：到点按这位专家的方法做一件事`}
-            onClick={() => store.openTaskEditor(draftFromExpert(store.get(), skill))}
+            onClick={() => store.scheduleExpert(skill)}
           />
           {isOwn(skill) && (
             <IconButton

@@ -37,10 +37,16 @@ function Preview({ expert }: { expert: SharedExpert }) {
           <RawText>{expert.method}</RawText>
         </Disclosure>
       </Card>
-      <Notice tone="attention">
-        只导入你信任的人分享的专家。导入后不会多拿任何权限，需要权限的动作照样先问你。
-      </Notice>
     </>
+  );
+}
+
+/** Beside the button, so that nobody imports without having seen it. */
+function TrustWarning() {
+  return (
+    <Notice tone="attention" className={styles.trust}>
+      只导入你信任的人分享的专家。导入后不会多拿任何权限，需要权限的动作照样先问你。
+    </Notice>
   );
 }
 
@@ -60,9 +66,12 @@ function Decision({ code, expert, onFailure }: DecisionProps) {
   return present && !taking ? (
     <CardText>这是你自己分享出去的专家，本机已经有了。</CardText>
   ) : (
-    <Button variant="primary" disabled={taking} onClick={() => take()}>
-      导入「{expertName(expert)}」
-    </Button>
+    <>
+      <TrustWarning />
+      <Button variant="primary" disabled={taking} onClick={() => take()}>
+        导入「{expertName(expert)}」
+      </Button>
+    </>
   );
 }
 

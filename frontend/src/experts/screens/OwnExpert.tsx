@@ -3,9 +3,8 @@ import { Clock, Ellipsis, FolderOpen, Image, Pencil, Share2, Shuffle, Trash2, Up
 import { useState } from 'react';
 import { useAssistant, useAssistantStore } from '../../assistant/context';
 import { native, type Skill } from '../../bridge';
-import { isoDate, shortDate } from '../../lib/time';
+import { calendarDate } from '../../lib/time';
 import { showToast } from '../../lib/toast';
-import { draftFromExpert } from '../../tasks/drafts';
 import { Badge } from '../../ui/Badge';
 import { Button, IconButton } from '../../ui/Button';
 import { ConfirmingMenuItem, Menu, MenuItem, MenuSeparator } from '../../ui/Menu';
@@ -31,11 +30,11 @@ function Facts({ skill }: { skill: Skill }) {
   const changed = Date.parse(skill.updated || skill.created);
   return (
     <span className={styles.line}>
-      {!Number.isNaN(changed) && `${isoDate(changed)}${skill.updated && ' 更新'}`}
+      {!Number.isNaN(changed) && `${calendarDate(changed)}${skill.updated && ' 更新'}`}
       {skill.origin === 'imported' && <Badge>来自 {skill.from_user || '朋友'}的分享</Badge>}
       {isSharedNow(skill) && (
         <Badge tone="accent">
-          分享中 · {shownCode(skill.share_code)} · {shortDate(Date.parse(skill.share_expires))} 到期
+          分享中 · {shownCode(skill.share_code)} · {calendarDate(Date.parse(skill.share_expires))}到期
         </Badge>
       )}
       {skill.submitted && <Badge tone="good">已投稿</Badge>}
@@ -65,7 +64,7 @@ function MoreMenu({ skill, busy, onRename }: { skill: Skill; busy: boolean; onRe
         <MenuItem
           icon={Clock}
           title="到点按这位专家的方法自动做一件事"
-          onSelect={() => store.openTaskEditor(draftFromExpert(store.get(), skill))}
+          onSelect={() => store.scheduleExpert(skill)}
         >
           定时运行…
         </MenuItem>

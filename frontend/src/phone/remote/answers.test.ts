@@ -100,3 +100,14 @@ it('cannot cancel a publishing that has started', async () => {
   upload.reject('断网了');
   expect(await answered).toMatchObject({ success: false });
 });
+
+it('asks before the desktop is taken over, and names a stop that the computer has', async () => {
+  const { card } = await ask('mcpServer/elicitation/request', {
+    serverName: 'computer',
+    message: 'Allow the server to run tool "click"?',
+  });
+  expect(card).toMatchObject({ title: '允许助手操作电脑吗？' });
+  const { reason } = card as { reason?: string };
+  expect(reason).toContain('在电脑上任何时候点输入框右下角的「停止」（方块按钮），助手就会停手');
+  expect(reason).not.toMatch(/Ctrl|Esc/);
+});

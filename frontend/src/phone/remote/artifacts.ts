@@ -5,14 +5,20 @@ import { isTextFile, previewOf } from '../../artifacts/previews';
 import type { Core } from '../../assistant/core';
 import { native, type FileFacts, type FileVersion } from '../../bridge';
 import { asText } from '../../lib/json';
-import { pastTime } from '../../lib/time';
+import { dayAndTime } from '../../lib/time';
 import type { Asked } from './methods';
 import { shrink } from './shrink';
 
 const THUMBNAIL_SIZES = { least: 48, usual: 160, most: 400 };
 const NO_THUMBNAIL = { data: null };
 
-const phoneVersion = ({ id, at, size, label }: FileVersion) => ({ id, at, size, label, when: pastTime(at) });
+const phoneVersion = ({ id, at, size, label }: FileVersion) => ({
+  id,
+  at,
+  size,
+  label,
+  when: dayAndTime(at),
+});
 
 export async function listArtifacts(core: Core, thread: string) {
   if (!thread) throw new Error('缺少会话');

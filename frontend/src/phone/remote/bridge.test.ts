@@ -133,6 +133,18 @@ describe('pushes', () => {
     expect(store.thread('b').unread).toBe(false);
   });
 
+  it('keep the open thread when a later open fails and the phone closes that one', async () => {
+    const { call, agent, pushed } = await startPhone({ a: [], b: [] });
+    await call('open', { thread: 'a' });
+    agent.replies['thread/resume'] = () => Promise.reject(new Error('读不出来'));
+    await expect(call('open', { thread: 'b' })).rejects.toThrow('读不出来');
+    await call('close', { thread: 'b' });
+
+    agent.notify('item/completed', { threadId: 'a', item: said('x', '好了') });
+    await flushed();
+    expect(pushed('items')).toMatchObject([{ thread: 'a', items: [said('x', '好了')] }]);
+  });
+
   it('cut long output without splitting a character', async () => {
     const long = `${'😀'.repeat(3000)}!`;
     const items: Item[] = [

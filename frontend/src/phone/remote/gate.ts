@@ -6,9 +6,9 @@ import type { Core } from '../../assistant/core';
 import type { AgentMessage, Item } from '../../assistant/items';
 import { askPicture } from '../../assistant/questions/describe';
 import { folderOf } from '../../assistant/selectors';
-import { resolveLink } from '../../chat/links';
-import { localLinks, parseMarkdown } from '../../chat/markdown/parse';
-import { toolOutput } from '../../chat/transcript/toolResults';
+import { resolveLink } from '../../lib/links';
+import { localLinks, parseMarkdown } from '../../lib/markdown';
+import { toolOutput } from '../../assistant/toolResults';
 
 /** A file is fetched in many requests, and each looks through the whole thread. */
 const parsedMessages = new WeakMap<AgentMessage, ReturnType<typeof parseMarkdown>>();

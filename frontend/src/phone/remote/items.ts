@@ -1,8 +1,8 @@
 // A thread's items as a phone gets them: described, cut short, and with references in place of pictures.
 import type { Item, McpToolCall } from '../../assistant/items';
-import { isStep } from '../../chat/transcript/groups';
-import { describeStep, stepText } from '../../chat/transcript/steps';
-import { toolOutput } from '../../chat/transcript/toolResults';
+import { isStep } from '../../assistant/groups';
+import { describeStep, stepText } from '../../assistant/steps';
+import { toolOutput } from '../../assistant/toolResults';
 import { ending, shortened } from './cut';
 
 const PICTURE_REFERENCE = /^(?<thread>[^:]+):(?<item>.+):(?<user>u?)(?<index>\d+)$/;

@@ -14,6 +14,7 @@ import { readChoiceQuestions, SKIPPED, type ChoiceQuestion } from '../../assista
 import { toolFailure, toolSuccess } from '../../assistant/tools/tool';
 import { readPublishCall } from '../../sites/publishTool';
 import { CANCELLED } from '../../sites/results';
+import { EMERGENCY_STOP } from '../../setup/permissions';
 
 export const YES = '是';
 
@@ -105,8 +106,7 @@ const REWORDINGS: Partial<Record<QuestionView['kind'], Rewording>> = {
   toolConfirmation: (_, { note }) => ({ detail: note ?? null }),
   takeover: (_, { choices }) => ({
     title: '允许助手操作电脑吗？',
-    reason:
-      '助手会占用电脑的鼠标、键盘和当前窗口，电脑前的人先别动；随时可以在电脑上按 Ctrl+Alt+Esc 停止。同意后，这个会话里不再问。',
+    reason: `助手会占用电脑的鼠标、键盘和当前窗口，电脑前的人先别动；在电脑上${EMERGENCY_STOP}。同意后，这个会话里不再问。`,
     choices: withHint(choices, 'decline'),
   }),
   qr: (params, { note }) => ({

@@ -37,9 +37,15 @@ export class PhoneView {
   async open(thread: string) {
     if (!thread) throw new Error('缺少会话');
     const request = (this.#opening = { thread });
-    await untilReady(this.#core);
-    requireKnownThread(this.#core, thread);
-    await this.#core.loadThread(thread);
+    try {
+      await untilReady(this.#core);
+      requireKnownThread(this.#core, thread);
+      await this.#core.loadThread(thread);
+    } catch (error) {
+      // Or a later close of this thread would close the one that is really open.
+      if (this.#opening === request) this.#opening = null;
+      throw error;
+    }
     this.#core.markRead(thread);
 
     const snapshot = this.#core.get();

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { settled, startAssistant } from '../../assistant/testing';
+import { READY_STATUS, settled, startAssistant } from '../../assistant/testing';
 import { HOUR, MINUTE } from '../../lib/time';
 import { toastStore } from '../../lib/toast';
 import { draftFromTask } from '../drafts';
@@ -55,7 +55,7 @@ describe('when a task fires', () => {
       {
         cwd: '/work',
         sandboxPolicy: { type: 'dangerFullAccess' },
-        input: [{ text: expect.stringMatching(/^⏰ 定时任务「早报」1\/5 09:00\n（.*）\n\n汇总询盘$/) }],
+        input: [{ text: expect.stringMatching(/^⏰ 定时任务「早报」1月5日 09:00\n（.*）\n\n汇总询盘$/) }],
       },
     ]);
 
@@ -76,15 +76,15 @@ describe('when a task fires', () => {
   });
 
   test.each([
-    [at('10:00'), 'running', '补跑 1/5 09:00 那次', at('09:00', 6)],
-    [at('21:01'), 'skipped', '1/5 09:00 那次错过太久了（电脑关着或睡着），没有补', at('09:00', 6)],
+    [at('10:00'), 'running', '补跑 1月5日 09:00 那次', at('09:00', 6)],
+    [at('21:01'), 'skipped', '1月5日 09:00 那次错过太久了（电脑关着或睡着），没有补', at('09:00', 6)],
     [
       at('08:00', 7),
       'skipped',
-      '错过了 2 次（最近一次是 1/6 09:00，电脑关着或睡着），隔得太久，没有补',
+      '错过了 2 次（最近一次是 1月6日 09:00，电脑关着或睡着），隔得太久，没有补',
       at('09:00', 7),
     ],
-    [at('09:30', 30), 'running', '补跑 1/30 09:00 那次', at('09:00', 31)],
+    [at('09:30', 30), 'running', '补跑 1月30日 09:00 那次', at('09:00', 31)],
   ])('at most once after a sleep (%#)', async (wakeAt, status, note, nextRunAt) => {
     const { task, sleepUntil } = await withTasks(MORNING);
     await sleepUntil(wakeAt);
@@ -112,7 +112,7 @@ describe('when a task fires', () => {
     expect(task().runs).toEqual([]);
     await pass(2 * MINUTE);
     expect(task().runs).toMatchObject([
-      { status: 'running', note: '原定 1/5 09:00，等那个会话空下来才开始' },
+      { status: 'running', note: '原定 1月5日 09:00，等那个会话空下来才开始' },
     ]);
   });
 
@@ -178,6 +178,22 @@ describe('a run', () => {
     shell.deliver('assistant://exit', 1);
     await pass(HOUR);
     expect(task().runs).toMatchObject([{ status: 'running' }, { status: 'failed', note: '助手进程退出了' }]);
+  });
+
+  test('outlives settings that leave the agent without a key, which stop it afterwards', async () => {
+    const { store, agent, shell, task } = await running();
+    shell.commands.assistant_status = () => ({ ...READY_STATUS, has_key: false, managed: false });
+    await store.saveConfig({
+      base_url: 'https://other.example',
+      api_key: '',
+      model: '',
+      cwd: '',
+      projects: [],
+    });
+    expect(task().runs).toMatchObject([{ status: 'running' }]);
+    agent.completeTurn('t1');
+    await settled();
+    expect([task().runs, store.get().phase]).toMatchObject([[{ status: 'done' }], 'setup']);
   });
 
   test('whose thread has gone takes a new one, which is given the expert once', async () => {

@@ -8,7 +8,7 @@ import type { AssistantState } from '../../assistant/state';
 import { errorText } from '../../lib/errors';
 import { until } from '../../lib/store';
 import { MINUTE } from '../../lib/time';
-import { stamp } from '../scheduleTexts';
+import { stamp } from '../../lib/time';
 import type { Task } from '../task';
 import type { Ledger } from './ledger';
 import type { ActiveRun, Runs } from './runs';

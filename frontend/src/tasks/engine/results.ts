@@ -1,6 +1,7 @@
 // Finished runs stay marked until the user has seen them.
 import type { Core } from '../../assistant/core';
 import { shell } from '../../bridge';
+import { draftFromExpert } from '../drafts';
 import { countWantingUser } from '../standing';
 import type { TaskViewOperations } from '../state';
 import { isUnseen, type Run, type Task } from '../task';
@@ -38,6 +39,7 @@ export function createResults(core: Core, ledger: Ledger): TaskViewOperations {
 
   return {
     openTaskEditor: (taskEditor) => core.patch({ taskEditor }),
+    scheduleExpert: (skill) => core.patch({ taskEditor: draftFromExpert(core.get(), skill) }),
     openTaskDetail: (taskDetail) => core.patch({ taskDetail }),
     openTaskResult(id) {
       const task = ledger.task(id);

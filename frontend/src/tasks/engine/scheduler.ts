@@ -2,7 +2,7 @@
 import type { Core } from '../../assistant/core';
 import { HOUR, MINUTE, SECOND } from '../../lib/time';
 import { dueRuns, nextRun } from '../schedule';
-import { stamp } from '../scheduleTexts';
+import { stamp } from '../../lib/time';
 import type { Task, Trigger } from '../task';
 import { createLauncher } from './launch';
 import type { Ledger } from './ledger';

@@ -13,10 +13,10 @@ import type { RunStatus } from '../task';
 
 const PREVIEW_LENGTH = 60;
 
-function refusalOf({ method, params }: Question): object {
+function refusalOf(core: Core, { method, params }: Question): object {
   switch (method) {
     case TOOL_CALL:
-      return toolFailure(modelTool(params.tool)?.stoppedText ?? NOBODY_THERE);
+      return toolFailure(modelTool(core, params.tool)?.stoppedText ?? NOBODY_THERE);
     case ELICITATION:
       return DECLINE;
     case 'item/permissions/requestApproval':
@@ -32,7 +32,7 @@ function refusalOf({ method, params }: Question): object {
 export function declineQuestions(core: Core, threadId: string) {
   for (const question of core.thread(threadId).asks) {
     if (question.method === 'item/tool/requestUserInput') core.refuse(question, '定时运行时没人回答');
-    else core.answer(question, refusalOf(question));
+    else core.answer(question, refusalOf(core, question));
   }
 }
 

@@ -1,7 +1,8 @@
 import { baseName } from '../../lib/paths';
 import { Badge, Dot } from '../../ui/Badge';
 import { Spinner } from '../../ui/Progress';
-import { nextRunText, stamp } from '../scheduleTexts';
+import { dayAndTime } from '../../lib/time';
+import { nextRunText } from '../scheduleTexts';
 import { RUN_LABELS } from '../standing';
 import { isActive, isUnseen, type Run, type Task } from '../task';
 import styles from './tasks.module.css';
@@ -39,7 +40,7 @@ export function RunHistory({ task, onOpen }: { task: Task; onOpen: (threadId: st
         >
           <span className={styles.line}>
             {isUnseen(run) && <Dot label="这次的结果你还没看" />}
-            {stamp(run.at) + TRIGGER_MARKS[run.trigger]}
+            {dayAndTime(run.at) + TRIGGER_MARKS[run.trigger]}
             <Badge tone={TONES[run.status]}>{RUN_LABELS[run.status]}</Badge>
             {isActive(run) && <Spinner />}
           </span>

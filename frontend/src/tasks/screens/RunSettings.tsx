@@ -4,7 +4,7 @@ import { useAssistant, useAssistantStore } from '../../assistant/context';
 import { chooseEffort } from '../../assistant/models';
 import { APPROVAL_MODES, MODE_TEXTS, type ApprovalMode } from '../../assistant/modes';
 import { effortsOf, folderName } from '../../assistant/selectors';
-import { effortStops, effortTexts, modelName } from '../../chat/modelNames';
+import { effortStops, effortTexts, modelName } from '../../lib/modelNames';
 import { expertName } from '../../experts/state';
 import { Checkbox, Field, Select } from '../../ui/Input';
 import { Segmented } from '../../ui/Segmented';

@@ -7,9 +7,15 @@ import { Chip } from '../../ui/Badge';
 export function ScheduledChip({ name, stamp }: ScheduledPrompt) {
   const store = useAssistantStore();
   const taskId = useAssistant((state) => state.tasks.find((task) => task.name === name)?.id);
+  const text = `定时任务「${name}」· ${stamp}`;
   return (
-    <Chip icon={Clock} onClick={taskId === undefined ? undefined : () => store.openTaskDetail(taskId)}>
-      定时任务「{name}」· {stamp}
+    <Chip
+      wide
+      icon={Clock}
+      title={text}
+      onClick={taskId === undefined ? undefined : () => store.openTaskDetail(taskId)}
+    >
+      {text}
     </Chip>
   );
 }

@@ -3,7 +3,7 @@ import { Fragment, useState, type ReactNode } from 'react';
 import { useAssistant, useAssistantStore } from '../../assistant/context';
 import { MODE_TEXTS } from '../../assistant/modes';
 import { folderName } from '../../assistant/selectors';
-import { effortTexts, modelName } from '../../chat/modelNames';
+import { effortTexts, modelName } from '../../lib/modelNames';
 import { ExpertAvatar } from '../../experts/Avatar';
 import { expertName } from '../../experts/state';
 import { closeSettings } from '../../lib/navigation';
@@ -11,7 +11,8 @@ import { Button } from '../../ui/Button';
 import { Dialog } from '../../ui/Dialog';
 import { Notice } from '../../ui/Notice';
 import { draftFromTask } from '../drafts';
-import { describeSchedule, stamp } from '../scheduleTexts';
+import { dayAndTime } from '../../lib/time';
+import { describeSchedule } from '../scheduleTexts';
 import type { Standing } from '../standing';
 import { isActive, isUnseen, type Run, type Task } from '../task';
 import { RunHistory } from './RunHistory';
@@ -46,7 +47,7 @@ function StateLine({ task }: { task: Task }) {
       }
     >
       {state === 'next' ? `已开启 · 下次 ${text}` : text}
-      {result && ` · ${stamp(result.at)} 那次`}
+      {result && ` · ${dayAndTime(result.at)} 那次`}
       {!tasksOn && '（在 设置 → 定时任务 里打开）'}
     </Notice>
   );

@@ -1,7 +1,7 @@
 import { useAssistant, useAssistantStore } from '../../assistant/context';
 import { SECOND } from '../../lib/time';
 import { useAction } from '../../lib/useAction';
-import { useSettings } from '../../settings/useSettings';
+import { useSettings } from '../../lib/useSettings';
 import { Button } from '../../ui/Button';
 import { SettingsActionRow, SettingsGroup, SettingsRow } from '../../ui/SettingsRows';
 import { Switch } from '../../ui/Switch';

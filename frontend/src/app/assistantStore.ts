@@ -1,0 +1,160 @@
+// Puts the main window's store together from its modules.
+import { createArtifacts } from '../artifacts/operations';
+import { storedArtifactState } from '../artifacts/state';
+import type { Unlisten } from '../bridge';
+import { createExperts } from '../experts/operations';
+import { initialExpertState } from '../experts/state';
+import { saveExpertTool } from '../experts/tool';
+import { createEmitter } from '../lib/emitter';
+import { writeStored } from '../lib/storage';
+import { createStore } from '../lib/store';
+import { servePhones } from '../phone/remote/bridge';
+import { hostSessionWindows } from '../sessions/host';
+import { dataTool } from '../sites/dataTool';
+import { createSites } from '../sites/operations';
+import { publishTool } from '../sites/publishTool';
+import { initialSiteState } from '../sites/state';
+import { createTasks } from '../tasks/engine';
+import { initialTaskState } from '../tasks/state';
+import { scheduleTaskTool } from '../tasks/tool';
+import { createAttachments } from '../assistant/attachments';
+import { createCompaction } from '../assistant/compaction';
+import { createComposer, type Choices } from '../assistant/composer';
+import { createConnection } from '../assistant/connection';
+import type { AssistantEvents, Core, CoreBase } from '../assistant/core';
+import { createDesktopStop } from '../assistant/desktopStop';
+import { followLiveView } from '../assistant/liveView';
+import { createModels } from '../assistant/models';
+import { markPhoneMessages } from '../assistant/phoneMarks';
+import { STORAGE } from '../assistant/preferences';
+import { createProjects } from '../assistant/projects';
+import { createQuestions } from '../assistant/questions/queue';
+import { threadState } from '../assistant/selectors';
+import { initialState, type AssistantState } from '../assistant/state';
+import type { ViewOperations } from '../assistant/store';
+import { createStreams } from '../assistant/streams';
+import { createThreads } from '../assistant/threads';
+import { createTranscript } from '../assistant/transcript';
+import { createTurns } from '../assistant/turns';
+import { askUserTool } from '../assistant/tools/askUser';
+import type { ModelTool } from '../assistant/tools/tool';
+
+/** The first snapshot, with each feature's slice. A session window's replica starts from it too. */
+export const initialAssistantState = (): AssistantState =>
+  initialState({ ...initialExpertState, ...initialTaskState, ...storedArtifactState(), ...initialSiteState });
+
+/** In the order that the model is given them. */
+const MODEL_TOOLS: readonly ModelTool[] = [
+  scheduleTaskTool,
+  saveExpertTool,
+  askUserTool,
+  publishTool,
+  dataTool,
+];
+
+function createBase(): CoreBase {
+  const store = createStore(initialAssistantState());
+  const events = createEmitter<AssistantEvents>();
+  const thread = (id: string) => threadState(store.get(), id);
+  const subscriptions: (Unlisten | Promise<Unlisten>)[] = [];
+  events.on('closing', () => subscriptions.splice(0).forEach(async (unlisten) => (await unlisten)()));
+  return {
+    ...store,
+    ...events,
+    agent: createEmitter(),
+    streams: createStreams(),
+    tools: MODEL_TOOLS,
+    untilClosing: (unlisten) => void subscriptions.push(unlisten),
+    thread,
+    patchThread: (id, fields) =>
+      store.patch({ threadStates: { ...store.get().threadStates, [id]: { ...thread(id), ...fields } } }),
+  };
+}
+
+const createView = (core: Core): ViewOperations => ({
+  setDebug(debug) {
+    core.patch({ debug });
+    writeStored(STORAGE.debug, debug ? '1' : '0');
+  },
+  openPalette: () => core.patch({ paletteOpen: true }),
+  closePalette: () => core.patch({ paletteOpen: false }),
+});
+
+/** The model is not kept: each run begins with the one that the settings name. */
+function rememberChoices({ effort, mode }: Choices) {
+  writeStored(STORAGE.effort, effort);
+  writeStored(STORAGE.mode, mode);
+}
+
+/**
+ * What a module may use of the store while it is being made: it may read the snapshot and listen, but
+ * neither change anything nor call another module, which may not be there yet.
+ */
+const WHILE_MADE = new Set<PropertyKey>([
+  'get',
+  'thread',
+  'subscribe',
+  'on',
+  'agent',
+  'untilClosing',
+  'streams',
+  'tools',
+]);
+
+/**
+ * The store as its modules are given it. They call one another through it, so it must be whole before
+ * any of them runs: until `whole` is called, anything but WHILE_MADE fails at once.
+ */
+export function madeFrom(core: Core) {
+  let made = false;
+  const guarded = new Proxy(core, {
+    get(target, key, receiver) {
+      if (!made && !WHILE_MADE.has(key)) {
+        throw new Error(`The assistant store's ${String(key)} was used while the store was being made`);
+      }
+      return Reflect.get(target, key, receiver);
+    },
+  });
+  return { guarded, whole: () => void (made = true) };
+}
+
+export function createAssistantStore(): Core {
+  const base = createBase();
+  const core = base as Core;
+  const { guarded, whole } = madeFrom(core);
+  Object.assign(core, {
+    ...base,
+    ...createConnection(guarded),
+    ...createProjects(guarded),
+    ...createModels(guarded),
+    ...createThreads(guarded),
+    ...createTranscript(guarded),
+    ...createTurns(guarded),
+    ...createCompaction(guarded),
+    ...createQuestions(guarded),
+    ...createDesktopStop(guarded),
+    ...createComposer(guarded, rememberChoices),
+    ...createAttachments(guarded),
+    ...createArtifacts(guarded),
+    ...createSites(guarded),
+    ...createExperts(guarded),
+    ...createView(guarded),
+    ...createTasks(guarded),
+  } satisfies Core);
+
+  followLiveView(guarded);
+  markPhoneMessages(guarded);
+  hostSessionWindows(guarded);
+  servePhones(guarded);
+  whole();
+  return core;
+}
+
+/** Starts the assistant and its features, until the answered function is called. */
+export function openWorkspace(core: Core): () => void {
+  core.emit('opened');
+  return () => {
+    core.emit('closing');
+    core.emit('closed');
+  };
+}

@@ -1,0 +1,208 @@
+// @vitest-environment jsdom
+import { fireEvent, screen, within } from '@testing-library/react';
+import { expect, test } from 'vitest';
+import { READY_STATUS } from '../assistant/testing';
+import { button, doing, press, showWithAssistant, typeInto } from '../chat/testing';
+import { Composer } from '../chat/composer/Composer';
+import { wholeProgress } from '../lib/download';
+import { toastStore } from '../lib/toast';
+import { AssistantPage } from './AssistantPage';
+import { ComputerPage } from './ComputerPage';
+import { missingPermission } from './permissions';
+
+const MIB = 1024 * 1024;
+
+const engineFile = (name: string, size: number, gzip?: number) => ({
+  name,
+  size,
+  url: `https://files.example/${name}`,
+  sha256: '',
+  compression: gzip ? 'gzip' : null,
+  download_sha256: null,
+  download_size: gzip ?? null,
+});
+
+test('the gate shows one progress for the whole download, a failed download, and leaves once all is there', async () => {
+  const files = [engineFile('codex-code-mode-host', 20 * MIB), engineFile('node.exe', 60 * MIB)];
+  const engine = {
+    installed: true,
+    complete: false,
+    available: { platform: 'x86_64-pc-windows-msvc', version: '1', files },
+    missing: ['codex-code-mode-host', 'node.exe'],
+    download_bytes: 80 * MIB,
+  };
+  const download = Promise.withResolvers();
+  // The composer shows the gate above itself.
+  const { shell } = await showWithAssistant(<Composer threadId={null} />, {
+    assistant_status: () => ({ ...READY_STATUS, binary_version: null }),
+    assistant_engine_status: () => ({ ...engine }),
+    assistant_engine_install: () => download.promise,
+  });
+  // It points at the gate's button by its name.
+  const pointedAt = /「(.+)」/.exec(screen.getByRole('textbox').getAttribute('placeholder') ?? '')?.[1];
+  expect(button(pointedAt!)).toBe(button('下载'));
+  await press('下载');
+  const progress = (name: string, index: number, done: number) =>
+    doing(() =>
+      shell.deliver('assistant://engine-progress', {
+        name,
+        index,
+        total: 2,
+        done_bytes: done * MIB,
+        total_bytes: files[index]!.size,
+      }),
+    );
+  await progress('codex-code-mode-host', 0, 20);
+  screen.getByText('已下载 20 MB / 80 MB');
+  expect(screen.queryByText(/codex-code-mode-host/)).toBeNull();
+  expect(button('25%').disabled).toBe(true);
+  await progress('node.exe', 1, 30);
+  button('62%');
+
+  await doing(() => download.reject('校验失败'));
+  expect(screen.getByRole('alert').textContent).toBe('校验失败');
+  shell.commands.assistant_engine_install = () => (engine.complete = true);
+  await press('重试');
+  expect(screen.queryByRole('button', { name: '重试' })).toBeNull();
+});
+
+test('a packed file counts once as it comes and once as it is unpacked; one in place counts for nothing', () => {
+  const files = [engineFile('codex', 5 * MIB), engineFile('node.exe', 30 * MIB, 10 * MIB)];
+  const at = (name: string, done: number) =>
+    wholeProgress(files, ['node.exe'], { name, index: 1, total: 2, done_bytes: done * MIB, total_bytes: 0 });
+  expect([at('node.exe', 10), at('node.exe（解压中）', 15)]).toEqual([
+    { share: 0.25, downloaded_bytes: 10 * MIB, download_bytes: 10 * MIB },
+    { share: 0.625, downloaded_bytes: 10 * MIB, download_bytes: 10 * MIB },
+  ]);
+});
+
+test.each([
+  ['', '/home/user/Zelvik/图片'],
+  ['D:\\工作\\', 'D:\\工作\\图片'],
+])('with the working folder "%s", generated pictures are said to go to %s', async (cwd, folder) => {
+  await showWithAssistant(<AssistantPage />, {
+    assistant_status: () => ({ ...READY_STATUS, mcp_imagegen: true, cwd }),
+  });
+  screen.getByText(`通过接口生成（gpt-image-2），保存到 ${folder}`);
+});
+
+test.each([
+  ['助手', <AssistantPage />, '默认模型'],
+  ['电脑操控', <ComputerPage />, '允许操作这台电脑'],
+])('the page %s says why the status is missing, and tries again', async (_, page, shown) => {
+  const { shell } = await showWithAssistant(page, {
+    assistant_status: () => Promise.reject('服务没有回答'),
+  });
+  expect(screen.getByRole('alert').textContent).toBe('读不到助手的状态：服务没有回答重试');
+  await press('重试');
+  screen.getByRole('alert');
+
+  shell.commands.assistant_status = () => READY_STATUS;
+  await press('重试');
+  screen.getByText(shown);
+});
+
+test.each([
+  [false, true, '', '已保存，助手正在重新启动', 'ready'],
+  [false, true, '端口被占用', '已保存，但助手没能启动：端口被占用', 'stopped'],
+  [true, true, '', '设置已保存，等助手手上的事做完就生效', 'ready'],
+  [false, false, '', '已保存。还缺 API Key，助手先停下，填好再保存就能用', 'setup'],
+  [true, false, '', '已保存。还缺 API Key，助手做完手上的事就停下，填好再保存就能用', 'ready'],
+])(
+  'saving the model service while busy: %s, with a key: %s, says what the agent does',
+  async (busy, key, startFailure, said, phase) => {
+    const { store, shell } = await showWithAssistant(<AssistantPage />);
+    if (busy) await doing(() => store.send('你好'));
+    await typeInto('API 地址', 'https://other.example/v1');
+    shell.commands.assistant_status = () => ({
+      ...READY_STATUS,
+      base_url: 'https://other.example/v1',
+      has_key: key,
+    });
+    if (startFailure) shell.commands.assistant_start = () => Promise.reject(startFailure);
+    await press('保存并重启助手');
+    expect(toastStore.get()).toBe(said);
+    expect(store.get().phase).toBe(phase);
+  },
+);
+
+test('a component not downloaded yet is no failure, and a missing one says what to do', async () => {
+  let voice = { installed: false, download_bytes: 170 * MIB, error: null as string | null };
+  await showWithAssistant(<AssistantPage />, { voice_status: () => voice });
+  const row = (title: string) => screen.getByText(title, { selector: 'span' }).parentElement!.parentElement!;
+  const mark = (title: string) => within(row(title)).getByRole('img').getAttribute('aria-label');
+  await screen.findByText(/没下载（约 170 MB）/);
+  expect([mark('Codex 引擎'), mark('Node.js'), mark('语音输入'), mark('桌面操控')]).toEqual([
+    '正常',
+    '还没有',
+    '还没有',
+    '要留意',
+  ]);
+  within(row('桌面操控')).getByText(/重新安装 Zelvik 就能补上/);
+
+  voice = { ...voice, error: '下载服务暂时不可用' };
+  await doing(() => fireEvent.click(within(row('语音输入')).getByRole('button', { name: '下载' })));
+  expect(mark('语音输入')).toBe('有问题');
+});
+
+test('without its component, desktop control cannot be switched and is not checked', async () => {
+  const computer = { ...READY_STATUS.computer, enabled: true };
+  const { called } = await showWithAssistant(<ComputerPage />, {
+    assistant_status: () => ({ ...READY_STATUS, computer }),
+  });
+  expect(screen.getByLabelText<HTMLInputElement>('允许操作这台电脑').disabled).toBe(true);
+  expect(called('assistant_check_computer_use')).toEqual([]);
+});
+
+test('the computer page says only what holds on Windows, reports failed checks and offers each application once', async () => {
+  const apps = [
+    { id: 'EXCEL.EXE', name: '表格' },
+    { id: 'explorer.exe', name: '资源管理器' },
+  ];
+  const status = {
+    ...READY_STATUS,
+    mcp_computer_use: true,
+    computer: { ...READY_STATUS.computer, enabled: true, allowed_apps: [apps[0]] },
+  };
+  const { called, shell } = await showWithAssistant(<ComputerPage />, {
+    assistant_status: () => status,
+    assistant_set_computer: ({ config }) => ({ ...status, computer: config }),
+    assistant_list_apps: () => apps,
+    assistant_check_computer_use: () => ({
+      checks: [
+        { id: 'platform', status: 'skip' },
+        { id: 'automation', status: 'fail' },
+        { id: 'new', status: 'warn', summary: '别的' },
+      ],
+    }),
+  });
+  screen.getByText('驱动不了别的应用');
+  screen.getByText('别的');
+  expect(screen.queryByText(/一切正常|环境正常/)).toBeNull();
+  // Only what holds on Windows, with a stop that the user has.
+  expect(document.body.textContent).not.toMatch(
+    /control|option|屏幕录制|辅助功能|钥匙串|Apple|Safari|macOS|重启应用/,
+  );
+  screen.getByText(/点输入框右下角的「停止」/);
+  shell.commands.assistant_check_computer_use = () => ({});
+  await press('重新检查');
+  screen.getByText('没有拿到检查结果');
+  shell.commands.assistant_check_computer_use = () => 'native module failed to load';
+  await press('重新检查');
+  screen.getByText('native module failed to load');
+
+  await doing(() => fireEvent.click(screen.getAllByText('＋ 添加应用')[0]!));
+  await typeInto('搜索应用名', 'Ex');
+  await doing(() => fireEvent.keyDown(screen.getByLabelText('搜索应用名'), { key: 'Enter' }));
+  expect(called('assistant_set_computer')).toEqual([{ config: { ...status.computer, allowed_apps: apps } }]);
+  screen.getByText('没有匹配的应用');
+});
+
+test.each([
+  ['Screen Recording permission denied', 'screen'],
+  ['AXAPI not trusted', 'accessibility'],
+  ['permission denied: /etc/x', undefined],
+  ['osascript timed out', undefined],
+])('the error "%s" points to %s', (error, pane) => {
+  expect(missingPermission(error)).toBe(pane);
+});

@@ -1,0 +1,397 @@
+#include "ipc/allowed_config.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "ipc/core_program.h"
+
+namespace zelvik::ipc {
+namespace {
+
+using Names = std::set<std::string, std::less<>>;
+
+/// Rule-set formats up to that of the newest core we run.
+constexpr std::uint64_t newest_rule_set_version = 4;
+
+/// Proxy protocols, groups and plain ways out. Not `tor`: it starts a program and keeps files of its own.
+const Names outbound_types{"anytls",    "block",     "direct", "dns",      "http",
+                           "hysteria",  "hysteria2", "naive",  "selector", "shadowsocks",
+                           "shadowtls", "socks",     "ssh",    "trojan",   "tuic",
+                           "urltest",   "vless",     "vmess",  "wireguard"};
+/// Not `tailscale`: the other machines of its network reach this one through it, and it keeps state files.
+const Names endpoint_types{"wireguard"};
+/// Not `tailscale` and `resolved`: they lean on an endpoint or a service that is refused.
+const Names dns_server_types{"dhcp", "fakeip", "h3", "hosts", "https", "local", "quic", "tcp", "tls", "udp"};
+/// The core's own implementations of these; it runs no plugin program.
+const Names shadowsocks_plugins{"obfs-local", "v2ray-plugin"};
+/// Keys by which the core names a file or a folder.
+const Names file_keys{"directory", "external_ui", "netns", "output", "path"};
+constexpr std::string_view file_key_endings[] = {"_directory", "_file", "_files", "_path"};
+
+[[noreturn]] void refuse(std::string_view what, std::string_view where) {
+  fail("配置里不允许{}：{}", what, where);
+}
+
+std::string at(std::string_view where, std::string_view key) {
+  return where.empty() ? std::string{key} : fmt::format("{}.{}", where, key);
+}
+
+std::string at(std::string_view where, std::size_t index) { return fmt::format("{}[{}]", where, index); }
+
+/// A key as the core compares it: without regard to case, by which these letters count as ASCII ones.
+std::string fold(std::string_view key) {
+  std::string folded;
+  while (!key.empty()) {
+    const char32_t character = pop_char(key);
+    if (character == U'ſ') {
+      folded += 's';
+    } else if (character == U'\u212A') {  // the Kelvin sign
+      folded += 'k';
+    } else if (character == U'ı' || character == U'İ') {
+      folded += 'i';
+    } else if (character >= U'A' && character <= U'Z') {
+      folded += static_cast<char>(character - U'A' + U'a');
+    } else {
+      append_char(folded, character);
+    }
+  }
+  return folded;
+}
+
+/// The configuration with every key as the core reads it, so that a check finds what the core finds.
+Json folded(const Json& value, const std::string& where) {
+  if (value.is_array()) {
+    Json elements = Json::array();
+    for (std::size_t index = 0; index < value.size(); ++index)
+      elements.push_back(folded(value[index], at(where, index)));
+    return elements;
+  }
+  if (!value.is_object()) return value;
+  Json members = Json::object();
+  for (const auto& [key, child] : value.items()) {
+    std::string name = fold(key);
+    const std::string place = at(where, name);
+    if (members.contains(name)) refuse("只差大小写的同名字段", place);
+    members[std::move(name)] = folded(child, place);
+  }
+  return members;
+}
+
+void only_keys(const Json& object, const std::string& where, const Names& allowed) {
+  if (!object.is_object()) refuse("这一项", where);
+  for (const auto& [key, child] : object.items()) {
+    if (!allowed.contains(key)) refuse("这一项", at(where, key));
+  }
+}
+
+bool holds_text(const Json& value) {
+  if (value.is_string()) return !value.get_ref<const std::string&>().empty();
+  return (value.is_array() || value.is_object()) && std::ranges::any_of(value, holds_text);
+}
+
+bool names_files(std::string_view key) {
+  return file_keys.contains(key) || std::ranges::any_of(file_key_endings, [&](std::string_view ending) {
+           return key.ends_with(ending);
+         });
+}
+
+/// Rooted, a drive, an address or upwards: out of the core's working folder.
+std::optional<std::string> path_out_of_folder(const Json& value) {
+  if (value.is_string()) {
+    const auto& path = value.get_ref<const std::string&>();
+    const bool out =
+        path.starts_with('/') || path.starts_with('\\') || contains(path, "..") || contains(path, ":");
+    return out ? std::optional{path} : std::nullopt;
+  }
+  if (!value.is_structured()) return std::nullopt;
+  for (const Json& element : value) {
+    if (auto path = path_out_of_folder(element)) return path;
+  }
+  return std::nullopt;
+}
+
+[[noreturn]] void refuse_file(std::string_view key, const Json& value, std::string_view where) {
+  if (const auto path = path_out_of_folder(value)) fail("配置中不允许绝对路径：{} = {}", key, *path);
+  refuse("指向文件", where);
+}
+
+void refuse_file_addresses(const Json& value, const std::string& where) {
+  if (value.is_string()) {
+    const std::string start = to_lower_ascii(trim(value.get_ref<const std::string&>()).substr(0, 5));
+    if (start == "file:") refuse(" file: 地址", where);
+  } else if (value.is_array()) {
+    for (std::size_t index = 0; index < value.size(); ++index)
+      refuse_file_addresses(value[index], at(where, index));
+  } else if (value.is_object()) {
+    for (const auto& [key, child] : value.items()) refuse_file_addresses(child, at(where, key));
+  }
+}
+
+/// `path` is an address on the server, not a file, where `url_path` says so and in every transport.
+void refuse_file_keys(const Json& value, const std::string& where, bool url_path = false) {
+  if (value.is_array()) {
+    for (std::size_t index = 0; index < value.size(); ++index)
+      refuse_file_keys(value[index], at(where, index));
+  }
+  if (!value.is_object()) return;
+  for (const auto& [key, child] : value.items()) {
+    const std::string place = at(where, key);
+    if (names_files(key) && !(url_path && key == "path") && holds_text(child)) refuse_file(key, child, place);
+    refuse_file_keys(child, place, key == "transport");
+  }
+}
+
+/// The names of the options in a plugin's option text, "tls;host=a.example;path=\;x".
+std::vector<std::string> plugin_option_names(std::string_view options) {
+  std::vector<std::string> names{""};
+  bool in_name = true;
+  for (std::size_t index = 0; index < options.size(); ++index) {
+    const char character = options[index];
+    if (character == '\\' && index + 1 < options.size()) {
+      if (in_name) names.back() += options[index + 1];
+      ++index;
+    } else if (character == ';') {
+      names.emplace_back();
+      in_name = true;
+    } else if (character == '=') {
+      in_name = false;
+    } else if (in_name) {
+      names.back() += character;
+    }
+  }
+  return names;
+}
+
+void check_shadowsocks_plugin(const Json& outbound, const std::string& where) {
+  const std::string plugin = text_at(outbound, "plugin").value_or("");
+  if (!plugin.empty() && !shadowsocks_plugins.contains(plugin)) refuse("这个插件", at(where, "plugin"));
+  for (const std::string& name : plugin_option_names(text_at(outbound, "plugin_opts").value_or(""))) {
+    if (to_lower_ascii(trim(name)) == "cert") refuse("指向文件", at(where, "plugin_opts"));
+  }
+}
+
+/// A WireGuard node is reached through the core's own stack, on a port of the system's choice.
+void check_wireguard(const Json& wireguard, const std::string& where) {
+  for (const char* key : {"system", "system_interface"}) {
+    if (bool_at(wireguard, key) == true) refuse("再建一块系统网卡", at(where, key));
+  }
+  if (!member(wireguard, "listen_port").is_null()) refuse("监听端口", at(where, "listen_port"));
+}
+
+void check_way_out(const Json& outbound, const std::string& where, const Names& types,
+                   std::string_view kind) {
+  const std::string type = text_at(outbound, "type").value_or("");
+  if (!types.contains(type)) refuse(fmt::format(" {} 类型的{}", type.empty() ? "（空）" : type, kind), where);
+  if (type == "wireguard") check_wireguard(outbound, where);
+  if (type == "shadowsocks") check_shadowsocks_plugin(outbound, where);
+  refuse_file_keys(outbound, where, type == "http");
+}
+
+void check_each(const Json& list, const std::string& where,
+                const std::function<void(const Json&, const std::string&)>& check) {
+  if (!list.is_array()) refuse("这一项", where);
+  for (std::size_t index = 0; index < list.size(); ++index) check(list[index], at(where, index));
+}
+
+void check_log(const Json& log, const std::string& where) { only_keys(log, where, {"level", "timestamp"}); }
+
+void check_inbounds(const Json& inbounds, const std::string& where) {
+  bool mixed = false;
+  bool tun = false;
+  check_each(inbounds, where, [&](const Json& inbound, const std::string& place) {
+    const auto port = unsigned_at(inbound, "listen_port");
+    if (!mixed && port && *port > 0 && *port <= 0xFFFF &&
+        inbound == mixed_inbound(static_cast<std::uint16_t>(*port))) {
+      mixed = true;
+    } else if (!tun && inbound == tun_inbound()) {
+      tun = true;
+    } else {
+      fail("配置里只允许本机的 mixed 入站和 TUN 入站：{}", place);
+    }
+  });
+}
+
+bool is_local_address(std::string_view address) {
+  if (!address.starts_with("127.0.0.1:")) return false;
+  const auto port = parse_integer<std::uint16_t>(address.substr(10));
+  return port && *port > 0;
+}
+
+void check_experimental(const Json& experimental, const std::string& where) {
+  only_keys(experimental, where, {"cache_file", "clash_api"});
+  if (const Json& cache = member(experimental, "cache_file"); !cache.is_null()) {
+    const std::string place = at(where, "cache_file");
+    only_keys(cache, place, {"enabled", "path"});
+    const Json& path = member(cache, "path");
+    if (!path.is_null() && path != cache_file_name)
+      fail("配置里缓存文件只能是 {}：{}", cache_file_name, at(place, "path"));
+  }
+  if (const Json& api = member(experimental, "clash_api"); !api.is_null()) {
+    const std::string place = at(where, "clash_api");
+    only_keys(api, place, {"default_mode", "external_controller", "secret"});
+    const Json& controller = member(api, "external_controller");
+    if (!controller.is_null() &&
+        !(controller.is_string() && is_local_address(controller.get_ref<const std::string&>())))
+      fail("配置里控制接口只能在 127.0.0.1 上：{}", at(place, "external_controller"));
+  }
+}
+
+void check_rule_set(const Json& rule_set, const std::string& where, std::string_view folder) {
+  const std::string type = text_at(rule_set, "type").value_or("");
+  const std::string tag = text_at(rule_set, "tag").value_or("");
+  const Json& format = member(rule_set, "format");
+  if (!format.is_null() && format != "binary" && format != "source")
+    refuse("这种规则集格式", at(where, "format"));
+  if (type == "local") {
+    only_keys(rule_set, where, {"format", "path", "tag", "type"});
+    const std::string file_name = tag + ".srs";
+    const Json& path = member(rule_set, "path");
+    if (is_rule_set_name(file_name) && path == fmt::format("{}{}", folder, file_name)) return;
+    if (const auto out = path_out_of_folder(path)) fail("配置中不允许绝对路径：path = {}", *out);
+    fail("配置里本地规则集只能是 {}<tag>.srs：{}", folder, at(where, "path"));
+  } else if (type == "remote") {
+    only_keys(rule_set, where, {"download_detour", "format", "tag", "type", "update_interval", "url"});
+    const std::string url = to_lower_ascii(text_at(rule_set, "url").value_or(""));
+    if (!url.starts_with("https://") && !url.starts_with("http://"))
+      fail("配置里规则集只能从 http 或 https 地址下载：{}", at(where, "url"));
+  } else if (type == "inline") {
+    only_keys(rule_set, where, {"rules", "tag", "type"});
+  } else {
+    refuse(fmt::format(" {} 类型的规则集", type.empty() ? "（空）" : type), where);
+  }
+}
+
+/// Rules only match and choose; they name no file, whatever their keys say (`process_path`).
+void check_route(const Json& route, const std::string& where, std::string_view folder) {
+  if (!route.is_object()) refuse("这一项", where);
+  for (const auto& [key, child] : route.items()) {
+    const std::string place = at(where, key);
+    if (key == "rule_set") {
+      check_each(child, place, [&](const Json& rule_set, const std::string& item) {
+        check_rule_set(rule_set, item, folder);
+      });
+    } else if (key == "geoip" || key == "geosite") {
+      refuse("这一项", place);  // Databases that the core downloads and stores where they say.
+    } else if (key != "rules") {
+      refuse_file_keys(child, place);
+    }
+  }
+}
+
+void check_dns_server(const Json& server, const std::string& where) {
+  const Json& type = member(server, "type");
+  if (type.is_null()) return refuse_file_keys(server, where);  // The older form, by address alone.
+  const std::string name = type.is_string() ? type.get<std::string>() : "";
+  if (!dns_server_types.contains(name))
+    refuse(fmt::format(" {} 类型的 DNS 服务器", name.empty() ? "（空）" : name), where);
+  refuse_file_keys(server, where, name == "https" || name == "h3");
+}
+
+void check_dns(const Json& dns, const std::string& where) {
+  if (!dns.is_object()) refuse("这一项", where);
+  for (const auto& [key, child] : dns.items()) {
+    const std::string place = at(where, key);
+    if (key == "servers") {
+      check_each(child, place, check_dns_server);
+    } else if (key != "rules") {
+      refuse_file_keys(child, place);
+    }
+  }
+}
+
+void check_ntp(const Json& ntp, const std::string& where) {
+  if (bool_at(ntp, "write_to_system") == true) refuse("改系统时间", at(where, "write_to_system"));
+  refuse_file_keys(ntp, where);
+}
+
+void check_services(const Json& services, const std::string& where) {
+  check_each(services, where, [](const Json& service, const std::string& place) {
+    refuse(fmt::format(" {} 类型的服务", text_at(service, "type").value_or("（空）")), place);
+  });
+}
+
+}  // namespace
+
+Json mixed_inbound(std::uint16_t port) {
+  return {{"type", "mixed"}, {"tag", "mixed-in"}, {"listen", "127.0.0.1"}, {"listen_port", port}};
+}
+
+Json tun_inbound() {
+  return {{"type", "tun"},
+          {"tag", "tun-in"},
+          {"address", Json::array({"172.19.0.1/30", "fdfe:dcba:9876::1/126"})},
+          {"auto_route", true},
+          {"strict_route", true},
+          {"stack", "mixed"}};
+}
+
+void check_allowed_config(const Json& config, std::string_view rule_set_folder) {
+  const Json checked = folded(config, "");
+  if (!checked.is_object()) fail("配置不是对象");
+  refuse_file_addresses(checked, "");
+
+  using Check = std::function<void(const Json&, const std::string&)>;
+  const std::map<std::string, Check, std::less<>> sections{
+      {"$schema", [](const Json&, const std::string&) {}},
+      {"log", check_log},
+      {"dns", check_dns},
+      {"ntp", check_ntp},
+      {"certificate", [](const Json& value, const std::string& where) { refuse_file_keys(value, where); }},
+      {"endpoints",
+       [](const Json& list, const std::string& where) {
+         check_each(list, where, [](const Json& endpoint, const std::string& place) {
+           check_way_out(endpoint, place, endpoint_types, "端点");
+         });
+       }},
+      {"inbounds", check_inbounds},
+      {"outbounds",
+       [](const Json& list, const std::string& where) {
+         check_each(list, where, [](const Json& outbound, const std::string& place) {
+           check_way_out(outbound, place, outbound_types, "出站");
+         });
+       }},
+      {"route",
+       [&](const Json& route, const std::string& where) { check_route(route, where, rule_set_folder); }},
+      {"services", check_services},
+      {"experimental", check_experimental},
+  };
+  for (const auto& [key, value] : checked.items()) {
+    const auto section = sections.find(key);
+    if (section == sections.end()) refuse("这一项", key);
+    section->second(value, key);
+  }
+}
+
+void check_rule_set_files(const Json& config, std::span<const RuleSetBytes> files) {
+  const Json checked = folded(config, "");
+  const Json::array_t& rule_sets = elements_at(member(checked, "route"), "rule_set");
+  for (const RuleSetBytes& file : files) {
+    const std::string path = fmt::format("{}{}", rule_sets_in_work, file.name);
+    bool named = false;
+    for (const Json& rule_set : rule_sets) {
+      if (text_at(rule_set, "type") != "local" || text_at(rule_set, "path") != path) continue;
+      named = true;
+      const bool binary = text_at(rule_set, "format") != "source";
+      if (!holds_rule_set(file.bytes, binary))
+        fail("规则集 {} 的内容不是 {} 格式", file.name, binary ? "binary" : "source");
+    }
+    if (!named) fail("配置里没有规则集用到 {}", file.name);
+  }
+}
+
+bool holds_rule_set(std::string_view bytes, bool binary) {
+  if (binary) {
+    const auto version = bytes.size() > 3 ? static_cast<unsigned char>(bytes[3]) : 0U;
+    return bytes.starts_with("SRS") && version >= 1 && version <= newest_rule_set_version;
+  }
+  const std::optional<Json> document = try_parse_json(bytes);
+  const auto version = document ? unsigned_at(*document, "version") : std::nullopt;
+  return version && *version >= 1 && *version <= newest_rule_set_version &&
+         member(*document, "rules").is_array();
+}
+
+}  // namespace zelvik::ipc

@@ -1,0 +1,137 @@
+#include "ipc/allowed_config.h"
+
+#include "base/testing/helpers.h"
+
+namespace zelvik::ipc {
+namespace {
+
+std::string verdict(std::string_view config) {
+  return error_of([&] { check_allowed_config(parse_json(config), rule_sets_in_work); });
+}
+
+std::string verdict_on_files(std::string_view config, const std::vector<RuleSetBytes>& files) {
+  return error_of([&] { check_rule_set_files(parse_json(config), files); });
+}
+
+// What one `start` request may carry when it comes from whoever can read the token.
+TEST(AllowedConfig, RefusesWhatWouldStartAProgramReadAFileOrListenBeyondThisMachine) {
+  const std::pair<const char*, const char*> attacks[] = {
+      {R"({"outbounds":[{"type":"tor","tag":"t","executable_path":"rulesets/a.srs"}],
+           "route":{"rule_set":[{"type":"local","tag":"a","format":"binary","path":"rulesets/a.srs"}]}})",
+       "配置里不允许 tor 类型的出站：outbounds[0]"},
+      {R"({"OutBounds":[{"type":"direct","tag":"d"},{"TYPE":"tor","tag":"t"}]})",
+       "配置里不允许 tor 类型的出站：outbounds[1]"},
+      {R"({"outbounds":[{"type":"ssh","tag":"s","pr\u0130vate_\u212Aey_PATH":"../token"}]})",
+       "配置中不允许绝对路径：private_key_path = ../token"},
+      {R"({"outbounds":[{"type":"direct","Type":"tor","tag":"t"}]})",
+       "配置里不允许只差大小写的同名字段：outbounds[0].type"},
+      {R"({"inbounds":[{"type":"hysteria2","tag":"h","listen":"127.0.0.1","listen_port":443,
+                        "masquerade":"file:///"}]})",
+       "配置里不允许 file: 地址：inbounds[0].masquerade"},
+      {R"({"inbounds":[{"type":"mixed","tag":"mixed-in","listen":"0.0.0.0","listen_port":17890}]})",
+       "配置里只允许本机的 mixed 入站和 TUN 入站：inbounds[0]"},
+      {R"({"inbounds":[{"type":"mixed","tag":"mixed-in","listen":"127.0.0.1","listen_port":17890,
+                        "set_system_proxy":true}]})",
+       "配置里只允许本机的 mixed 入站和 TUN 入站：inbounds[0]"},
+      {R"({"experimental":{"clash_api":{"external_controller":"127.0.0.1:9090","external_ui":"ui"}}})",
+       "配置里不允许这一项：experimental.clash_api.external_ui"},
+      {R"({"experimental":{"clash_api":{"external_controller":"0.0.0.0:9090"}}})",
+       "配置里控制接口只能在 127.0.0.1 上：experimental.clash_api.external_controller"},
+      {R"({"experimental":{"v2ray_api":{"listen":"0.0.0.0:8080"}}})",
+       "配置里不允许这一项：experimental.v2ray_api"},
+      {R"({"experimental":{"cache_file":{"enabled":true,"path":"../../sing-box.exe"}}})",
+       "配置里缓存文件只能是 cache.db：experimental.cache_file.path"},
+      {R"({"endpoints":[{"type":"tailscale","tag":"ts","state_directory":"ts"}]})",
+       "配置里不允许 tailscale 类型的端点：endpoints[0]"},
+      {R"({"services":[{"type":"derp","listen":"0.0.0.0","config_path":"derp.key"}]})",
+       "配置里不允许 derp 类型的服务：services[0]"},
+      {R"({"dns":{"servers":[{"type":"hosts","tag":"h","path":["config.json"]}]}})",
+       "配置里不允许指向文件：dns.servers[0].path"},
+      {R"({"dns":{"servers":[{"type":"resolved","tag":"r","service":"resolved"}]}})",
+       "配置里不允许 resolved 类型的 DNS 服务器：dns.servers[0]"},
+      {R"({"outbounds":[{"type":"vless","tag":"v","tls":{"enabled":true,"certificate_path":"../token"}}]})",
+       "配置中不允许绝对路径：certificate_path = ../token"},
+      {R"({"outbounds":[{"type":"ssh","tag":"s","private_key_path":"id_ed25519"}]})",
+       "配置里不允许指向文件：outbounds[0].private_key_path"},
+      {R"({"outbounds":[{"type":"shadowsocks","tag":"s","plugin":"v2ray-plugin","plugin_opts":"tls;ce\\rt=x"}]})",
+       "配置里不允许指向文件：outbounds[0].plugin_opts"},
+      {R"({"outbounds":[{"type":"direct","tag":"d","netns":"/proc/1/ns/net"}]})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"endpoints":[{"type":"wireguard","tag":"w","system":true}]})",
+       "配置里不允许再建一块系统网卡：endpoints[0].system"},
+      {R"({"endpoints":[{"type":"wireguard","tag":"w","listen_port":51820}]})",
+       "配置里不允许监听端口：endpoints[0].listen_port"},
+      {R"({"ntp":{"enabled":true,"server":"time.example","write_to_system":true}})",
+       "配置里不允许改系统时间：ntp.write_to_system"},
+      {R"({"route":{"geoip":{"path":"geoip.db","download_url":"https://a.example/g.db"}}})",
+       "配置里不允许这一项：route.geoip"},
+      {R"({"route":{"rule_set":[{"type":"local","tag":"a","path":"C:\\rules\\a.srs"}]}})",
+       R"(配置中不允许绝对路径：path = C:\rules\a.srs)"},
+      {R"({"route":{"rule_set":[{"type":"local","tag":"a","path":"rulesets/b.srs"}]}})",
+       "配置里本地规则集只能是 rulesets/<tag>.srs：route.rule_set[0].path"},
+      {R"({"route":{"rule_set":[{"type":"remote","tag":"a","url":"FILE:///C:/Windows/win.ini"}]}})",
+       "配置里不允许 file: 地址：route.rule_set[0].url"},
+      {R"({"route":{"rule_set":[{"type":"local","tag":"a","format":"exe","path":"rulesets/a.srs"}]}})",
+       "配置里不允许这种规则集格式：route.rule_set[0].format"},
+      {R"({"log":{"level":"debug","output":"C:\\Windows\\System32\\x.dll"}})",
+       "配置里不允许这一项：log.output"},
+      {R"({"stand_in":{}})", "配置里不允许这一项：stand_in"},
+      {R"([])", "配置不是对象"},
+  };
+  for (const auto& [config, refusal] : attacks) EXPECT_EQ(verdict(config), refusal) << config;
+}
+
+TEST(AllowedConfig, PassesWhatTheDesktopWritesWithAddressesThatOnlyLookLikeFiles) {
+  const std::string config =
+      fmt::format(R"({{
+    "log": {{"level": "info", "timestamp": true}},
+    "inbounds": [{mixed}, {tun}],
+    "outbounds": [
+      {{"type": "vmess", "tag": "ws", "server": "a.example", "server_port": 443, "uuid": "u",
+        "transport": {{"type": "ws", "path": "/ws?ed=2048", "headers": {{"Host": "a.example"}}}}}},
+      {{"type": "http", "tag": "h", "server": "b.example", "server_port": 80, "path": "/connect"}},
+      {{"type": "shadowsocks", "tag": "ss", "server": "c.example", "server_port": 8388,
+        "method": "aes-128-gcm", "password": "p", "plugin": "v2ray-plugin", "plugin_opts": "tls;path=/x"}},
+      {{"type": "direct", "tag": "direct", "tls": {{"certificate_path": ""}}}}],
+    "dns": {{"servers": [{{"type": "https", "tag": "doh", "server": "1.1.1.1", "path": "/dns-query"}},
+                         {{"tag": "old", "address": "https://1.1.1.1/dns-query"}}],
+             "rules": [{{"process_path": ["C:\\Program Files\\a.exe"], "server": "doh"}}]}},
+    "route": {{"rules": [{{"process_path": ["/usr/bin/curl"], "outbound": "direct"}}],
+               "rule_set": [{{"type": "local", "tag": "cn", "format": "binary", "path": "rulesets/cn.srs"}},
+                            {{"type": "remote", "tag": "ads", "url": "https://r.example/ads.json"}},
+                            {{"type": "inline", "tag": "lan", "rules": [{{"ip_is_private": true}}]}}]}},
+    "experimental": {{"cache_file": {{"enabled": true, "path": "cache.db"}},
+                      "clash_api": {{"external_controller": "127.0.0.1:9090", "secret": "s", "default_mode": "Rule"}}}}
+  }})",
+                  fmt::arg("mixed", compact(mixed_inbound(17890))), fmt::arg("tun", compact(tun_inbound())));
+  EXPECT_EQ(verdict(config), "(no error)");
+  EXPECT_EQ(verdict(R"({})"), "(no error)");
+}
+
+TEST(AllowedConfig, ARuleSetFileIsWrittenOnlyWhenNamedAndOnlyWhenItIsWhatItsFormatSays) {
+  const char* config = R"({"route":{"rule_set":[
+      {"type":"local","tag":"cn","format":"binary","path":"rulesets/cn.srs"},
+      {"type":"local","tag":"ads","path":"rulesets/ads.srs"},
+      {"type":"local","tag":"lan","format":"source","path":"rulesets/lan.srs"}]}})";
+  const std::string binary{"SRS\x01\x78\x9c", 6};
+  const std::string source = R"({"version": 2, "rules": [{"domain_suffix": ["lan"]}]})";
+  const std::string version_zero{"SRS\x00", 4};
+  const std::pair<std::vector<RuleSetBytes>, const char*> cases[] = {
+      {{{"cn.srs", binary}, {"ads.srs", binary}, {"lan.srs", source}}, "(no error)"},
+      {{{"evil.srs", binary}}, "配置里没有规则集用到 evil.srs"},
+      {{{"cn.srs", "MZ\x90"}}, "规则集 cn.srs 的内容不是 binary 格式"},
+      {{{"ads.srs", source}}, "规则集 ads.srs 的内容不是 binary 格式"},
+      {{{"cn.srs", "SRS"}}, "规则集 cn.srs 的内容不是 binary 格式"},
+      {{{"cn.srs", version_zero}}, "规则集 cn.srs 的内容不是 binary 格式"},
+      {{{"lan.srs", binary}}, "规则集 lan.srs 的内容不是 source 格式"},
+      {{{"lan.srs", R"({"version": 2})"}}, "规则集 lan.srs 的内容不是 source 格式"},
+  };
+  for (const auto& [files, refusal] : cases) EXPECT_EQ(verdict_on_files(config, files), refusal) << refusal;
+  EXPECT_EQ(
+      verdict_on_files(R"({"route":{"rule_set":[{"type":"remote","tag":"cn","path":"rulesets/cn.srs"}]}})",
+                       {{"cn.srs", binary}}),
+      "配置里没有规则集用到 cn.srs");
+}
+
+}  // namespace
+}  // namespace zelvik::ipc

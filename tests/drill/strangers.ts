@@ -1,0 +1,126 @@
+// The real service under a crowd of local programs that do not know its token, while the desktop goes on
+// asking for its status.
+import { spawn } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { connect } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { onCleanup } from '../harness/cleanup.ts';
+import { buildFolder } from '../harness/system.ts';
+import { waitUntil } from '../harness/wait.ts';
+import { fault } from './report.ts';
+
+const PORT = 17895;
+const CLIENTS = Number(process.env.ZELVIK_DRILL_CLIENTS ?? 128);
+const LINE_BYTES = 4 * 1024 * 1024;
+/** The desktop asks every five seconds; here it asks as often as it can, to see any gap. */
+const STATUS_PAUSE_MS = 100;
+/** The desktop's own limit for one exchange. */
+const EXCHANGE_LIMIT_MS = 30_000;
+const MEMORY_POLL_MS = 20;
+/** Each client of the crowd sends its line again as soon as it is answered, for this long. */
+const CROWD_MS = 10_000;
+
+/** The largest request a client may send: a `start` whose configuration is a long list of empty objects. */
+function crowdLine(): Buffer {
+  const head = `{"token":"${randomBytes(16).toString('hex')}","req":{"cmd":"start","config":[`;
+  const tail = '{}]}}\n';
+  const body = '{},'.repeat(Math.floor((LINE_BYTES - head.length - tail.length) / 3));
+  return Buffer.from(head + body + tail);
+}
+
+/** Sends one line and answers the line that comes back, or an error text. */
+function exchange(line: Buffer | string): Promise<string> {
+  return new Promise((resolve) => {
+    const socket = connect(PORT, '127.0.0.1');
+    const chunks: Buffer[] = [];
+    const timer = setTimeout(() => socket.destroy(new Error('no answer in 30 s')), EXCHANGE_LIMIT_MS);
+    socket.on('connect', () => socket.write(line));
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('error', (error) => {
+      clearTimeout(timer);
+      resolve(`error: ${error.message}`);
+    });
+    socket.on('close', () => {
+      clearTimeout(timer);
+      resolve(Buffer.concat(chunks).toString('utf8').trim());
+    });
+  });
+}
+
+/** Resident memory of a process, in KiB: now, and its peak. */
+function memory(pid: number) {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kib = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(status)![1]);
+  return { now: kib('VmRSS'), peak: kib('VmHWM') };
+}
+
+const mib = (kib: number) => `${Math.round(kib / 1024)} MiB`;
+
+export async function strangers() {
+  const folder = mkdtempSync(join(tmpdir(), 'zelvik-service-'));
+  onCleanup(() => rmSync(folder, { recursive: true, force: true }));
+  // Where an install puts it, so that its pid file lies in its own folder.
+  const program = join(folder, 'zelvik-service');
+  copyFileSync(join(buildFolder, 'bin/zelvik-service'), program);
+  const service = spawn(program, ['run'], {
+    env: { ...process.env, ZELVIK_SERVICE_DIR: folder },
+    stdio: 'ignore',
+  });
+  onCleanup(() => service.kill());
+  await waitUntil('the service to listen', async () => {
+    return existsSync(join(folder, 'token')) && (await exchange('\n')) !== '' && !service.exitCode;
+  });
+  const token = readFileSync(join(folder, 'token'), 'utf8').trim();
+  const status = JSON.stringify({ token, req: { cmd: 'status' } }) + '\n';
+  if (!(await exchange(status)).includes('"ok":true'))
+    fault('strangers', 'the service refuses its own token');
+
+  const before = memory(service.pid!);
+  let peak = before.peak;
+  let crowdDone = false;
+  const sampling = (async () => {
+    while (!crowdDone) {
+      peak = Math.max(peak, memory(service.pid!).peak);
+      await sleep(MEMORY_POLL_MS);
+    }
+  })();
+
+  const line = crowdLine();
+  const started = Date.now();
+  const client = async () => {
+    const answers: string[] = [];
+    while (Date.now() - started < CROWD_MS) answers.push(await exchange(line));
+    return answers;
+  };
+  const crowd = Promise.all(Array.from({ length: CLIENTS }, client)).finally(() => {
+    crowdDone = true;
+  });
+
+  const answers = { answered: 0, refused: 0, slowestMs: 0 };
+  while (!crowdDone) {
+    const asked = Date.now();
+    const answer = await exchange(status);
+    answers.slowestMs = Math.max(answers.slowestMs, Date.now() - asked);
+    if (answer.includes('"ok":true')) answers.answered++;
+    else answers.refused++;
+    await sleep(STATUS_PAUSE_MS);
+  }
+  const crowdAnswers = (await crowd).flat();
+  await sampling;
+  peak = Math.max(peak, memory(service.pid!).peak);
+
+  const refusedCrowd = crowdAnswers.filter((answer) => answer.includes('token 不匹配')).length;
+  if (answers.refused > 0)
+    fault('strangers', `${answers.refused} of the desktop's requests were not answered`);
+  if (service.exitCode !== null) fault('strangers', 'the service ended');
+  const seconds = ((Date.now() - started) / 1000).toFixed(1);
+  return (
+    `${CLIENTS} clients sent ${crowdAnswers.length} lines of ${LINE_BYTES / 1024 / 1024} MiB with a wrong token ` +
+    `in ${seconds} s, ${refusedCrowd} told "token 不匹配"; the service held ${mib(before.now)} before and ${mib(peak)} at its peak; ` +
+    `the desktop's status was answered ${answers.answered} times, refused ${answers.refused} times, ` +
+    `slowest ${answers.slowestMs} ms`
+  );
+}
