@@ -7,6 +7,8 @@ import { lazyNamed } from './lib/lazy';
 import { pollStatus } from './lib/status';
 import { ownSessionId } from './sessions/id';
 
+// Every module above has run: what follows is the window's own start.
+performance.mark('modules-run');
 const SessionWindow = lazyNamed(() => import('./app/SessionWindow'), 'SessionWindow');
 const sessionId = ownSessionId();
 

@@ -4,7 +4,8 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { App } from '../harness/app.ts';
 import { assistantHome } from '../harness/assistant.ts';
 import { buildFolder } from '../harness/system.ts';
-import { pssMegabytes, windowProcesses } from './processes.ts';
+import { waitUntil } from '../harness/wait.ts';
+import { residentMegabytes, windowProcesses } from './processes.ts';
 import { medianOfTurns, type Row } from './row.ts';
 
 /** How long a program is left alone before it is looked at. */
@@ -26,16 +27,24 @@ async function compare(rounds: number, figureOf: (app: App, side: Side) => Promi
   return medianOfTurns(rounds, { ours: () => measure('ours'), baseline: () => measure('baseline') });
 }
 
-async function millisecondsToFirstPaint(app: App) {
+/**
+ * Until the window shows what it is for: the workspace's mark (its sidebar, connection pill and
+ * composer are in the document) once a frame has been painted, or the empty window's first paint.
+ */
+async function millisecondsToDrawn(app: App, side: Side) {
   await app.attach();
-  const paintedAt = () =>
-    performance.timeOrigin + performance.getEntriesByName('first-contentful-paint')[0]!.startTime;
-  return (await app.page.evaluate(paintedAt)) - app.startedAt;
+  const drawnAt = (mark: string | null) => {
+    const [painted] = performance.getEntriesByName('first-contentful-paint');
+    const [shown] = mark === null ? [painted] : performance.getEntriesByName(mark);
+    return painted && shown && performance.timeOrigin + Math.max(painted.startTime, shown.startTime);
+  };
+  const mark = side === 'ours' ? 'workspace-shown' : null;
+  return (await waitUntil('the window drawn', () => app.page.evaluate(drawnAt, mark))) - app.startedAt;
 }
 
 async function idleMegabytes(app: App) {
   await sleep(IDLE_MS);
-  return pssMegabytes(windowProcesses(app.pid));
+  return residentMegabytes(windowProcesses(app.pid));
 }
 
 async function roundTripMilliseconds(app: App, side: Side) {
@@ -55,7 +64,7 @@ async function roundTripMilliseconds(app: App, side: Side) {
 }
 
 export const rows: Row[] = [
-  { name: 'start', unit: 'ms', limit: 1.4, measure: () => compare(7, millisecondsToFirstPaint) },
-  { name: 'memory', unit: 'MB', limit: 1.25, measure: () => compare(1, idleMegabytes) },
+  { name: 'start', unit: 'ms', limit: 1.3, measure: () => compare(7, millisecondsToDrawn) },
+  { name: 'memory', unit: 'MB', limit: 1.2, measure: () => compare(5, idleMegabytes) },
   { name: 'bridge', unit: 'ms', limit: 2, measure: () => compare(5, roundTripMilliseconds) },
 ];

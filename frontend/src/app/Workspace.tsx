@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useLayoutEffect, useState } from 'react';
 import { ArtifactsColumn } from '../artifacts/ArtifactsColumn';
 import { Chat } from '../chat/Chat';
 import { ChatHeader } from '../chat/ChatHeader';
@@ -15,6 +15,9 @@ import { WorkspaceSidebar } from './WorkspaceSidebar';
 /** The signed-in screen: banners above a row of columns (sidebar, chat, artifacts). */
 export function Workspace() {
   const [sidebarShown, setSidebarShown] = useState(true);
+  // The sidebar, the connection pill with the first status and the composer are in the document now,
+  // and are drawn in the coming frame: the benchmark of the start reads this mark.
+  useLayoutEffect(() => void performance.mark('workspace-shown'), []);
   return (
     <div className={styles.workspace}>
       <UpdateBanner />

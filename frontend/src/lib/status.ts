@@ -50,6 +50,7 @@ export async function refresh(): Promise<void> {
   try {
     const answer = await native.getStatus();
     const current = statusStore.get();
+    if (current === initialStatus) performance.mark('status-known');
     const changed = Object.entries(answer).filter(
       ([key, value]) => JSON.stringify(value) !== JSON.stringify(current[key as keyof StatusSnapshot]),
     );
