@@ -132,17 +132,21 @@ void refuse_file_addresses(const Json& value, const std::string& where) {
 }
 
 /// `path` is an address on the server, not a file, where `url_path` says so and in every transport.
-void refuse_file_keys(const Json& value, const std::string& where, bool url_path = false) {
+void refuse_file_keys(const Json& value, const std::string& where, bool url_path = false);
+
+/// One member of an object: its key and what lies below it.
+void refuse_file_key(std::string_view key, const Json& child, const std::string& place, bool url_path) {
+  if (names_files(key) && !(url_path && key == "path") && holds_text(child)) refuse_file(key, child, place);
+  refuse_file_keys(child, place, key == "transport");
+}
+
+void refuse_file_keys(const Json& value, const std::string& where, bool url_path) {
   if (value.is_array()) {
     for (std::size_t index = 0; index < value.size(); ++index)
       refuse_file_keys(value[index], at(where, index));
   }
   if (!value.is_object()) return;
-  for (const auto& [key, child] : value.items()) {
-    const std::string place = at(where, key);
-    if (names_files(key) && !(url_path && key == "path") && holds_text(child)) refuse_file(key, child, place);
-    refuse_file_keys(child, place, key == "transport");
-  }
+  for (const auto& [key, child] : value.items()) refuse_file_key(key, child, at(where, key), url_path);
 }
 
 /// The names of the options in a plugin's option text, "tls;host=a.example;path=\;x".
@@ -277,7 +281,7 @@ void check_route(const Json& route, const std::string& where, std::string_view f
     } else if (key == "geoip" || key == "geosite") {
       refuse("这一项", place);  // Databases that the core downloads and stores where they say.
     } else if (key != "rules") {
-      refuse_file_keys(child, place);
+      refuse_file_key(key, child, place, false);
     }
   }
 }
@@ -298,7 +302,7 @@ void check_dns(const Json& dns, const std::string& where) {
     if (key == "servers") {
       check_each(child, place, check_dns_server);
     } else if (key != "rules") {
-      refuse_file_keys(child, place);
+      refuse_file_key(key, child, place, false);
     }
   }
 }
@@ -314,7 +318,31 @@ void check_services(const Json& services, const std::string& where) {
   });
 }
 
+/// Every endpoint must be named, so that the first rule can refuse what comes in through it.
+void check_endpoints_let_nothing_in(const Json& config) {
+  const Json& endpoints = member(config, "endpoints");
+  if (!endpoints.is_array() || endpoints.empty()) return;
+  for (std::size_t index = 0; index < endpoints.size(); ++index) {
+    if (text_at(endpoints[index], "tag").value_or("").empty())
+      refuse("没有 tag 的端点", at("endpoints", index));
+  }
+  const Json::array_t& rules = elements_at(member(config, "route"), "rules");
+  if (rules.empty() || rules.front() != endpoint_inbound_rule(endpoints))
+    fail("配置里的第一条路由规则必须拒绝从端点进来的连接：route.rules[0]");
+}
+
 }  // namespace
+
+Json endpoint_inbound_rule(const Json& endpoints) {
+  Json tags = Json::array();
+  if (endpoints.is_array()) {
+    for (const Json& endpoint : endpoints) {
+      if (const auto tag = text_at(endpoint, "tag")) tags.push_back(*tag);
+    }
+  }
+  if (tags.empty()) return nullptr;
+  return {{"inbound", std::move(tags)}, {"action", "reject"}};
+}
 
 Json mixed_inbound(std::uint16_t port) {
   return {{"type", "mixed"}, {"tag", "mixed-in"}, {"listen", "127.0.0.1"}, {"listen_port", port}};
@@ -364,6 +392,7 @@ void check_allowed_config(const Json& config, std::string_view rule_set_folder) 
     if (section == sections.end()) refuse("这一项", key);
     section->second(value, key);
   }
+  check_endpoints_let_nothing_in(checked);
 }
 
 void check_rule_set_files(const Json& config, std::span<const RuleSetBytes> files) {

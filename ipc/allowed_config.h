@@ -22,6 +22,11 @@ Json mixed_inbound(std::uint16_t port);
 /// The interface of TUN mode.
 Json tun_inbound();
 
+/// The route rule that must come first wherever there are endpoints, null where there are none: it
+/// refuses what their peers open towards this machine. A WireGuard endpoint hands that to the route as an
+/// inbound does, and what is addressed to the endpoint's own address to 127.0.0.1.
+Json endpoint_inbound_rule(const Json& endpoints);
+
 /// Fails with the first thing that is not allowed, and where it is. A local rule set must lie at
 /// `rule_set_folder` followed by "<tag>.srs".
 void check_allowed_config(const Json& config, std::string_view rule_set_folder);

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/ansi.h"
+#include "base/path.h"
 #include "base/text.h"
 
 namespace zelvik::ipc {
@@ -29,7 +30,7 @@ std::string last_words(std::string_view output) {
 bool is_rule_set_name(std::string_view name) {
   const auto allowed = [](char c) { return is_ascii_alnum(c) || contains("!-.@_", {&c, 1}); };
   return name.size() <= max_rule_set_name_size && name.ends_with(".srs") && !name.starts_with('.') &&
-         !contains(name, "..") && std::ranges::all_of(name, allowed);
+         !contains(name, "..") && std::ranges::all_of(name, allowed) && !is_device_name(name);
 }
 
 }  // namespace zelvik::ipc

@@ -14,7 +14,7 @@ std::optional<std::string> core_version_in(std::string_view output);
 /// The last few lines of its output that are not blank, to quote in an error.
 std::string last_words(std::string_view output);
 
-/// "<tag>.srs" with a tag that cannot lead out of a folder.
+/// "<tag>.srs" with a tag that cannot lead out of a folder, nor name a device ("COM1.srs").
 bool is_rule_set_name(std::string_view name);
 
 }  // namespace zelvik::ipc

@@ -163,6 +163,10 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
        "规则集 a.srs 不是合法的 base64"},
       {with_file("../a.srs", "U1JT"), "非法的规则集文件名：../a.srs"},
       {with_file("a.SRS", "U1JT"), "非法的规则集文件名：a.SRS"},
+      {with_token(R"({"cmd":"start","config":{"route":{"rule_set":[)"
+                  R"({"type":"local","tag":"COM1","format":"binary","path":"rulesets/COM1.srs"}]}},)"
+                  R"("rulesets":[{"name":"COM1.srs","data_b64":"U1JTAQ=="}]})"),
+       "配置里本地规则集只能是 rulesets/<tag>.srs：route.rule_set[0].path"},
       {with_file("a.srs", "AAA"), "规则集 a.srs 不是合法的 base64: Invalid padding"},
       {with_file("a.srs", ""), "规则集 a.srs 是空的"},
   };

@@ -25,6 +25,15 @@ void complete_route(Json& config) {
   route.emplace("auto_detect_interface", true);
 }
 
+/// What a WireGuard peer opens towards this machine is refused before any rule of the profile is asked.
+void refuse_what_endpoints_let_in(Json& config) {
+  Json rule = ipc::endpoint_inbound_rule(member(config, "endpoints"));
+  Json& route = config["route"];
+  if (rule.is_null() || !route.is_object()) return;
+  Json& rules = route.emplace("rules", Json::array()).first.value();
+  if (rules.is_array()) rules.insert(rules.begin(), std::move(rule));
+}
+
 Json inbounds(bool tun, std::uint16_t mixed_port) {
   Json list = Json::array({ipc::mixed_inbound(mixed_port)});
   if (tun) list.push_back(ipc::tun_inbound());
@@ -93,6 +102,7 @@ Json build_core_config(const Json& singbox, bool tun, const fs::path& data_dir, 
   config["experimental"] = experimental(session);
   complete_outbounds(config);
   complete_route(config);
+  refuse_what_endpoints_let_in(config);
   use_local_rule_sets(config["route"], tun, data_dir);
   return config;
 }

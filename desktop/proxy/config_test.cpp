@@ -170,6 +170,15 @@ TEST(CoreConfig, ARichProfilePassesTheCheckInBothModes) {
   platform::write_file(data / "rulesets/geoip-cn.srs", binary);
   platform::write_file(data / "rulesets/geosite-ads.srs", source);
 
+  const Json refused_from_peers = parse_json(R"({"inbound": ["大阪 WG"], "action": "reject"})");
+  EXPECT_EQ(build_core_config(parse_json(rich_profile), true, data.path(), session)["route"]["rules"][0],
+            refused_from_peers);
+  EXPECT_EQ(build_core_config(parse_json(R"({"endpoints": [{"type": "wireguard", "tag": "大阪 WG"}]})"),
+                              false, data.path(), session)["route"]["rules"],
+            Json::array({refused_from_peers}));
+  EXPECT_EQ(build_core_config(older_rich_profile(), true, data.path(), session)["route"]["rules"],
+            older_rich_profile()["route"]["rules"]);
+
   for (const Json& profile : {parse_json(rich_profile), older_rich_profile()}) {
     for (const bool tun : {false, true}) {
       const Json config = build_core_config(profile, tun, data.path(), session);
@@ -203,7 +212,7 @@ TEST(RuleSetEntry, OnlyASafeTagNamesAFile) {
   EXPECT_EQ(rule_set_file_name("geosite-ai-!cn@x_1.2"), "geosite-ai-!cn@x_1.2.srs");
   EXPECT_TRUE(rule_set_file_name(std::string(64, 'a')));
   EXPECT_FALSE(rule_set_file_name(std::string(65, 'a')));
-  for (const char* tag : {"", ".a", "a..b", "a/b", "a\\b", "c:a", "中"})
+  for (const char* tag : {"", ".a", "a..b", "a/b", "a\\b", "c:a", "中", "COM1", "nul", "lpt9.x"})
     EXPECT_FALSE(rule_set_file_name(tag)) << tag;
 }
 
