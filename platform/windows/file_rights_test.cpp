@@ -6,27 +6,10 @@
 #include "base/testing/helpers.h"
 #include "platform/files.h"
 #include "platform/windows/security.h"
+#include "platform/windows/testing/access_rules.h"
 
 namespace zelvik::platform {
 namespace {
-
-/// The rules that the system keeps for a file, in its definition language and sorted. A rule
-/// handed down from the folder has the flag "ID".
-std::vector<std::string> rules_of(const fs::path& path) {
-  SecurityDescriptor descriptor;
-  const DWORD error = ::GetNamedSecurityInfoW(system_name(path), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                              nullptr, nullptr, nullptr, nullptr, Out{descriptor});
-  if (error != ERROR_SUCCESS) fail_with_last_error(error);
-  Owned<wchar_t*, ::LocalFree> text;
-  checked(::ConvertSecurityDescriptorToStringSecurityDescriptorW(
-      descriptor.get(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, Out{text}, nullptr));
-  const std::string list = narrow(text.get());
-  std::vector<std::string> rules;
-  for (std::size_t start = list.find('('); start != std::string::npos; start = list.find('(', start + 1))
-    rules.push_back(list.substr(start, list.find(')', start) + 1 - start));
-  std::ranges::sort(rules);
-  return rules;
-}
 
 /// Gives the folder a rule that hands full access to everybody down to what is in it, as changing
 /// the rights of a folder in the system's own dialog does.

@@ -6,6 +6,7 @@
 #include "base/testing/helpers.h"
 #include "platform/files.h"
 #include "platform/windows/security.h"
+#include "platform/windows/testing/access_rules.h"
 
 namespace zelvik::platform {
 namespace {
@@ -20,18 +21,6 @@ void set_creation_time(const fs::path& path, FILETIME time) {
   const Handle file = checked_handle(::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   checked(::SetFileTime(file.get(), &time, nullptr, nullptr));
-}
-
-/// The file's own access rules, in the system's definition language.
-std::string rules_of(const fs::path& path) {
-  SecurityDescriptor descriptor;
-  const DWORD error = ::GetNamedSecurityInfoW(system_name(path), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                              nullptr, nullptr, nullptr, nullptr, Out{descriptor});
-  if (error != ERROR_SUCCESS) fail_with_last_error(error);
-  Owned<wchar_t*, ::LocalFree> text;
-  checked(::ConvertSecurityDescriptorToStringSecurityDescriptorW(
-      descriptor.get(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, Out{text}, nullptr));
-  return narrow(text.get());
 }
 
 void set_rules(const fs::path& path, const char* rules) {
@@ -62,7 +51,7 @@ TEST(ReplaceContent, KeepsWhatTheFileHoldsBesideItsContent) {
   set_creation_time(target, {.dwLowDateTime = 0, .dwHighDateTime = 0x01D5C000});
   set_rules(target, "D:P(A;;FA;;;WD)");
   const FILETIME created = creation_time(target);
-  const std::string rules = rules_of(target);
+  const std::vector<std::string> rules = rules_of(target);
   write_file(replacement, "new");
 
   replace_content(replacement, target);

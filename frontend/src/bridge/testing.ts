@@ -3,6 +3,7 @@
 import { vi } from 'vitest';
 import { commands as contract, events as contractEvents, type CommandName, type EventName } from './contract';
 import type { Shell } from './shell';
+import type { EngineFile } from './assistant';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any -- each test knows its own arguments
 type CommandBodies = Partial<Record<CommandName, (args: any) => unknown>>;
@@ -64,3 +65,14 @@ export function fakeShell(commands: CommandBodies = {}, label = 'main') {
   window.__ZELVIK__ = shell;
   return { shell, commands, calls, deliver };
 }
+
+/** A file of a signed component manifest, as the native side lists it; `gzip` is its packed size. */
+export const manifestFile = (name: string, size: number, gzip?: number): EngineFile => ({
+  name,
+  size,
+  url: `https://files.example/${name}`,
+  sha256: '',
+  compression: gzip ? 'gzip' : null,
+  download_sha256: null,
+  download_size: gzip ?? null,
+});

@@ -2,6 +2,7 @@
 import { fireEvent, screen, within } from '@testing-library/react';
 import { expect, test } from 'vitest';
 import { READY_STATUS } from '../assistant/testing';
+import { manifestFile } from '../bridge/testing';
 import { button, doing, press, showWithAssistant, typeInto } from '../chat/testing';
 import { Composer } from '../chat/composer/Composer';
 import { wholeProgress } from '../lib/download';
@@ -12,18 +13,8 @@ import { missingPermission } from './permissions';
 
 const MIB = 1024 * 1024;
 
-const engineFile = (name: string, size: number, gzip?: number) => ({
-  name,
-  size,
-  url: `https://files.example/${name}`,
-  sha256: '',
-  compression: gzip ? 'gzip' : null,
-  download_sha256: null,
-  download_size: gzip ?? null,
-});
-
 test('the gate shows one progress for the whole download, a failed download, and leaves once all is there', async () => {
-  const files = [engineFile('codex-code-mode-host', 20 * MIB), engineFile('node.exe', 60 * MIB)];
+  const files = [manifestFile('codex-code-mode-host', 20 * MIB), manifestFile('node.exe', 60 * MIB)];
   const engine = {
     installed: true,
     complete: false,
@@ -84,7 +75,7 @@ test.each([
 );
 
 test('a packed file counts once as it comes and once as it is unpacked; one in place counts for nothing', () => {
-  const files = [engineFile('codex', 5 * MIB), engineFile('node.exe', 30 * MIB, 10 * MIB)];
+  const files = [manifestFile('codex', 5 * MIB), manifestFile('node.exe', 30 * MIB, 10 * MIB)];
   const at = (name: string, done: number) =>
     wholeProgress(files, ['node.exe'], { name, index: 1, total: 2, done_bytes: done * MIB, total_bytes: 0 });
   expect([at('node.exe', 10), at('node.exe（解压中）', 15)]).toEqual([

@@ -3,25 +3,17 @@ import { fireEvent, screen } from '@testing-library/react';
 import { expect, test, vi } from 'vitest';
 import { Composer } from '../chat/composer/Composer';
 import { button, doing, press, showWithAssistant, typeInto } from '../chat/testing';
+import { manifestFile } from '../bridge/testing';
 import { MIB } from '../lib/sizes';
 import { joinDictated } from './draft';
 
 const START = /^语音输入/;
 const STOP = '停止语音输入';
-const voiceFile = (name: string, size: number, gzip?: number) => ({
-  name,
-  size,
-  url: `https://files.example/${name}`,
-  sha256: '',
-  compression: gzip ? 'gzip' : null,
-  download_sha256: null,
-  download_size: gzip ?? null,
-});
 const FILES = [
-  voiceFile('sherpa-onnx-c-api.dll', 10 * MIB),
-  voiceFile('onnxruntime.dll', 20 * MIB),
-  voiceFile('model.int8.onnx', 100 * MIB, 40 * MIB),
-  voiceFile('tokens.txt', 10 * MIB),
+  manifestFile('sherpa-onnx-c-api.dll', 10 * MIB),
+  manifestFile('onnxruntime.dll', 20 * MIB),
+  manifestFile('model.int8.onnx', 100 * MIB, 40 * MIB),
+  manifestFile('tokens.txt', 10 * MIB),
 ];
 /** The first library is in place: 70 MB to fetch, and 100 MB to unpack. */
 const MISSING = {
