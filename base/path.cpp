@@ -94,6 +94,23 @@ std::string_view last_name(std::string_view path) {
   return path.substr(path.find_last_of('\\') + 1);
 }
 
+/// The path with either separator as "\\", and without the spaces that lead it.
+std::string with_backslashes(std::string_view text) {
+  std::string path{text.substr(std::min(text.find_first_not_of(' '), text.size()))};
+  std::ranges::replace(path, '/', '\\');
+  return path;
+}
+
+/// What follows the prefix of a device path; nothing for any other path.
+std::optional<std::string_view> after_device_prefix(std::string_view path) {
+  // "\??\" is the kernel's own spelling of "\\?\", and Windows passes it through.
+  const bool device_form = path.starts_with("\\??\\") ||
+                           (path.starts_with("\\\\") && path.size() >= 3 &&
+                            (path[2] == '.' || path[2] == '?') && (path.size() == 3 || path[3] == '\\'));
+  if (!device_form) return std::nullopt;
+  return path.substr(std::min<std::size_t>(path.size(), 4));
+}
+
 }  // namespace
 
 bool is_device_name(std::string_view name) {
@@ -107,16 +124,25 @@ bool is_device_name(std::string_view name) {
 }
 
 bool is_network_path(std::string_view text) {
-  std::string path{text.substr(std::min(text.find_first_not_of(' '), text.size()))};
-  std::ranges::replace(path, '/', '\\');
-  const std::string_view view = path;
-  // "\??\" is the kernel's own spelling of "\\?\", and Windows passes it through.
-  const bool device_form = view.starts_with("\\??\\") ||
-                           (view.starts_with("\\\\") && view.size() >= 3 &&
-                            (view[2] == '.' || view[2] == '?') && (view.size() == 3 || view[3] == '\\'));
-  if (device_form) return !is_on_a_drive(view.substr(std::min<std::size_t>(view.size(), 4)));
-  if (view.starts_with("\\\\")) return true;
-  return is_device_name(last_name(view));
+  const std::string path = with_backslashes(text);
+  if (const auto rest = after_device_prefix(path)) return !is_on_a_drive(*rest);
+  if (path.starts_with("\\\\")) return true;
+  return is_device_name(last_name(path));
+}
+
+std::vector<char> drive_letters(std::string_view text) {
+  const std::string path = with_backslashes(text);
+  const auto rest = after_device_prefix(path);
+  if (rest && !is_on_a_drive(*rest)) return {};
+  std::vector<std::string_view> names{rest.value_or(path)};
+  if (rest) names.push_back(resolved(*rest)->front());
+  std::vector<char> letters;
+  for (const std::string_view name : names) {
+    if (name.size() < 2 || !is_drive(name.substr(0, 2))) continue;
+    const char letter = name[0] >= 'a' ? static_cast<char>(name[0] - 'a' + 'A') : name[0];
+    if (!std::ranges::count(letters, letter)) letters.push_back(letter);
+  }
+  return letters;
 }
 
 }  // namespace zelvik

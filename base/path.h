@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelvik {
 
@@ -27,8 +28,15 @@ bool is_device_name(std::string_view name);
 /// separator, every prefix ("\\.\", "\\?\", "\??\"), and ".." resolved first, for in a device path
 /// ".." can take the drive away ("\\.\C:\..\UNC\host\share"). Merely looking at a share makes
 /// Windows sign in to it with the user's credentials, so every path from outside is judged first.
-/// A drive letter that is mapped to a share, or a link to one, is not seen.
+/// What a drive letter is mapped to, or a link leads to, is not seen here: the platform asks the
+/// system about the letter (platform::leads_to_network).
 bool is_network_path(std::string_view path);
+
+/// The drives that a path may be opened on, as capital letters, read as is_network_path reads it:
+/// "m:/x", "\\?\M:\x" and "M:x" are all on "M". A device path that ".." takes to another drive is on
+/// both, since Windows resolves ".." in some of its forms and not in others. None for a share or
+/// another device, and none for "x" or "\x", which lie on the current folder's drive.
+std::vector<char> drive_letters(std::string_view path);
 
 }  // namespace zelvik
 

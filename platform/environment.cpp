@@ -1,5 +1,7 @@
 #include "platform/environment.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 
 namespace zelvik::platform {
@@ -15,7 +17,10 @@ fs::path expand_home(std::string_view text) {
 }
 
 bool leads_to_network(std::string_view text) {
-  return is_network_path(text) || is_network_path(to_utf8(expand_home(text)));
+  const std::string expanded = to_utf8(expand_home(text));
+  if (is_network_path(text) || is_network_path(expanded)) return true;
+  // A path without a drive lies where the program's current folder does, which no outsider chose.
+  return std::ranges::any_of(drive_letters(expanded), is_network_drive);
 }
 
 }  // namespace zelvik::platform

@@ -36,8 +36,12 @@ std::optional<fs::path> user_folder(UserFolder folder);
 /// Turns "~/rest" into a path under HOME, or else USERPROFILE; any other text is taken as it is.
 fs::path expand_home(std::string_view text);
 
-/// Whether the text, as it stands or with its "~/" expanded, is a network path (see base/path.h).
-/// A home folder may lie on a share as well.
+/// Whether the text, as it stands or with its "~/" expanded, is a network path (see base/path.h), or
+/// names a drive that is mapped to a share. A home folder may lie on a share as well.
 bool leads_to_network(std::string_view text);
+
+/// Whether the system has the drive letter ('M') mapped to a share. It asks what the letter stands
+/// for, and reaches nothing through it. Never so on Linux, which has no drive letters.
+bool is_network_drive(char letter);
 
 }  // namespace zelvik::platform

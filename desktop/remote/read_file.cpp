@@ -40,7 +40,7 @@ std::pair<fs::path, platform::FileStatus> choose_file(const std::string& asked) 
   for (const std::string& candidate : candidate_paths(asked)) {
     const fs::path path = expanded(candidate);
     // Even looking at a share makes Windows sign in to its host.
-    if (platform::leads_to_network(candidate) || is_network_path(to_utf8(path)))
+    if (platform::leads_to_network(candidate) || platform::leads_to_network(to_utf8(path)))
       fail("电脑上不取网络共享上的文件：{}", asked);
     if (contains(candidate, {"\0", 1})) continue;  // The system would read only up to it.
     const auto status = platform::try_file_status(path);

@@ -54,6 +54,8 @@ std::string library_file_name(std::string_view name) { return fmt::format("lib{}
 
 char path_list_separator() { return ':'; }
 
+bool is_network_drive(char) { return false; }
+
 std::optional<fs::path> user_folder(UserFolder folder) {
   switch (folder) {
     case UserFolder::home: return g_get_home_dir();

@@ -63,6 +63,11 @@ std::string library_file_name(std::string_view name) { return fmt::format("{}.dl
 
 char path_list_separator() { return ';'; }
 
+bool is_network_drive(char letter) {
+  // The type is that of the device the letter is mapped to; nothing on a share is opened for it.
+  return ::GetDriveTypeW(widen(fmt::format("{}:\\", letter)).c_str()) == DRIVE_REMOTE;
+}
+
 std::optional<fs::path> user_folder(UserFolder folder) {
   ComMemory<wchar_t*> path;
   const HRESULT result =

@@ -137,6 +137,26 @@ export class Machine {
     return this.has(this.dataDir, 'app.log') ? this.read(this.dataDir, 'app.log') : '';
   }
 
+  /**
+   * Gives each drive letter ("m:") a new folder of the machine, of the type that Wine is to report for
+   * it ("network" for a share, "hd" for a disk), and answers where each folder lies for the test. Wine
+   * reads the types as it starts, so the machine starts again: nothing may run on it yet.
+   */
+  async mapDrives(types: Record<string, string>): Promise<Record<string, string>> {
+    const folders: Record<string, string> = {};
+    for (const [letter, type] of Object.entries(types)) {
+      folders[letter] = join(this.prefix, `drive_${letter[0]}`);
+      fs.mkdirSync(folders[letter]);
+      fs.symlinkSync(folders[letter], join(this.prefix, 'dosdevices', letter));
+      const drives = 'HKLM\\Software\\Wine\\Drives';
+      await output('wine', ['reg', 'add', drives, '/v', letter, '/d', type, '/f'], this.env);
+    }
+    await output('wineserver', ['--kill'], this.env);
+    await output('wineserver', ['--wait'], this.env);
+    await this.#start();
+    return folders;
+  }
+
   /** Adds a certificate to the user's trusted roots. */
   async trust(pemFile: string) {
     const { raw, fingerprint } = new X509Certificate(fs.readFileSync(pemFile));
@@ -160,6 +180,10 @@ export class Machine {
       fs.rmSync(this.prefix, { recursive: true, force: true, maxRetries: 10 });
     });
     Object.assign(this.env, await this.webView.listen());
+    await this.#start();
+  }
+
+  async #start() {
     await once(spawn('wineserver', ['--persistent'], { env: this.env, stdio: 'ignore' }), 'exit');
     await this.run('wineboot');
   }
