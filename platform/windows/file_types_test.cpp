@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/windows/win32.h"
+#include "platform/windows/testing/wine.h"
 
 namespace zelvik::platform {
 namespace {
-
-bool runs_under_wine() {
-  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
 
 TEST(FileTypes, WindowsIsAskedAboutAKindOfFile) {
   for (const char* extension : {"txt", "png", ""})

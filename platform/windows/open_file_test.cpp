@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/windows/security.h"
 #include "platform/windows/testing/access_rules.h"
+#include "platform/windows/testing/wine.h"
 
 namespace zelvik::platform {
 namespace {
@@ -35,14 +36,11 @@ void set_rules(const fs::path& path, const char* rules) {
   if (error != ERROR_SUCCESS) fail_with_last_error(error);
 }
 
-/// Wine's files have no streams of their own, no creation time that can be set, and rights made from
-/// the Unix mode, and its ReplaceFileW carries nothing over.
-bool under_wine() {
-  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
 TEST(ReplaceContent, KeepsWhatTheFileHoldsBesideItsContent) {
-  if (under_wine()) GTEST_SKIP() << "Wine keeps no streams, creation times or rights across a replacement";
+  // Wine's files have no streams of their own, no creation time that can be set, and rights made from
+  // the Unix mode, and its ReplaceFileW carries nothing over.
+  if (runs_under_wine())
+    GTEST_SKIP() << "Wine keeps no streams, creation times or rights across a replacement";
   const TempDir dir;
   const fs::path target = dir / "报告.docx", replacement = dir / "报告.new";
   const fs::path stream = dir / "报告.docx:Zone.Identifier";

@@ -14,6 +14,18 @@ const PROXY = '127.0.0.1:17890';
 
 const statusOf = (page: StandInPage) => page.invoke<StatusSnapshot>('get_status');
 
+/** A machine with the service installed and running, and the program signed in and set for TUN mode. */
+async function signedInForTun() {
+  const machine = await Machine.withZelvik();
+  await machine.installService();
+  const { page } = await launchSignedIn(machine);
+  await expect.poll(() => statusOf(page)).toMatchObject({ service: { installed: true, running: true } });
+  await page.invoke('set_settings', {
+    settings: { ...(await page.invoke<Settings>('get_settings')), tun: true },
+  });
+  return { machine, page };
+}
+
 test('Windows shuts down while connected, and the system proxy is off at the next boot', async () => {
   const machine = await Machine.withZelvik();
   const { page, exited } = await launchSignedIn(machine);
@@ -42,13 +54,7 @@ test('after a crash the network stays up, and the next start ends the old core a
 });
 
 test("TUN mode runs the core through Windows' service manager, until the service removes itself", async () => {
-  const machine = await Machine.withZelvik();
-  await machine.installService();
-  const { page } = await launchSignedIn(machine);
-  await expect.poll(() => statusOf(page)).toMatchObject({ service: { installed: true, running: true } });
-  await page.invoke('set_settings', {
-    settings: { ...(await page.invoke<Settings>('get_settings')), tun: true },
-  });
+  const { machine, page } = await signedInForTun();
 
   await page.invoke('connect');
   expect(await statusOf(page)).toMatchObject({ phase: 'connected', tun_active: true });
@@ -65,13 +71,7 @@ test("TUN mode runs the core through Windows' service manager, until the service
 });
 
 test('while the service is stopped, a program on its port is sent neither the token nor the configuration', async () => {
-  const machine = await Machine.withZelvik();
-  await machine.installService();
-  const { page } = await launchSignedIn(machine);
-  await expect.poll(() => statusOf(page)).toMatchObject({ service: { installed: true, running: true } });
-  await page.invoke('set_settings', {
-    settings: { ...(await page.invoke<Settings>('get_settings')), tun: true },
-  });
+  const { machine, page } = await signedInForTun();
   expect(await machine.run('sc', 'stop', 'ZelvikService')).toBe(0);
 
   const received: Buffer[] = [];
