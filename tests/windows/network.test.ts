@@ -30,7 +30,7 @@ test('Windows shuts down while connected, and the system proxy is off at the nex
   const machine = await Machine.withZelvik();
   const { page, exited } = await launchSignedIn(machine);
   await page.invoke('connect');
-  expect(await machine.systemProxy()).toBe(PROXY);
+  await expect.poll(() => machine.systemProxy()).toBe(PROXY);
   expect(await fetchThrough(PROXY)).toBe(100);
 
   await machine.shutDown();

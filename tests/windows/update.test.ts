@@ -28,7 +28,7 @@ test('only the signed installer is run; it replaces the program and starts it ag
     server.updates.offer('1.2.0', bytes, offered);
     await expect(page.invoke('install_update')).rejects.toThrow('下载更新失败');
   }
-  expect(await machine.systemProxy()).toBeDefined();
+  await expect.poll(() => machine.systemProxy()).toBeDefined();
 
   server.updates.offer('1.2.0', genuine, signature);
   const updated = await started(machine, () => void page.invoke('install_update'));
