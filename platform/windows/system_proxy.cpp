@@ -1,6 +1,7 @@
 #include "platform/system_proxy.h"
 
 #include "base/text.h"
+#include "platform/shared_library.h"
 #include "platform/windows/registry.h"
 #include "platform/windows/win32.h"
 
@@ -32,9 +33,21 @@ void run_reg(const UserRegistryValue& value, const char* type, const std::string
   if (result.exit_code != 0) throw Error{detail::reg_failure_text(command.arguments, result)};
 }
 
+/// WinINet is loaded when the settings first change, not with the program, which needs nothing else
+/// of it. As before, programs that cannot be told read the settings when they next start.
 void tell_running_programs() {
-  ::InternetSetOptionW(nullptr, INTERNET_OPTION_SETTINGS_CHANGED, nullptr, 0);
-  ::InternetSetOptionW(nullptr, INTERNET_OPTION_REFRESH, nullptr, 0);
+  using SetOption = decltype(::InternetSetOptionW);
+  static SetOption* const set_option = []() -> SetOption* {
+    try {
+      static const SharedLibrary wininet = SharedLibrary::of_system("wininet.dll");
+      return wininet.function<SetOption>("InternetSetOptionW");
+    } catch (const Error&) {
+      return nullptr;
+    }
+  }();
+  if (!set_option) return;
+  set_option(nullptr, INTERNET_OPTION_SETTINGS_CHANGED, nullptr, 0);
+  set_option(nullptr, INTERNET_OPTION_REFRESH, nullptr, 0);
 }
 
 }  // namespace
