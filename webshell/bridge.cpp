@@ -17,18 +17,17 @@ constexpr Duration event_interval = 16ms;
 /// The events of the shell itself, such as "shell://file-drop".
 constexpr std::string_view shell_events = "shell://";
 
-struct Call {
-  std::uint64_t id;
-  std::string name;
-  std::string arguments;
-};
-
 std::optional<Call> parse_call(std::string_view text) {
-  const std::size_t id_end = text.find('\n');
-  const std::size_t name_end = text.find('\n', id_end + 1);
-  const auto id = parse_integer<std::uint64_t>(text.substr(0, id_end));
+  const std::size_t head_end = text.find('\n');
+  const std::size_t name_end = text.find('\n', head_end + 1);
+  const std::string_view head = text.substr(0, head_end);
+  const std::size_t id_end = head.find(' ');
+  const auto id = parse_integer<std::uint64_t>(head.substr(0, id_end));
+  std::optional<std::uint64_t> mark;
+  if (id_end != head.npos && !(mark = parse_integer<std::uint64_t>(head.substr(id_end + 1))))
+    return std::nullopt;
   if (!id || name_end == text.npos) return std::nullopt;
-  return Call{*id, std::string{text.substr(id_end + 1, name_end - id_end - 1)},
+  return Call{*id, mark, std::string{text.substr(head_end + 1, name_end - head_end - 1)},
               std::string{text.substr(name_end + 1)}};
 }
 
@@ -42,16 +41,27 @@ OrderedJson parse_arguments(const Call& call) {
   }
 }
 
-/// Runs the call and answers the item that settles its promise.
-std::string answer(const Command* command, const Call& call, const Caller& caller) {
+/// The answer of a call as JSON, or the item that rejects it.
+struct Outcome {
+  bool resolved;
+  std::string text;
+};
+
+Outcome run(const Command* command, const Call& call, const Caller& caller) {
   try {
     if (!command) fail("Command {} not found", call.name);
-    return fmt::format(R"(["resolve",{},{}])", call.id,
-                       compact(command->body(parse_arguments(call), caller)));
+    return {true, compact(command->body(parse_arguments(call), caller))};
   } catch (const std::exception& error) {
     const bool whole_chain = command && command->reports_causes;
-    return fmt::format(R"(["reject",{},{}])", call.id, quote(whole_chain ? chain_of(error) : error.what()));
+    return {false,
+            fmt::format(R"(["reject",{},{}])", call.id, quote(whole_chain ? chain_of(error) : error.what()))};
   }
+}
+
+/// Runs the call and answers the item that settles its promise.
+std::string answer(const Command* command, const Call& call, const Caller& caller) {
+  Outcome outcome = run(command, call, caller);
+  return outcome.resolved ? fmt::format(R"(["resolve",{},{}])", call.id, outcome.text) : outcome.text;
 }
 
 }  // namespace
@@ -90,9 +100,25 @@ void Bridge::receive(const std::string& window, std::string_view text) {
       transport_.post([this, window] { flush(window); });
     });
   } else {
-    enqueue(window, answer(command, *call, {window}));
+    answer_here(window, command, *call);
     flush(window);
   }
+}
+
+void Bridge::answer_here(const std::string& window, const Command* command, const Call& call) {
+  Outcome outcome = run(command, call, {window});
+  if (!outcome.resolved) return enqueue(window, outcome.text);
+  std::string& answer = outcome.text;
+  const std::optional<std::string> item = pages_.with([&](auto& pages) -> std::optional<std::string> {
+    const auto page = pages.find(window);
+    if (page == pages.end()) return std::nullopt;
+    Kept& kept = page->second.kept[call.name];
+    if (call.kept_mark == kept.mark && kept.answer == answer)
+      return fmt::format(R"(["same",{},{}])", call.id, kept.mark);
+    kept = {++last_mark_, std::move(answer)};
+    return fmt::format(R"(["resolve",{},{},{}])", call.id, kept.answer, kept.mark);
+  });
+  if (item) enqueue(window, *item);
 }
 
 void Bridge::run_on_worker(const Command& command, std::function<void()> work) {

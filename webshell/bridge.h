@@ -2,6 +2,11 @@
 //
 // A page posts "<id>\n<command>\n<arguments as JSON>". It receives batches: JSON arrays of
 // ["resolve", id, answer], ["reject", id, text] and ["event", name, payload], in the order they arose.
+//
+// The answer of a command that runs on the UI thread comes as ["resolve", id, answer, mark]: the page
+// may keep it, and name its mark when it calls the command again, as "<id> <mark>\n<command>\n…". An
+// answer that is the same as the one under that mark then comes as ["same", id, mark]. A window that
+// polls, say, the status each second thus gets a few bytes while nothing changes.
 #pragma once
 
 #include <atomic>
@@ -15,6 +20,15 @@
 #include "webshell/event_sink.h"
 
 namespace zelvik::webshell {
+
+/// A call as a page posts it.
+struct Call {
+  std::uint64_t id;
+  /// The mark of the answer that the page holds from the last call of the same command.
+  std::optional<std::uint64_t> kept_mark;
+  std::string name;
+  std::string arguments;
+};
 
 class Bridge final : public EventSink {
  public:
@@ -40,11 +54,21 @@ class Bridge final : public EventSink {
   void receive(const std::string& window, std::string_view text);
 
  private:
+  /// The last answer that a page was sent for one of the commands that run on the UI thread.
+  struct Kept {
+    std::uint64_t mark = 0;
+    std::string answer;
+  };
+
   struct Page {
     std::set<std::string, std::less<>> heard_events;
     /// The batch so far, without its closing bracket.
     std::string outbox;
+    std::map<std::string, Kept, std::less<>> kept;
   };
+
+  /// Runs a call on the UI thread, and queues its answer, marked, or "same" when the page holds it.
+  void answer_here(const std::string& window, const Command* command, const Call& call);
 
   void run_on_worker(const Command& command, std::function<void()> work);
   void listen(const Caller& caller, std::string event);
@@ -65,6 +89,8 @@ class Bridge final : public EventSink {
   std::map<const Command*, Channel<std::function<void()>>> queues_;
   /// Set by the first event of a batch, which also wakes the task that sends it.
   std::atomic<bool> events_waiting_ = false;
+  /// The last mark given to a kept answer. Only the UI thread touches it.
+  std::uint64_t last_mark_ = 0;
   Channel<std::monostate> event_wakeups_;
   Tasks tasks_;
 };

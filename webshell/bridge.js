@@ -4,6 +4,8 @@
   const transport = window.__zelvikTransport;
   const pending = new Map();
   const listeners = new Map();
+  // The last marked answer of each command: the native side sends only "same" while it stays so.
+  const kept = new Map();
   // A late answer to the page before a reload must not match a call of this one.
   let lastId = Math.floor(Math.random() * 2 ** 40);
 
@@ -14,8 +16,9 @@
   function invoke(command, args) {
     return new Promise((resolve, reject) => {
       const json = wellFormed(JSON.stringify(args ?? {}));
-      pending.set(++lastId, { resolve, reject });
-      transport.post(`${lastId}\n${command}\n${json}`);
+      const mark = kept.get(command)?.mark;
+      pending.set(++lastId, { command, resolve, reject });
+      transport.post(`${mark === undefined ? lastId : `${lastId} ${mark}`}\n${command}\n${json}`);
     });
   }
 
@@ -36,12 +39,25 @@
     }
   }
 
+  // Each caller gets an answer of its own, which it may change; JSON.parse makes one quicker than a clone.
+  function settle({ command, resolve, reject }, kind, value, mark) {
+    if (kind === 'reject') return reject(value);
+    if (kind === 'resolve') {
+      if (mark !== undefined) kept.set(command, { mark, json: JSON.stringify(value) });
+      return resolve(value);
+    }
+    const held = kept.get(command);
+    if (held?.mark === value) resolve(JSON.parse(held.json));
+    else reject(`the answer of ${command} was lost`);
+  }
+
   transport.receive = (batch) => {
-    for (const [kind, key, value] of batch) {
+    for (const [kind, key, value, mark] of batch) {
       if (kind === 'event') deliver(key, value);
       else {
-        pending.get(key)?.[kind](value);
+        const call = pending.get(key);
         pending.delete(key);
+        if (call) settle(call, kind, value, mark);
       }
     }
   };

@@ -56,8 +56,8 @@ class BridgeTest : public testing::Test {
 TEST_F(BridgeTest, EveryCallIsAnsweredOnceWithItsValueOrItsError) {
   const auto rejected = [](const std::string& text) { return R"(main [["reject",7,")" + text + R"("]])"; };
   const std::tuple<std::string, std::string, std::string> cases[] = {
-      {"greet", R"({"name":"周","times":3})", R"(main [["resolve",7,"main 周 3"]])"},
-      {"greet", R"({"name":"周","times":null,"more":1})", R"(main [["resolve",7,"main 周 1"]])"},
+      {"greet", R"({"name":"周","times":3})", R"(main [["resolve",7,"main 周 3",1]])"},
+      {"greet", R"({"name":"周","times":null,"more":1})", R"(main [["resolve",7,"main 周 1",2]])"},
       {"Greet", "{}", rejected("Command Greet not found")},
       {"greet", R"({"times":"x"})",
        rejected("invalid args `name` for command `greet`: command greet missing required key name")},
@@ -74,8 +74,32 @@ TEST_F(BridgeTest, EveryCallIsAnsweredOnceWithItsValueOrItsError) {
     call(command, arguments);
     EXPECT_THAT(std::exchange(sent, {}), ElementsAre(answer));
   }
-  for (const char* garbage : {"", "7", "x\ngreet\n{}"}) bridge.receive("main", garbage);
+  for (const char* garbage : {"", "7", "x\ngreet\n{}", "7 \ngreet\n{}", "7 x\ngreet\n{}"})
+    bridge.receive("main", garbage);
   EXPECT_THAT(sent, testing::IsEmpty());
+}
+
+TEST_F(BridgeTest, AnAnswerThatThePageHoldsComesAsSame) {
+  const auto greet = [&](const char* head, const char* name, const std::string& window = "main") {
+    bridge.receive(window, fmt::format("{}\ngreet\n{{\"name\":\"{}\"}}", head, name));
+    return std::exchange(sent, {});
+  };
+  EXPECT_THAT(greet("1", "周"), ElementsAre(R"(main [["resolve",1,"main 周 1",1]])"));
+  EXPECT_THAT(greet("2 1", "周"), ElementsAre(R"(main [["same",2,1]])"));
+  // A changed answer, a mark that the page no longer holds, and none at all: the whole answer again.
+  EXPECT_THAT(greet("3 1", "吴"), ElementsAre(R"(main [["resolve",3,"main 吴 1",2]])"));
+  EXPECT_THAT(greet("4 1", "吴"), ElementsAre(R"(main [["resolve",4,"main 吴 1",3]])"));
+  EXPECT_THAT(greet("5", "吴"), ElementsAre(R"(main [["resolve",5,"main 吴 1",4]])"));
+  // Each window holds its own, and a failure leaves what the page holds as it was.
+  EXPECT_THAT(greet("6 4", "吴", "other"), ElementsAre(R"(other [["resolve",6,"other 吴 1",5]])"));
+  call("greet", R"({"name":"吴","times":"x"})");
+  sent.clear();
+  EXPECT_THAT(greet("8 4", "吴"), ElementsAre(R"(main [["same",8,4]])"));
+  // The answers of commands on workers are never marked.
+  call("wait");
+  greeter.released.set_value();
+  run_next_posted();
+  EXPECT_THAT(sent, ElementsAre(R"(main [["resolve",7,null]])"));
 }
 
 TEST_F(BridgeTest, ASlowCommandHoldsUpNoOther) {
@@ -119,7 +143,8 @@ TEST_F(BridgeTest, APageSendsNoEventOfTheNativeSide) {
   }
   call("shell:emit", R"({"target":"other","event":"session://hello","payload":1})");
   run_next_posted();
-  EXPECT_THAT(sent, ElementsAre(R"(main [["resolve",7,null]])", R"(other [["event","session://hello",1]])"));
+  EXPECT_THAT(sent,
+              ElementsAre(R"(main [["resolve",7,null,5]])", R"(other [["event","session://hello",1]])"));
 }
 
 }  // namespace
