@@ -16,7 +16,10 @@ export function AssistantProvider({ children }: { children: ReactNode }) {
   useEffect(() => {
     let close: (() => void) | null = null;
     let shown = true;
-    void loadMarkdown().then(() => void (shown && (close = openWorkspace(store))));
+    loadMarkdown().then(
+      () => void (shown && (close = openWorkspace(store))),
+      (error) => console.error('the reader of Markdown did not load', error),
+    );
     return () => {
       shown = false;
       close?.();

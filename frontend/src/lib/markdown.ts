@@ -11,7 +11,14 @@ let loading: Promise<void> | undefined;
  * it is loaded: the assistant opens once it is, and a session window waits for it.
  */
 export function loadMarkdown(): Promise<void> {
-  loading ??= import('./markdownReader').then(({ lex }) => void (lexer = lex));
+  loading ??= import('./markdownReader').then(
+    ({ lex }) => void (lexer = lex),
+    (error: unknown) => {
+      // The next caller tries again.
+      loading = undefined;
+      throw error;
+    },
+  );
   return loading;
 }
 
