@@ -4,12 +4,17 @@ import './ui/tokens.css';
 import { preparePage } from './app/page';
 import { MainWindow } from './app/MainWindow';
 import { lazyNamed } from './lib/lazy';
+import { loadMarkdown } from './lib/markdown';
 import { pollStatus } from './lib/status';
 import { ownSessionId } from './sessions/id';
 
 // Every module above has run: what follows is the window's own start.
 performance.mark('modules-run');
-const SessionWindow = lazyNamed(() => import('./app/SessionWindow'), 'SessionWindow');
+// A conversation is all that a session window shows, so it waits for the reader of its answers.
+const SessionWindow = lazyNamed(
+  async () => (await Promise.all([import('./app/SessionWindow'), loadMarkdown()]))[0],
+  'SessionWindow',
+);
 const sessionId = ownSessionId();
 
 preparePage();

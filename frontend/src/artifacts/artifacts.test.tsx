@@ -1,12 +1,15 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, expect, test, vi } from 'vitest';
+import { afterEach, beforeAll, expect, test, vi } from 'vitest';
 import { AssistantContext } from '../assistant/context';
 import type { Change, Item, ItemStatus } from '../assistant/items';
 import { settled, startAssistant } from '../assistant/testing';
 import { ArtifactsPanel } from './ArtifactsPanel';
 import { artifactsIn, artifactsUnseen } from './list';
 import { storedArtifactState } from './state';
+import { loadMarkdown } from '../lib/markdown';
+
+beforeAll(loadMarkdown);
 
 afterEach(() => {
   cleanup();

@@ -3,6 +3,7 @@ import { onTestFinished, vi } from 'vitest';
 import type { AssistantStatus } from '../bridge';
 import { fakeShell } from '../bridge/testing';
 import { errorText } from '../lib/errors';
+import { loadMarkdown } from '../lib/markdown';
 import { until } from '../lib/store';
 import { toastStore } from '../lib/toast';
 import { createAssistantStore, openWorkspace } from '../app/assistantStore';
@@ -137,6 +138,8 @@ export async function startAssistant(commands: Commands = {}, replies: Replies =
   });
   toastStore.set(null);
   const store = createAssistantStore();
+  // As the workspace does, the store opens once the reader of the answers is there.
+  await loadMarkdown();
   const close = openWorkspace(store);
   onTestFinished(async () => {
     close();

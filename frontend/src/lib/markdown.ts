@@ -1,36 +1,31 @@
 // Markdown to tokens. Nothing here or in the components makes HTML text, so none can be injected.
-import {
-  Marked,
-  Tokenizer,
-  type MarkedToken,
-  type Token,
-  type TokenizerExtension,
-  type Tokens,
-} from 'marked';
+import type { MarkedToken, Token, Tokens, TokensList } from 'marked';
 import { isLocalAddress } from './links';
 
-/** Chinese has no spaces, so by the standard's rules "**注意：**正文" would not be bold. */
-const boldBesidePunctuation: TokenizerExtension = {
-  name: 'boldBesidePunctuation',
-  level: 'inline',
-  tokenizer(source) {
-    const [raw, text] = /^\*\*(?!\s)([^*`\n]+)(?<![\s\\])\*\*/.exec(source) ?? [];
-    if (!raw || !text || !/^[“‘（《「【]|[”’）》」】，。：；！？、%]$/.test(text)) return undefined;
-    return { type: 'strong', raw, text, tokens: this.lexer.inlineTokens(text) };
-  },
-};
+type Lexer = (text: string) => TokensList;
+let lexer: Lexer | null = null;
+let loading: Promise<void> | undefined;
 
-/** For the same reason a bare address would run on through the rest of its sentence. */
-function urlBeforePunctuation(this: Tokenizer, source: string) {
-  return Tokenizer.prototype.url.call(this, /^[^\s，。：；！？、（）「」“”]*/.exec(source)![0]);
+/**
+ * Loads the reader of Markdown, which the first screen does not need. Nothing can show an answer before
+ * it is loaded: the assistant opens once it is, and a session window waits for it.
+ */
+export function loadMarkdown(): Promise<void> {
+  loading ??= import('./markdownReader').then(
+    ({ lex }) => void (lexer = lex),
+    (error: unknown) => {
+      // The next caller tries again.
+      loading = undefined;
+      throw error;
+    },
+  );
+  return loading;
 }
 
-const marked = new Marked({
-  gfm: true,
-  breaks: true,
-  extensions: [boldBesidePunctuation],
-  tokenizer: { url: urlBeforePunctuation },
-});
+function lex(text: string): TokensList {
+  if (!lexer) throw new Error('Markdown was read before its reader was loaded');
+  return lexer(text);
+}
 
 /** A block can still change while the next one begins: "1. a", then "2", then "2. b". */
 const OPEN_BLOCKS = 2;
@@ -56,10 +51,10 @@ function firstOpenBlock(blocks: Token[]): number {
 /** When `text` continues `earlier`, only its open blocks are read again; the others keep their identity. */
 export function parseMarkdown(text: string, earlier = NOTHING): Parsed {
   const start = text.startsWith(earlier.text) ? earlier : NOTHING;
-  const fresh = marked.lexer(text.slice(start.settledLength));
+  const fresh = lex(text.slice(start.settledLength));
   // A link definition acts on the whole text, so with one nothing ever settles.
   if (Object.keys(fresh.links).length > 0)
-    return { ...NOTHING, text, blocks: start.settled > 0 ? marked.lexer(text) : fresh };
+    return { ...NOTHING, text, blocks: start.settled > 0 ? lex(text) : fresh };
 
   const blocks = [...start.blocks.slice(0, start.settled), ...fresh];
   const open = firstOpenBlock(fresh);
@@ -108,8 +103,7 @@ function readable(token: Token): string {
  */
 export function readableText(markdown: string): string {
   const words = markdown.replace(/(?<!\\)\|/g, ' ').split(/(\s+|…)/);
-  return marked
-    .lexer(words.filter((word) => !ONLY_MARKS.test(word)).join(''))
+  return lex(words.filter((word) => !ONLY_MARKS.test(word)).join(''))
     .map(readable)
     .join(' ')
     .replace(/\*\*+|~~+|`+/g, '')

@@ -1,12 +1,13 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, expect, test } from 'vitest';
+import { afterEach, beforeAll, expect, test } from 'vitest';
 import { fakeShell } from '../../bridge/testing';
 import { toastStore } from '../../lib/toast';
 import { ThreadFolder } from '../threadFolder';
 import { Markdown } from './Markdown';
-import { localLinks, parseMarkdown, type Parsed } from '../../lib/markdown';
+import { loadMarkdown, localLinks, parseMarkdown, type Parsed } from '../../lib/markdown';
 
+beforeAll(loadMarkdown);
 afterEach(cleanup);
 
 const draw = ({ blocks }: Parsed) =>
