@@ -4,35 +4,117 @@
 
 #include "base/encoding.h"
 #include "base/json_texts.h"
+#include "base/tcp.h"
 #include "base/text.h"
-#include "desktop/account/transport.h"
 #include "desktop/proxy/config.h"
 #include "desktop/proxy/hosts.h"
 
 namespace zelvik::proxy {
 namespace {
 
-using account::TransportFault;
-
 constexpr Duration version_limit = 2s;
 constexpr Duration request_limit = 5s;
 constexpr Duration delay_test_timeout = 5s;
 constexpr Duration delay_test_margin = 10s;
 
+constexpr std::size_t first_read_size = 4096;
+
 struct Reply {
-  int status;
+  unsigned status;
   std::string body;
 };
 
-Reply exchange(account::TransportRequest request) {
+/// A number as the reply writes it, a leading "+" allowed.
+template <class Integer>
+std::optional<Integer> reply_number(std::string_view text, int base) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  return text.starts_with('+') || text.starts_with('-') ? std::nullopt : parse_integer<Integer>(text, base);
+}
+
+std::string decode_chunks(std::string_view body) {
+  std::string decoded;
+  decoded.reserve(body.size());
+  std::size_t position = 0;
+  while (true) {
+    const std::size_t line_end = position < body.size() ? body.find("\r\n", position) : body.npos;
+    if (line_end == body.npos) fail("chunk 格式错误");
+    const std::string_view line = body.substr(position, line_end - position);
+    if (!is_utf8(line)) fail("invalid utf-8 sequence");
+    const auto size = reply_number<std::uint64_t>(trim(line.substr(0, line.find(';'))), 16);
+    if (!size) fail("chunk 长度错误");
+    if (*size == 0) return decoded;
+    const std::size_t start = line_end + 2;
+    if (*size > body.size() - start) fail("chunk 数据不完整");
+    decoded.append(body.substr(start, *size));
+    position = start + *size + 2;
+  }
+}
+
+/// Reads the reply's status and body, the latter without its transfer coding.
+Reply parse_reply(std::string_view bytes) {
+  const std::size_t head_end = bytes.find("\r\n\r\n");
+  if (head_end == bytes.npos) fail("响应格式错误");
+  const std::string_view head = bytes.substr(0, head_end);
+  if (!is_utf8(head)) throw Error{"响应头不是 UTF-8", Error{"invalid utf-8 sequence"}};
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0, end = 0; end != head.npos; start = end + 2) {
+    end = head.find("\r\n", start);
+    lines.push_back(head.substr(start, end == head.npos ? head.npos : end - start));
+  }
+  const std::string_view status_line = lines.front();
+  const std::vector<std::string_view> words = split_words(status_line);
+  const auto status = words.size() > 1 ? reply_number<std::uint16_t>(words[1], 10) : std::nullopt;
+  if (!status) fail("响应状态行错误: {}", status_line);
+
+  Reply reply{*status, std::string{bytes.substr(head_end + 4)}};
+  for (const std::string_view line : std::span{lines}.subspan(1)) {
+    const std::size_t colon = line.find(':');
+    if (colon == line.npos) continue;
+    if (!equals_ignoring_ascii_case(trim(line.substr(0, colon)), "transfer-encoding")) continue;
+    if (!contains(to_lower_ascii(line.substr(colon + 1)), "chunked")) continue;
+    reply.body = decode_chunks(reply.body);
+    break;
+  }
+  return reply;
+}
+
+/// One request on a connection of its own, answered to the end of the stream.
+Reply exchange(const CoreApiEndpoint& core, Duration limit, const std::string& method,
+               const std::string& path, const std::optional<std::string>& body, std::stop_token stop) {
+  const Deadline deadline{limit, std::move(stop)};
   try {
-    account::HttpExchange exchange{std::move(request)};
-    return {exchange.status(), exchange.read_all()};
-  } catch (const account::TransportError& error) {
-    const bool late =
-        error.fault == TransportFault::timeout || error.fault == TransportFault::connect_timeout;
-    if (late) throw Error{"内核 API 超时", error};
-    throw Error{error.connected ? "响应格式错误" : "内核 API 未就绪", error};
+    TcpStream stream = [&] {
+      try {
+        return TcpStream::connect(loopback_address, core.port, deadline);
+      } catch (const TimedOut&) {
+        throw;
+      } catch (const Error& error) {
+        throw Error{"内核 API 未就绪", error};
+      }
+    }();
+    std::string head = fmt::format(
+        "{} {} HTTP/1.1\r\nHost: {}:{}\r\nAuthorization: Bearer {}\r\nConnection: close\r\n"
+        "Accept: application/json\r\n",
+        method, path, loopback_address, core.port, core.secret);
+    if (body || method != "GET")
+      head +=
+          fmt::format("Content-Type: application/json\r\nContent-Length: {}\r\n", body ? body->size() : 0);
+    head += "\r\n";
+    stream.write(head, deadline);
+    if (body && !body->empty()) stream.write(*body, deadline);
+
+    std::string bytes(first_read_size, '\0');
+    std::size_t filled = 0;
+    while (true) {
+      if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+      const std::size_t count = stream.read_some({bytes.data() + filled, bytes.size() - filled}, deadline);
+      if (count == 0) break;
+      filled += count;
+    }
+    bytes.resize(filled);
+    return parse_reply(bytes);
+  } catch (const TimedOut&) {
+    fail("内核 API 超时");
   }
 }
 
@@ -51,18 +133,8 @@ std::string_view core_mode_name(RoutingMode mode) { return mode == RoutingMode::
 
 Json core_api_request(const CoreApiEndpoint& core, Duration limit, const std::string& method,
                       const std::string& path, const std::optional<Json>& body, std::stop_token stop) {
-  account::TransportRequest request{.url = fmt::format("http://127.0.0.1:{}{}", core.port, path),
-                                    .method = method,
-                                    .headers = {{"Authorization", "Bearer " + core.secret},
-                                                {"Connection", "close"},
-                                                {"Accept", "application/json"}},
-                                    .total_limit = limit,
-                                    .stop = stop};
-  if (body) {
-    request.headers.emplace_back("Content-Type", "application/json");
-    request.body = compact(*body);
-  }
-  const Reply reply = exchange(std::move(request));
+  const Reply reply = exchange(core, limit, method, path, body ? std::optional{compact(*body)} : std::nullopt,
+                               std::move(stop));
   if (reply.status == 401) fail("内核 API 鉴权失败");
   if (reply.status >= 400) {
     const std::string text{trim(to_utf8_lossy(reply.body))};

@@ -1,6 +1,10 @@
 #include "desktop/proxy/clash.h"
 
+#include <thread>
+
+#include "base/tcp.h"
 #include "base/testing/helpers.h"
+#include "base/text.h"
 #include "desktop/account/testing/http_server.h"
 
 namespace zelvik::proxy {
@@ -55,6 +59,76 @@ TEST(CoreApi, ReadsOnlyRealNodesAndRealDelays) {
   EXPECT_EQ(test_group_delay(endpoint_of(server)), (GroupDelays{{"a", 120}}));
   EXPECT_EQ(error_of([&] { read_proxy_groups(endpoint_of(server)); }), "没有 PROXY 组");
   EXPECT_EQ(error_of([&] { read_proxy_groups(endpoint_of(server)); }), "proxies 字段缺失");
+}
+
+/// Answers one request with these bytes, and keeps what was asked.
+class RawCore {
+ public:
+  explicit RawCore(std::string reply)
+      : thread_{[this, reply = std::move(reply)] {
+          std::optional<TcpStream> client = listener_.accept({});
+          const Deadline deadline{5s};
+          std::array<char, 4096> buffer;
+          while (!contains(request_, "\r\n\r\n"))
+            request_.append(buffer.data(), client->read_some(buffer, deadline));
+          client->write(reply, deadline);
+        }} {}
+  ~RawCore() { thread_.join(); }
+
+  CoreApiEndpoint endpoint() const { return {.secret = "s3", .port = listener_.port()}; }
+  const std::string& request() const { return request_; }
+
+ private:
+  TcpListener listener_{0};
+  std::string request_;
+  std::jthread thread_;
+};
+
+TEST(CoreApi, ReadsTheReplyAsTheCoreWritesIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n{\"a\":1}", R"({"a":1})"},
+      {"HTTP/1.1 +204\r\n\r\n", "null"},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n"
+       "3;x=y\r\n{\"b\r\n A \r\n\":2}      \r\n0\r\nTrailer: z\r\n\r\n",
+       R"({"b":2})"},
+      {"HTTP/1.1 200 OK\r\nX: transfer-encoding: chunked\r\n\r\n[1]", "[1]"},
+      {"", "响应格式错误"},
+      {"HTTP/1.1 200 OK\r\n[1]", "响应格式错误"},
+      {"HTTP/1.1 2x0 OK\r\n\r\n", "响应状态行错误: HTTP/1.1 2x0 OK"},
+      {"HTTP/1.1\r\n\r\n", "响应状态行错误: HTTP/1.1"},
+      {"HTTP/1.1 70000\r\n\r\n", "响应状态行错误: HTTP/1.1 70000"},
+      {"HTTP/1.1 200 \xff\r\n\r\n", "响应头不是 UTF-8"},
+      {"HTTP/1.1 200\r\nTransfer-Encoding: chunked\r\n\r\nz\r\n", "chunk 长度错误"},
+      {"HTTP/1.1 200\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n[1]", "chunk 数据不完整"},
+      {"HTTP/1.1 200\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n[1]\r\n", "chunk 格式错误"},
+      {"HTTP/1.1 200\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\n[1]", "chunk 数据不完整"},
+  };
+  for (const auto& [reply, expected] : cases) {
+    const RawCore core{reply};
+    std::string got;
+    try {
+      got = compact(core_api_request(core.endpoint(), 5s, "GET", "/x"));
+    } catch (const std::exception& error) {
+      got = error.what();
+    }
+    EXPECT_EQ(got, expected) << reply;
+  }
+}
+
+TEST(CoreApi, AsksInOneHeadWithTheSecret) {
+  const std::pair<std::optional<Json>, std::string> cases[] = {
+      {std::nullopt, ""},
+      {Json{{"mode", "Rule"}}, "Content-Type: application/json\r\nContent-Length: 15\r\n"},
+  };
+  for (const auto& [body, expected] : cases) {
+    const RawCore core{"HTTP/1.1 204\r\n\r\n"};
+    core_api_request(core.endpoint(), 5s, body ? "PATCH" : "GET", "/configs", body);
+    const std::string& seen = core.request();
+    EXPECT_EQ(seen.substr(0, seen.find("\r\n\r\n") + 4),
+              fmt::format("{} /configs HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nAuthorization: Bearer "
+                          "s3\r\nConnection: close\r\nAccept: application/json\r\n{}\r\n",
+                          body ? "PATCH" : "GET", core.endpoint().port, expected));
+  }
 }
 
 }  // namespace
