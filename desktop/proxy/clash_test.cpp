@@ -69,7 +69,8 @@ class RawCore {
           std::optional<TcpStream> client = listener_.accept({});
           const Deadline deadline{5s};
           std::array<char, 4096> buffer;
-          while (!contains(request_, "\r\n\r\n"))
+          // The whole request, body too: closing with a part of it unread would reset the connection.
+          while (!contains(request_, "\r\n\r\n") || request_.size() < request_end())
             request_.append(buffer.data(), client->read_some(buffer, deadline));
           client->write(reply, deadline);
         }} {}
@@ -79,6 +80,13 @@ class RawCore {
   const std::string& request() const { return request_; }
 
  private:
+  /// Where the request ends, by its `Content-Length`, once its head is in.
+  std::size_t request_end() const {
+    const std::size_t head = request_.find("\r\n\r\n") + 4;
+    const std::size_t length = request_.find("Content-Length: ");
+    return length < head ? head + std::stoul(request_.substr(length + 16)) : head;
+  }
+
   TcpListener listener_{0};
   std::string request_;
   std::jthread thread_;
@@ -128,6 +136,7 @@ TEST(CoreApi, AsksInOneHeadWithTheSecret) {
               fmt::format("{} /configs HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nAuthorization: Bearer "
                           "s3\r\nConnection: close\r\nAccept: application/json\r\n{}\r\n",
                           body ? "PATCH" : "GET", core.endpoint().port, expected));
+    EXPECT_EQ(seen.substr(seen.find("\r\n\r\n") + 4), body ? R"({"mode":"Rule"})" : "");
   }
 }
 
