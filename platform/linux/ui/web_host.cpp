@@ -1,5 +1,7 @@
 #include "platform/linux/ui/web_host.h"
 
+#include <cstdlib>
+
 #include "platform/environment.h"
 #include "platform/linux/ui/gtk.h"
 #include "platform/ui/web_window.h"
@@ -21,6 +23,15 @@ constexpr char linux_fonts[] =
     " --font-mono: 'Noto Sans Mono CJK SC', monospace !important; }";
 
 bool automated() { return get_env("ZELVIK_AUTOMATION") == "1"; }
+
+/// The web process runs the page's script in the engine's interpreter and compiles only its regular
+/// expressions: compiled code, and the compilers that made it, are some 8 MB of an idle window, and
+/// the page's own script is light. The web processes take the engine's options from the environment
+/// that they inherit. This runs before `main`, while no other thread can read the environment, and
+/// leaves the option as it is when it is set already.
+[[maybe_unused]] const bool script_interpreted = [] {
+  return setenv("JSC_useBaselineJIT", "false", 0) == 0;  // NOLINT(concurrency-mt-unsafe)
+}();
 
 void respond(WebKitURISchemeRequest* request, const WebResponse& asset) {
   const GObjectPtr<GInputStream> body{g_memory_input_stream_new_from_data(
