@@ -7,7 +7,10 @@ export default defineConfig({
     maxWorkers: Number(process.env.ZELVIK_JOBS ?? 4),
     projects: [
       // A test that needs a document says so in its first line: `// @vitest-environment jsdom`.
-      { extends: true, test: { name: 'unit', include: ['{frontend,resources,scripts}/**/*.test.{ts,tsx}'] } },
+      {
+        extends: true,
+        test: { name: 'unit', include: ['{frontend,resources,scripts,webshell}/**/*.test.{ts,tsx}'] },
+      },
       {
         extends: true,
         test: {

@@ -74,8 +74,9 @@ Bridge::Bridge(CommandTable& commands, Transport transport, std::vector<std::str
   tasks_.spawn("event batches", [this](std::stop_token stop) { send_events_at_intervals(stop); });
 }
 
-std::string Bridge::start_script(const std::string& window) {
-  return fmt::format("{}({});\n", embedded::bridge_script(), quote(window));
+std::string Bridge::start_script(const std::string& window, const std::vector<std::string>& asked_at_start) {
+  return fmt::format("{}({}, {});\n", embedded::bridge_script(), quote(window),
+                     compact(OrderedJson(asked_at_start)));
 }
 
 void Bridge::add_window(const std::string& window) { pages_.lock()->try_emplace(window); }

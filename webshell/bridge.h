@@ -43,8 +43,9 @@ class Bridge final : public EventSink {
   /// whose name begins with one of `native_events` or with "shell://": those come from this side alone.
   Bridge(CommandTable& commands, Transport transport, std::vector<std::string> native_events = {});
 
-  /// What a window must run before its page's scripts.
-  static std::string start_script(const std::string& window);
+  /// What a window must run before its page's scripts. It asks `asked_at_start` (commands without
+  /// arguments) at once, and the page's first call of each takes that answer.
+  static std::string start_script(const std::string& window, const std::vector<std::string>& asked_at_start);
 
   void add_window(const std::string& window);
   void remove_window(const std::string& window);

@@ -1,6 +1,6 @@
 // The page's half of the bridge (bridge.h has the wire format). It is called with the window's label
-// before the page's own scripts run.
-(function (label) {
+// and the commands that the window asks at once, before the page's own scripts run.
+(function (label, askedAtStart) {
   const transport = window.__zelvikTransport;
   const pending = new Map();
   const listeners = new Map();
@@ -14,12 +14,26 @@
     json.includes('\\ud') ? json.replace(/\\\\|\\ud[89a-f]../g, (found) => (found === '\\\\' ? found : '\ufffd')) : json;
 
   function invoke(command, args) {
+    const early = args === undefined && asked.get(command);
+    if (early) {
+      asked.delete(command);
+      return early;
+    }
     return new Promise((resolve, reject) => {
       const json = wellFormed(JSON.stringify(args ?? {}));
       const mark = kept.get(command)?.mark;
       pending.set(++lastId, { command, resolve, reject });
       transport.post(`${mark === undefined ? lastId : `${lastId} ${mark}`}\n${command}\n${json}`);
     });
+  }
+
+  // Answered while the page's script is still on its way: the page's first call of each, without
+  // arguments, takes that answer. One that nobody takes must not be reported as unhandled.
+  const asked = new Map();
+  for (const command of askedAtStart) {
+    const answer = invoke(command);
+    answer.catch(() => {});
+    asked.set(command, answer);
   }
 
   async function listen(event, handler) {

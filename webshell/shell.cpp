@@ -46,8 +46,9 @@ Shell::Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platfor
   commands_.sync("shell:home_dir", &home_dir);
 }
 
-void Shell::create_window(const std::string& label, platform::WindowOptions options) {
-  options.start_script.insert(0, Bridge::start_script(label));
+void Shell::create_window(const std::string& label, platform::WindowOptions options,
+                          const std::vector<std::string>& asked_at_start) {
+  options.start_script.insert(0, Bridge::start_script(label, asked_at_start));
   on_ui_thread([&] {
     if (windows_.contains(label)) fail("a window `{}` exists already", label);
     windows_.emplace(label, platform::WebWindow::create(options, callbacks_for(label)));

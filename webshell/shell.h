@@ -30,7 +30,9 @@ class Shell final : public SystemUi {
   void set_window_handlers(WindowHandlers handlers) { handlers_ = std::move(handlers); }
 
   /// Waits until the window exists. It starts hidden.
-  void create_window(const std::string& label, platform::WindowOptions options);
+  /// The page's first call of each of `asked_at_start` takes an answer asked as the page starts loading.
+  void create_window(const std::string& label, platform::WindowOptions options,
+                     const std::vector<std::string>& asked_at_start = {});
   std::vector<std::string> window_labels() const { return bridge_.windows(); }
 
   void create_tray(platform::TrayCallbacks callbacks);

@@ -7,8 +7,9 @@ namespace zelvik::shell {
 using webshell::main_window_label;
 
 void create_main_window(webshell::Shell& shell) {
+  // Its screens wait for the first status, which is on its way while the page's script still loads.
   shell.create_window(main_window_label,
-                      {.title = product::name, .size = {1120, 760}, .min_size = {860, 600}});
+                      {.title = product::name, .size = {1120, 760}, .min_size = {860, 600}}, {"get_status"});
 }
 
 void show_main_window(webshell::SystemUi& ui) {
