@@ -1,24 +1,38 @@
 import { useEffect, type ReactNode } from 'react';
 import { AssistantContext } from '../assistant/context';
 import { loadMarkdown } from '../lib/markdown';
-import { createAssistantStore, openWorkspace } from './assistantStore';
+import { createAssistantBase, openWorkspace } from './assistantBase';
 
 /** One for the life of the main window: a sign-out stops it, and the next sign-in starts it again. */
-const store = createAssistantStore();
+const { store, complete } = createAssistantBase();
+let loading: Promise<void> | undefined;
+
+/** The store's modules and the reader of the answers, which the first screen does not need. */
+function loadAssistant(): Promise<void> {
+  loading ??= Promise.all([import('./assistantStore'), loadMarkdown()]).then(
+    ([{ completeAssistantStore }]) => complete(completeAssistantStore),
+    (error: unknown) => {
+      // The next workspace tries again.
+      loading = undefined;
+      throw error;
+    },
+  );
+  return loading;
+}
 
 /**
- * Runs the assistant for as long as the workspace is shown. The reader of the answers is loaded once the
- * workspace is in the document, and the assistant opens when it is there: no thread, and so no answer,
- * is in the store before. Neither the reader nor the first calls of the features stand before the first
- * screen.
+ * Runs the assistant for as long as the workspace is shown. The store's modules and the reader of the
+ * answers are loaded once the workspace is in the document, and the assistant opens when they are
+ * there: no thread, and so no answer, is in the store before. Neither they nor the first calls of the
+ * features stand before the first screen.
  */
 export function AssistantProvider({ children }: { children: ReactNode }) {
   useEffect(() => {
     let close: (() => void) | null = null;
     let shown = true;
-    loadMarkdown().then(
+    loadAssistant().then(
       () => void (shown && (close = openWorkspace(store))),
-      (error) => console.error('the reader of Markdown did not load', error),
+      (error) => console.error('the assistant did not load', error),
     );
     return () => {
       shown = false;

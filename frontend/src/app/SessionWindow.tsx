@@ -19,7 +19,7 @@ import { leadExpert, sessionName } from '../sessions/identity';
 import type { Link } from '../sessions/link';
 import { PinButton } from '../sessions/PinButton';
 import { createReplica } from '../sessions/replica';
-import { initialAssistantState } from './assistantStore';
+import { initialAssistantState } from './assistantBase';
 import styles from './SessionWindow.module.css';
 
 const AVATAR_SIZE = 28;

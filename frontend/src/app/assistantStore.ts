@@ -1,27 +1,21 @@
-// Puts the main window's store together from its modules.
+// Makes the main window's store whole with its modules. They are loaded once the workspace is in the
+// document: the first screen needs only the base (assistantBase.ts).
 import { createArtifacts } from '../artifacts/operations';
-import { storedArtifactState } from '../artifacts/state';
-import type { Unlisten } from '../bridge';
 import { createExperts } from '../experts/operations';
-import { initialExpertState } from '../experts/state';
 import { saveExpertTool } from '../experts/tool';
-import { createEmitter } from '../lib/emitter';
 import { writeStored } from '../lib/storage';
-import { createStore } from '../lib/store';
 import { servePhones } from '../phone/remote/bridge';
 import { hostSessionWindows } from '../sessions/host';
 import { dataTool } from '../sites/dataTool';
 import { createSites } from '../sites/operations';
 import { publishTool } from '../sites/publishTool';
-import { initialSiteState } from '../sites/state';
 import { createTasks } from '../tasks/engine';
-import { initialTaskState } from '../tasks/state';
 import { scheduleTaskTool } from '../tasks/tool';
 import { createAttachments } from '../assistant/attachments';
 import { createCompaction } from '../assistant/compaction';
 import { createComposer, type Choices } from '../assistant/composer';
 import { createConnection } from '../assistant/connection';
-import type { AssistantEvents, Core, CoreBase } from '../assistant/core';
+import type { Core, CoreBase } from '../assistant/core';
 import { createDesktopStop } from '../assistant/desktopStop';
 import { followLiveView } from '../assistant/liveView';
 import { createModels } from '../assistant/models';
@@ -29,19 +23,13 @@ import { markPhoneMessages } from '../assistant/phoneMarks';
 import { STORAGE } from '../assistant/preferences';
 import { createProjects } from '../assistant/projects';
 import { createQuestions } from '../assistant/questions/queue';
-import { threadState } from '../assistant/selectors';
-import { initialState, type AssistantState } from '../assistant/state';
 import type { ViewOperations } from '../assistant/store';
-import { createStreams } from '../assistant/streams';
 import { createThreads } from '../assistant/threads';
 import { createTranscript } from '../assistant/transcript';
 import { createTurns } from '../assistant/turns';
 import { askUserTool } from '../assistant/tools/askUser';
 import type { ModelTool } from '../assistant/tools/tool';
-
-/** The first snapshot, with each feature's slice. A session window's replica starts from it too. */
-export const initialAssistantState = (): AssistantState =>
-  initialState({ ...initialExpertState, ...initialTaskState, ...storedArtifactState(), ...initialSiteState });
+import { createAssistantBase } from './assistantBase';
 
 /** In the order that the model is given them. */
 const MODEL_TOOLS: readonly ModelTool[] = [
@@ -51,25 +39,6 @@ const MODEL_TOOLS: readonly ModelTool[] = [
   publishTool,
   dataTool,
 ];
-
-function createBase(): CoreBase {
-  const store = createStore(initialAssistantState());
-  const events = createEmitter<AssistantEvents>();
-  const thread = (id: string) => threadState(store.get(), id);
-  const subscriptions: (Unlisten | Promise<Unlisten>)[] = [];
-  events.on('closing', () => subscriptions.splice(0).forEach(async (unlisten) => (await unlisten)()));
-  return {
-    ...store,
-    ...events,
-    agent: createEmitter(),
-    streams: createStreams(),
-    tools: MODEL_TOOLS,
-    untilClosing: (unlisten) => void subscriptions.push(unlisten),
-    thread,
-    patchThread: (id, fields) =>
-      store.patch({ threadStates: { ...store.get().threadStates, [id]: { ...thread(id), ...fields } } }),
-  };
-}
 
 const createView = (core: Core): ViewOperations => ({
   setDebug(debug) {
@@ -118,12 +87,11 @@ export function madeFrom(core: Core) {
   return { guarded, whole: () => void (made = true) };
 }
 
-export function createAssistantStore(): Core {
-  const base = createBase();
-  const core = base as Core;
+/** Gives the base its modules, once. */
+export function completeAssistantStore(core: Core): void {
   const { guarded, whole } = madeFrom(core);
   Object.assign(core, {
-    ...base,
+    tools: MODEL_TOOLS,
     ...createConnection(guarded),
     ...createProjects(guarded),
     ...createModels(guarded),
@@ -140,21 +108,18 @@ export function createAssistantStore(): Core {
     ...createExperts(guarded),
     ...createView(guarded),
     ...createTasks(guarded),
-  } satisfies Core);
+  } satisfies Omit<Core, keyof CoreBase> & Pick<CoreBase, 'tools'>);
 
   followLiveView(guarded);
   markPhoneMessages(guarded);
   hostSessionWindows(guarded);
   servePhones(guarded);
   whole();
-  return core;
 }
 
-/** Starts the assistant and its features, until the answered function is called. */
-export function openWorkspace(core: Core): () => void {
-  core.emit('opened');
-  return () => {
-    core.emit('closing');
-    core.emit('closed');
-  };
+/** The store with all its modules at once. */
+export function createAssistantStore(): Core {
+  const { store, complete } = createAssistantBase();
+  complete(completeAssistantStore);
+  return store;
 }

@@ -6,7 +6,8 @@ import { errorText } from '../lib/errors';
 import { loadMarkdown } from '../lib/markdown';
 import { until } from '../lib/store';
 import { toastStore } from '../lib/toast';
-import { createAssistantStore, openWorkspace } from '../app/assistantStore';
+import { openWorkspace } from '../app/assistantBase';
+import { createAssistantStore } from '../app/assistantStore';
 import type { Notifications, Requests, ServerRequestParams, Turn } from './protocol';
 import type { ToolResult } from './tools/tool';
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { expect, onTestFinished, test, vi } from 'vitest';
 import { threadState } from '../assistant/selectors';
-import { initialAssistantState } from '../app/assistantStore';
+import { initialAssistantState } from '../app/assistantBase';
 import { settled, startAssistant } from '../assistant/testing';
 import type { EventName } from '../bridge/contract';
 import { fakeShell } from '../bridge/testing';
