@@ -14,21 +14,21 @@
     json.includes('\\ud') ? json.replace(/\\\\|\\ud[89a-f]../g, (found) => (found === '\\\\' ? found : '\ufffd')) : json;
 
   function invoke(command, args) {
-    const early = args === undefined && asked.get(command);
+    const json = wellFormed(JSON.stringify(args ?? {}));
+    const early = json === '{}' && asked.get(command);
     if (early) {
       asked.delete(command);
       return early;
     }
     return new Promise((resolve, reject) => {
-      const json = wellFormed(JSON.stringify(args ?? {}));
       const mark = kept.get(command)?.mark;
       pending.set(++lastId, { command, resolve, reject });
       transport.post(`${mark === undefined ? lastId : `${lastId} ${mark}`}\n${command}\n${json}`);
     });
   }
 
-  // Answered while the page's script is still on its way: the page's first call of each, without
-  // arguments, takes that answer. One that nobody takes must not be reported as unhandled.
+  // Answered while the page's script is still on its way: the page's first call of each, with no
+  // arguments or an empty set of them, takes that answer. One that nobody takes must not be reported as unhandled.
   const asked = new Map();
   for (const command of askedAtStart) {
     const answer = invoke(command);

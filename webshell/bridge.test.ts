@@ -34,7 +34,8 @@ describe('commands asked as the page starts', () => {
     expect(posted.map(({ command, json }) => [command, json])).toEqual([['get_status', '{}']]);
     answer(0, 'resolve', { phase: 'idle' });
 
-    await expect(page.invoke('get_status')).resolves.toEqual({ phase: 'idle' });
+    // The page's typed calls always send an argument object.
+    await expect(page.invoke('get_status', {})).resolves.toEqual({ phase: 'idle' });
     expect(posted).toHaveLength(1);
     const second = page.invoke('get_status');
     const withArguments = page.invoke('get_status', { full: true });
