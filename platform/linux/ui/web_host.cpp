@@ -62,6 +62,7 @@ std::string font_script() {
 
 /// The fonts go out with the headers of the page's own files.
 std::optional<WebResponse> interface_font(std::string_view path) {
+  if (!host.interface_fonts) return std::nullopt;
   for (const InterfaceFont& font : interface_fonts) {
     if (path != font.path) continue;
     static const std::string policy = host.serve("/index.html").content_security_policy;
@@ -148,10 +149,12 @@ WebKitWebView* create_web_view() {
   const Owned<WebKitUserStyleSheet*, webkit_user_style_sheet_unref> fonts{webkit_user_style_sheet_new(
       linux_fonts, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr)};
   webkit_user_content_manager_add_style_sheet(content.get(), fonts.get());
-  const Owned<WebKitUserScript*, webkit_user_script_unref> font_loader{
-      webkit_user_script_new(font_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
-  webkit_user_content_manager_add_script(content.get(), font_loader.get());
+  if (host.interface_fonts) {
+    const Owned<WebKitUserScript*, webkit_user_script_unref> font_loader{
+        webkit_user_script_new(font_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
+    webkit_user_content_manager_add_script(content.get(), font_loader.get());
+  }
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_access_clipboard(settings, true);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, automated());
