@@ -37,8 +37,10 @@ Shell::Shell(const fs::path& data_folder, Assets assets, std::unique_ptr<platfor
                  if (auto* window = find_window(label)) window->post_message(batch);
                }},
               std::move(native_events)} {
-  platform::init_web_host(
-      {data_folder, [this](std::string_view path) { return assets_.serve(path); }, icon_png_});
+  platform::init_web_host({.data_folder = data_folder,
+                           .serve = [this](std::string_view path) { return assets_.serve(path); },
+                           .icon_png = icon_png_,
+                           .interface_fonts = true});
   commands_.provide(*this);
   commands_.provide<SystemUi>(*this);
   commands_.provide<EventSink>(bridge_);

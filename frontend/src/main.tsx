@@ -1,7 +1,7 @@
 import { StrictMode, Suspense } from 'react';
 import { createRoot } from 'react-dom/client';
 import './ui/tokens.css';
-import { preparePage } from './app/page';
+import { fontsLoaded, preparePage } from './app/page';
 import { MainWindow } from './app/MainWindow';
 import { lazyNamed } from './lib/lazy';
 import { loadMarkdown } from './lib/markdown';
@@ -20,14 +20,16 @@ const sessionId = ownSessionId();
 preparePage();
 // Before the first render, so that the first answer is on its way while React starts.
 if (sessionId === null) pollStatus();
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    {sessionId === null ? (
-      <MainWindow />
-    ) : (
-      <Suspense>
-        <SessionWindow threadId={sessionId} />
-      </Suspense>
-    )}
-  </StrictMode>,
+void fontsLoaded().then(() =>
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      {sessionId === null ? (
+        <MainWindow />
+      ) : (
+        <Suspense>
+          <SessionWindow threadId={sessionId} />
+        </Suspense>
+      )}
+    </StrictMode>,
+  ),
 );

@@ -43,6 +43,9 @@ struct WebHost {
   std::function<WebResponse(std::string_view path)> serve;
   /// The default icon of windows.
   std::string icon_png;
+  /// The Linux host gives the pages fonts of the interface's own characters, cut down from the system's
+  /// Chinese font, which is slow to open and large to keep. Windows draws in its system fonts.
+  bool interface_fonts = false;
 };
 
 void init_web_host(WebHost host);

@@ -1,10 +1,13 @@
+import { createHash } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import type { Settings, StatusSnapshot } from '../../frontend/src/bridge/app.ts';
 import type { CommandName } from '../../frontend/src/bridge/contract.ts';
+import { windowProcesses } from '../bench/processes.ts';
 import { App } from '../harness/app.ts';
 import { Home } from '../harness/home.ts';
+import { projectRoot } from '../harness/system.ts';
 
 const shownCount = async (app: App) => (await app.shownWindows()).size;
 
@@ -99,4 +102,60 @@ test('any text crosses the bridge, events keep their order, and a page sends non
     await expect(page.evaluate(emit, event)).rejects.toThrow(`a page may not send the event ${event}`);
   }
   expect(await Promise.all(forged.map((heard) => heard()))).toEqual(native.map(() => []));
+});
+
+test('the window draws in the interface fonts that it is served, and never opens the system font', async () => {
+  const app = await App.launch(new Home());
+  const sha256 = (bytes: Buffer) => createHash('sha256').update(bytes).digest('hex');
+  const fonts = join(projectRoot, 'platform/linux/ui/fonts');
+  await expect
+    .poll(() => app.page.evaluate(() => document.getElementById('root')!.innerText.length))
+    .toBeGreaterThan(0);
+  const served = await app.page.evaluate(async () => {
+    await document.fonts.ready;
+    const answers = [];
+    for (const name of ['regular', 'bold']) {
+      const response = await fetch(`/fonts/interface-${name}.otf`);
+      const digest = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
+      answers.push({
+        type: response.headers.get('Content-Type'),
+        policy: response.headers.get('Content-Security-Policy'),
+        sha256: [...new Uint8Array(digest)].map((byte) => byte.toString(16).padStart(2, '0')).join(''),
+      });
+    }
+    return {
+      answers,
+      faces: [...document.fonts].map(({ family, weight, status }) => ({ family, weight, status })),
+      family: getComputedStyle(document.body).fontFamily,
+      pagePolicy: (await fetch('/index.html')).headers.get('Content-Security-Policy'),
+    };
+  });
+  expect(served.answers).toEqual(
+    ['Regular', 'Bold'].map((weight) => ({
+      type: 'font/otf',
+      policy: served.pagePolicy,
+      sha256: sha256(readFileSync(join(fonts, `${weight}.otf`))),
+    })),
+  );
+  expect(served.pagePolicy).toMatch(/^default-src 'none'; /);
+  expect(served.faces).toEqual([
+    { family: 'Zelvik Interface', weight: '1 550', status: 'loaded' },
+    { family: 'Zelvik Interface', weight: '551 1000', status: 'loaded' },
+  ]);
+  expect(served.family).toMatch(/^"Zelvik Interface", "Noto Sans CJK SC"/);
+
+  const [, ...webProcesses] = windowProcesses(app.pid);
+  expect(webProcesses.length).toBeGreaterThan(0);
+  for (const pid of webProcesses)
+    expect(readFileSync(`/proc/${pid}/maps`, 'utf8')).not.toContain('NotoSansCJK');
+
+  // A face that cannot be had fails, and the fonts are ready all the same.
+  const failed = await app.page.evaluate(async () => {
+    const face = new FontFace('Zelvik Interface', 'url(/fonts/missing.otf)', { weight: '700' });
+    document.fonts.add(face);
+    await face.load().catch(() => {});
+    await document.fonts.ready;
+    return face.status;
+  });
+  expect(failed).toBe('error');
 });

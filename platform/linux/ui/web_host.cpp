@@ -1,10 +1,18 @@
 #include "platform/linux/ui/web_host.h"
 
+#include <fmt/core.h>
+
 #include <cstdlib>
+#include <optional>
 
 #include "platform/environment.h"
 #include "platform/linux/ui/gtk.h"
 #include "platform/ui/web_window.h"
+
+namespace zelvik::embedded {
+std::string_view interface_font_regular();
+std::string_view interface_font_bold();
+}  // namespace zelvik::embedded
 
 namespace zelvik::platform {
 namespace {
@@ -16,11 +24,52 @@ WebKitWebContext* context = nullptr;
 /// The main window's view, which a WebDriver session starts on.
 WebKitWebView* first_view = nullptr;
 
+/// The system's Chinese font cut down to the characters that the interface shows (scripts/ui-fonts makes
+/// them). Opening the whole font was most of the first layout and kept 8.5 MB mapped. The weights split
+/// where fontconfig chooses between the system's two faces.
+struct InterfaceFont {
+  std::string_view path;
+  std::string_view (*bytes)();
+  std::string_view weights;
+};
+
+constexpr InterfaceFont interface_fonts[] = {
+    {"/fonts/interface-regular.otf", embedded::interface_font_regular, "1 550"},
+    {"/fonts/interface-bold.otf", embedded::interface_font_bold, "551 1000"},
+};
+
 /// The page asks for the Windows fonts first. They are absent here, and looking for each of them again at
-/// every size and weight made the first layout twice as slow; the page's stacks end in these anyway.
+/// every size and weight made the first layout twice as slow; the page's stacks end in these anyway. A
+/// character that the interface fonts lack is drawn in the system's font, which follows them.
 constexpr char linux_fonts[] =
-    ":root { --font: 'Noto Sans CJK SC', sans-serif !important;"
+    ":root { --font: 'Zelvik Interface', 'Noto Sans CJK SC', sans-serif !important;"
     " --font-mono: 'Noto Sans Mono CJK SC', monospace !important; }";
+
+/// Adds the interface fonts while the page's own script is still on its way, so that they are decoded by
+/// its first layout, which waits for them (`document.fonts.ready`). Faces added by a style sheet would
+/// load only once the first layout asks for them, and that layout would open the system's font meanwhile.
+/// A face that fails to load leaves the system's font to draw, and `ready` resolves all the same.
+std::string font_script() {
+  std::string script;
+  for (const InterfaceFont& font : interface_fonts) {
+    script += fmt::format(
+        "{{ const face = new FontFace('Zelvik Interface', 'url({})', {{ weight: '{}' }});"
+        " document.fonts.add(face); face.load().catch(() => {{}}); }}\n",
+        font.path, font.weights);
+  }
+  return script;
+}
+
+/// The fonts go out with the headers of the page's own files.
+std::optional<WebResponse> interface_font(std::string_view path) {
+  if (!host.interface_fonts) return std::nullopt;
+  for (const InterfaceFont& font : interface_fonts) {
+    if (path != font.path) continue;
+    static const std::string policy = host.serve("/index.html").content_security_policy;
+    return WebResponse{"font/otf", policy, std::string{font.bytes()}};
+  }
+  return std::nullopt;
+}
 
 bool automated() { return get_env("ZELVIK_AUTOMATION") == "1"; }
 
@@ -47,7 +96,12 @@ void respond(WebKitURISchemeRequest* request, const WebResponse& asset) {
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
-  if (attempt([&] { respond(request, host.serve(webkit_uri_scheme_request_get_path(request))); })) return;
+  const std::string_view path = webkit_uri_scheme_request_get_path(request);
+  if (attempt([&] {
+        const std::optional<WebResponse> font = interface_font(path);
+        respond(request, font ? *font : host.serve(path));
+      }))
+    return;
   const Owned<GError*, g_error_free> error{g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "no asset")};
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
@@ -95,6 +149,12 @@ WebKitWebView* create_web_view() {
   const Owned<WebKitUserStyleSheet*, webkit_user_style_sheet_unref> fonts{webkit_user_style_sheet_new(
       linux_fonts, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr)};
   webkit_user_content_manager_add_style_sheet(content.get(), fonts.get());
+  if (host.interface_fonts) {
+    const Owned<WebKitUserScript*, webkit_user_script_unref> font_loader{
+        webkit_user_script_new(font_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
+    webkit_user_content_manager_add_script(content.get(), font_loader.get());
+  }
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_access_clipboard(settings, true);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, automated());
