@@ -8,6 +8,7 @@ import { windowProcesses } from '../bench/processes.ts';
 import { App } from '../harness/app.ts';
 import { Home } from '../harness/home.ts';
 import { projectRoot } from '../harness/system.ts';
+import { waitUntil } from '../harness/wait.ts';
 
 const shownCount = async (app: App) => (await app.shownWindows()).size;
 
@@ -102,6 +103,32 @@ test('any text crosses the bridge, events keep their order, and a page sends non
     await expect(page.evaluate(emit, event)).rejects.toThrow(`a page may not send the event ${event}`);
   }
   expect(await Promise.all(forged.map((heard) => heard()))).toEqual(native.map(() => []));
+});
+
+test('a page that reloads has its calls answered and its events delivered again', async () => {
+  const { page } = await App.launch();
+  // Calls that are still open as the page goes, so that answers are on their way to the old page.
+  await page.evaluate(() => {
+    for (let n = 0; n < 20; n++) void window.__ZELVIK__.invoke('get_logs');
+    setTimeout(() => location.reload(), 0);
+  });
+  await waitUntil('the page loaded again', () =>
+    page.evaluate(() =>
+      performance
+        .getEntriesByType('navigation')
+        .some((entry) => (entry as PerformanceNavigationTiming).type === 'reload'),
+    ),
+  );
+  // The page's first status is the answer that its start asked for: one that the old page's calls took
+  // would leave the page to wait for the poll a second later.
+  const statusKnown = await waitUntil('the status known', () =>
+    page.evaluate(() => performance.getEntriesByName('status-known')[0]?.startTime),
+  );
+  expect(statusKnown).toBeLessThan(1000);
+  const heard = await page.record<string>('test://again');
+  await page.evaluate(() => window.__ZELVIK__.emit('test://again', 'heard'));
+  expect(await page.invoke<StatusSnapshot>('get_status')).toHaveProperty('phase', 'idle');
+  await expect.poll(heard).toEqual(['heard']);
 });
 
 test('the window draws in the interface fonts that it is served, and never opens the system font', async () => {

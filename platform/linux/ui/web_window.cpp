@@ -1,7 +1,8 @@
 #include "platform/ui/web_window.h"
 
+#include <deque>
+
 #include "base/crypto.h"
-#include "base/json.h"
 #include "platform/linux/ui/gtk.h"
 #include "platform/linux/ui/web_host.h"
 
@@ -9,10 +10,46 @@ namespace zelvik::platform {
 namespace {
 
 // Every frame can reach the message handler, and WebKit does not say which one posted. So a message
-// must begin with a token that only the top frame of our origin is given.
+// must begin with a token that only the top frame of our origin is given, then the document's own
+// generation.
+//
+// Batches come back as the answers of the page's own messages, which WebKit keeps in order: each one is
+// the answer of the oldest message that has none yet. So that one is always there, the page posts an
+// empty message whenever none of its messages waits for an answer. Running a script for each batch
+// would cost the web process a compilation each time, and a page that polls pays that every second.
 constexpr char transport_script[] = R"js(
-window.__zelvikTransport = {{ post: (text) => void webkit.messageHandlers.zelvik.postMessage('{}' + text) }};
+(() => {{
+  const handler = webkit.messageHandlers.zelvik;
+  const prefix = '{}' + Math.random().toString(36).slice(2, 10).padEnd({}, '0');
+  const transport = {{ post }};
+  let waiting = 0;
+  function post(text) {{
+    waiting++;
+    handler.postMessage(prefix + text).then(take, () => take());
+  }}
+  function take(batch) {{
+    waiting--;
+    try {{
+      if (typeof batch === 'string') transport.receive?.(JSON.parse(batch));
+    }} finally {{
+      if (waiting === 0) post('');
+    }}
+  }}
+  window.__zelvikTransport = transport;
+  post('');
+}})();
 )js";
+
+constexpr std::size_t generation_size = 8;
+
+/// One JSON array of the items of two.
+std::string joined(std::string first, std::string_view second) {
+  if (first.empty()) return std::string{second};
+  first.pop_back();
+  first += ',';
+  first += second.substr(1);
+  return first;
+}
 
 class GtkWebWindow final : public WebWindow {
  public:
@@ -42,11 +79,11 @@ class GtkWebWindow final : public WebWindow {
   }
 
   void post_message(const std::string& json) override {
-    // The web view reads a batch quicker with JSON.parse than as a literal in the script.
-    const std::string script =
-        fmt::format("void window.__zelvikTransport?.receive(JSON.parse({}))", compact(OrderedJson(json)));
-    webkit_web_view_evaluate_javascript(view_, script.data(), script.size(), nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+    if (replies_.empty()) {
+      unsent_ = joined(std::move(unsent_), json);
+    } else {
+      answer_oldest(json);
+    }
   }
 
   void present() override {
@@ -82,25 +119,45 @@ class GtkWebWindow final : public WebWindow {
 
   void install_bridge(const std::string& start_script) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
-    const std::string source = fmt::format(transport_script, token_) + start_script;
+    const std::string source = fmt::format(transport_script, token_, generation_size) + start_script;
     const std::string pattern = fmt::format("{}*", app_origin);
     const char* allowed[] = {pattern.c_str(), nullptr};
     const Owned<WebKitUserScript*, webkit_user_script_unref> script{
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr)};
     webkit_user_content_manager_add_script(content, script.get());
-    webkit_user_content_manager_register_script_message_handler(content, "zelvik");
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "zelvik", nullptr);
     on_signal(
-        content, "script-message-received::zelvik",
-        [](WebKitUserContentManager*, WebKitJavascriptResult* result, GtkWebWindow* self) {
-          self->receive(take_text(jsc_value_to_string(webkit_javascript_result_get_js_value(result))));
-        },
+        content, "script-message-with-reply-received::zelvik",
+        [](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+           GtkWebWindow* self) -> gboolean { return self->receive(value, reply); },
         this);
   }
 
-  void receive(std::string_view text) {
-    if (!equals_in_constant_time(text.substr(0, token_.size()), token_)) return;
-    callbacks_.on_message(text.substr(token_.size()));
+  bool receive(JSCValue* value, WebKitScriptMessageReply* reply) {
+    const std::string text = take_text(jsc_value_to_string(value));
+    if (!equals_in_constant_time(std::string_view{text}.substr(0, token_.size()), token_)) return false;
+    const std::string_view rest = std::string_view{text}.substr(token_.size());
+    // The answers that a document left behind would reach nobody.
+    if (const auto generation = rest.substr(0, generation_size); generation != generation_) {
+      replies_.clear();
+      generation_ = generation;
+    }
+    context_.reset(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))));
+    replies_.emplace_back(webkit_script_message_reply_ref(reply));
+    if (!unsent_.empty()) answer_oldest(std::exchange(unsent_, {}));
+    if (const auto message = rest.substr(std::min(generation_size, rest.size())); !message.empty())
+      callbacks_.on_message(message);
+    return true;
+  }
+
+  // The messages that remain but the newest are answered with nothing, so that a page that posts
+  // more than it is sent batches does not pile them up. The page posts again when it has none waiting.
+  void answer_oldest(const std::string& batch) {
+    const GObjectPtr<JSCValue> value{jsc_value_new_string(context_.get(), batch.c_str())};
+    webkit_script_message_reply_return_value(replies_.front().get(), value.get());
+    replies_.pop_front();
+    while (replies_.size() > 1) replies_.pop_front();
   }
 
   void watch_window() {
@@ -187,6 +244,12 @@ class GtkWebWindow final : public WebWindow {
   WindowCallbacks callbacks_;
   std::optional<Size> unsettled_size_;
   const std::string token_ = unique_name(2);
+  std::string generation_;
+  /// The page's messages that have no answer yet, oldest first.
+  std::deque<Owned<WebKitScriptMessageReply*, webkit_script_message_reply_unref>> replies_;
+  /// Batches that came while no message waited for one, as one batch.
+  std::string unsent_;
+  GObjectPtr<JSCContext> context_;
   const std::string page_ = fmt::format("{}index.html", app_origin);
   Owned<GtkWidget*, gtk_widget_destroy> widget_{gtk_window_new(GTK_WINDOW_TOPLEVEL)};
   WebKitWebView* view_ = create_web_view();
