@@ -75,11 +75,15 @@ bool automated() { return get_env("ZELVIK_AUTOMATION") == "1"; }
 
 /// The web process runs the page's script in the engine's interpreter and compiles only its regular
 /// expressions: compiled code, and the compilers that made it, are some 8 MB of an idle window, and
-/// the page's own script is light. The web processes take the engine's options from the environment
-/// that they inherit. This runs before `main`, while no other thread can read the environment, and
-/// leaves the option as it is when it is set already.
+/// the page's own script is light. Its heap is small too, and marked by the collector's own thread:
+/// each helper thread would hold allocator caches that the allocator's scavenger visits several times
+/// a second. The web processes take the engine's options from the environment that they inherit. This
+/// runs before `main`, while no other thread can read the environment, and leaves an option as it is
+/// when it is set already.
 [[maybe_unused]] const bool script_interpreted = [] {
-  return setenv("JSC_useBaselineJIT", "false", 0) == 0;  // NOLINT(concurrency-mt-unsafe)
+  // NOLINTBEGIN(concurrency-mt-unsafe)
+  return setenv("JSC_useBaselineJIT", "false", 0) == 0 && setenv("JSC_numberOfGCMarkers", "1", 0) == 0;
+  // NOLINTEND(concurrency-mt-unsafe)
 }();
 
 void respond(WebKitURISchemeRequest* request, const WebResponse& asset) {
