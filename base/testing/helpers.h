@@ -43,6 +43,17 @@ std::string error_of(auto&& action) {
   return "(no error)";
 }
 
+/// Runs `action`, and fails the test with the whole chain of causes of a failure: an exception that
+/// leaves the test shows only its outermost text.
+void succeeds(auto&& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << chain_of(error);
+    throw;
+  }
+}
+
 /// Collects the messages logged while it lives.
 class CapturedLog {
  public:

@@ -17,7 +17,7 @@ class AgentTest : public AssistantTest {
   void start() {
     configure({.base_url = "https://model.example/v1///", .api_key = " sk-1 "});
     install("codex");
-    agent.start();
+    succeeds([&] { agent.start(); });
   }
 
   std::vector<Json> lines(std::size_t count) {
