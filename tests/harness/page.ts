@@ -94,7 +94,9 @@ export class Page {
   }
 
   async waitForText(text: string | RegExp) {
-    await waitUntil(`the text ${text}`, () => this.shows(text));
+    await waitUntil(`the text ${text}`, () => this.shows(text)).catch(async (error: Error) => {
+      throw new Error(`${error.message}. The page ends with:\n${await this.#lastWords()}`, { cause: error });
+    });
   }
 
   async waitForNoText(text: string | RegExp) {
@@ -184,6 +186,19 @@ export class Page {
       await this.screenshot(`${name}-${width}x${height}.png`);
       await this.screenshot(`${name}-${width}x${height}.png`);
     }
+  }
+
+  /** The end of the page's text and what its text boxes hold, for the message of a failed wait. */
+  #lastWords(): Promise<string> {
+    const read = () => {
+      const boxes = [
+        ...document.querySelectorAll<HTMLTextAreaElement>('textarea, input:not([type=password])'),
+      ];
+      const held = boxes.map((box) => `[${box.getAttribute('aria-label') ?? box.tagName}: ${box.value}]`);
+      const text = document.body.innerText.replace(/\s*\n\s*/g, '\n').trim();
+      return [text.slice(-600), ...held].join('\n');
+    };
+    return this.evaluate(read).catch((error: unknown) => `(unreadable: ${String(error)})`);
   }
 
   #send<Value>(path: string, body?: object): Promise<Value> {
