@@ -41,4 +41,14 @@ std::size_t find_bytes(std::string_view text, std::string_view part) {
   return text.find(part, start);
 }
 
+std::size_t find_last_byte(std::string_view text, char byte) {
+  std::size_t end = text.size();
+  for (; end >= lane; end -= lane) {
+    const auto found =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(bytes_equal(text.data() + end - lane, byte)));
+    if (found != 0) return end - lane + (std::bit_width(found) - 1);
+  }
+  return text.substr(0, end).rfind(byte);
+}
+
 }  // namespace zelvik::files

@@ -9,4 +9,7 @@ namespace zelvik::files {
 /// As `text.find(part)`.
 std::size_t find_bytes(std::string_view text, std::string_view part);
 
+/// As `text.rfind(byte)`, which goes a byte at a time.
+std::size_t find_last_byte(std::string_view text, char byte);
+
 }  // namespace zelvik::files

@@ -1,6 +1,7 @@
 #include "desktop/files/message_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "desktop/files/find_bytes.h"
 
@@ -39,9 +40,10 @@ void MessageLines::read(const fs::path& log) {
       file.seek(block_start);
       carried = 0;
     } else {
-      const std::size_t whole_lines = block.rfind('\n') + 1;
+      const std::size_t whole_lines = find_last_byte(block, '\n') + 1;
       visit_messages(block.substr(0, whole_lines));
-      std::ranges::copy(block.substr(whole_lines), block_.begin());
+      // The unfinished line moves to the front; `std::ranges::copy` did that a byte at a time.
+      std::memmove(block_.data(), block.data() + whole_lines, block.size() - whole_lines);
       block_start += whole_lines;
       carried = block_size - whole_lines;
     }
@@ -50,7 +52,7 @@ void MessageLines::read(const fs::path& log) {
 
 void MessageLines::visit_messages(std::string_view lines) {
   for (std::size_t type_end; (type_end = find_message_type(lines)) != none;) {
-    const std::size_t start = lines.rfind('\n', type_end - 1) + 1;
+    const std::size_t start = find_last_byte(lines.substr(0, type_end), '\n') + 1;
     const std::size_t end = std::min(lines.find('\n', type_end), lines.size());
     const std::string_view line = lines.substr(start, end - start);
     if (find_bytes(line, completed_item) != none) visit_(line);
