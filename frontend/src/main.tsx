@@ -1,3 +1,4 @@
+import './lib/reactBehaviour';
 import { StrictMode, Suspense } from 'react';
 import { createRoot } from 'react-dom/client';
 import './ui/tokens.css';
