@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { onTestFinished, vi } from 'vitest';
 import { AssistantContext } from '../assistant/context';
 import { settled, startAssistant } from '../assistant/testing';
+import { loadConversation } from './transcript/Transcript';
 
 class NoObserver {
   observe() {}
@@ -46,6 +47,8 @@ export async function showWithAssistant(
     { assistant_engine_status: () => ({ complete: true }), ...commands },
     replies,
   );
+  // As the workspace does, the assistant opens once what draws a thread is there.
+  await loadConversation();
   onTestFinished(cleanup);
   render(<AssistantContext.Provider value={assistant.store}>{shown}</AssistantContext.Provider>);
   await act(settled);
