@@ -1,11 +1,13 @@
 import { defineConfig } from 'vite';
 import { pdfAssets } from './pdfAssets.ts';
 import { productDefines } from './product.ts';
+import { viewLibraryAliases } from './viewLibrary.ts';
 
 export default defineConfig({
   root: import.meta.dirname,
   define: productDefines(),
   plugins: [pdfAssets()],
+  resolve: { alias: viewLibraryAliases },
   build: {
     target: 'es2023',
     emptyOutDir: true,

@@ -1,8 +1,10 @@
+import './lib/reactBehaviour';
 import { StrictMode, Suspense } from 'react';
 import { createRoot } from 'react-dom/client';
 import './ui/tokens.css';
 import { fontsLoaded, preparePage } from './app/page';
 import { MainWindow } from './app/MainWindow';
+import { loadConversation } from './chat/transcript/Transcript';
 import { lazyNamed } from './lib/lazy';
 import { loadMarkdown } from './lib/markdown';
 import { pollStatus } from './lib/status';
@@ -12,7 +14,7 @@ import { ownSessionId } from './sessions/id';
 performance.mark('modules-run');
 // A conversation is all that a session window shows, so it waits for the reader of its answers.
 const SessionWindow = lazyNamed(
-  async () => (await Promise.all([import('./app/SessionWindow'), loadMarkdown()]))[0],
+  async () => (await Promise.all([import('./app/SessionWindow'), loadMarkdown(), loadConversation()]))[0],
   'SessionWindow',
 );
 const sessionId = ownSessionId();

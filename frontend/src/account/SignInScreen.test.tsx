@@ -7,7 +7,7 @@ import { SignInScreen } from './SignInScreen';
 test('a wrong address is told under the address, before the invite code', async () => {
   fakeShell();
   render(<SignInScreen />);
-  fireEvent.change(screen.getByLabelText('邮箱'), { target: { value: 'me@' } });
+  fireEvent.input(screen.getByLabelText('邮箱'), { target: { value: 'me@' } });
   await act(async () => fireEvent.click(screen.getByRole('button', { name: '发送验证码' })));
   const [email, complaint, invite] = [
     screen.getByLabelText('邮箱'),

@@ -1,5 +1,6 @@
 import { useEffect, type ReactNode } from 'react';
 import { AssistantContext } from '../assistant/context';
+import { loadConversation } from '../chat/transcript/Transcript';
 import { loadMarkdown } from '../lib/markdown';
 import { createAssistantBase, openWorkspace } from './assistantBase';
 
@@ -7,9 +8,9 @@ import { createAssistantBase, openWorkspace } from './assistantBase';
 const { store, complete } = createAssistantBase();
 let loading: Promise<void> | undefined;
 
-/** The store's modules and the reader of the answers, which the first screen does not need. */
+/** The store's modules, the reader of the answers and what draws them, which the first screen does not need. */
 function loadAssistant(): Promise<void> {
-  loading ??= Promise.all([import('./assistantStore'), loadMarkdown()]).then(
+  loading ??= Promise.all([import('./assistantStore'), loadMarkdown(), loadConversation()]).then(
     ([{ completeAssistantStore }]) => complete(completeAssistantStore),
     (error: unknown) => {
       // The next workspace tries again.

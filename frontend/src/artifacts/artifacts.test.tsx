@@ -105,7 +105,9 @@ test("a scheduled run's files are its own news, which the open panel shows and t
   expect(screen.getByRole('listitem', { name: 'a.xlsx' }).textContent).toContain('文件不在了');
   expect(screen.queryByRole('listitem', { name: 'b.txt' })).toBeNull();
 
-  expect(await act(() => store.refreshArtifacts('t', '日报'))).toEqual(['/b.txt']);
+  let fresh: string[] = [];
+  await act(async () => void (fresh = await store.refreshArtifacts('t', '日报')));
+  expect(fresh).toEqual(['/b.txt']);
   expect(screen.getByRole('listitem', { name: 'b.txt' }).textContent).toMatch(
     /今天 .* 由定时任务「日报」生成/,
   );

@@ -46,7 +46,7 @@ test('the port is stored when the box is left, unless it holds none', async () =
   const box = await screen.findByLabelText<HTMLInputElement>('本地端口');
   for (const value of ['', '70000', '18000']) {
     expect(box.value).toBe('17890');
-    fireEvent.change(box, { target: { value } });
+    fireEvent.input(box, { target: { value } });
     fireEvent.blur(box);
   }
   await waitFor(() => expect(settings.mixed_port).toBe(18000));

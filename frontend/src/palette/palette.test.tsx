@@ -20,7 +20,7 @@ const titlesUnder = (name: string) =>
     .map((row) => row.querySelector('span > span')!.textContent);
 
 async function type(value: string) {
-  fireEvent.change(screen.getByRole('combobox'), { target: { value } });
+  fireEvent.input(screen.getByRole('combobox'), { target: { value } });
   await act(() => vi.advanceTimersByTimeAsync(220));
 }
 

@@ -54,8 +54,10 @@ export function useFocusTrap(container: RefObject<HTMLElement>) {
     element.addEventListener('keydown', wrapAround);
     return () => {
       element.removeEventListener('keydown', wrapAround);
-      // Whatever took the focus as the layer closed keeps it.
-      const focusWasLost = document.activeElement === document.body;
+      // Whatever took the focus as the layer closed keeps it. The view library may run this before it
+      // takes the layer out of the page, so a focus still inside it is about to be lost as well.
+      const focused = document.activeElement;
+      const focusWasLost = focused === document.body || element.contains(focused);
       if (focusWasLost && opener instanceof HTMLElement) opener.focus({ preventScroll: true });
     };
   }, [container, opener]);
