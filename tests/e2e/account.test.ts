@@ -41,7 +41,7 @@ test('a new user signs up by e-mail with an invite, although the first answer is
   // The toast of the bound invite keeps clear of the application icon.
   await page.waitForText('已绑定邀请人');
   const [icon, toast] = await page.evaluate(() =>
-    ['main header img', '[role=status] > div'].map((css) =>
+    ['main header svg', '[role=status] > div'].map((css) =>
       document.querySelector(css)!.getBoundingClientRect().toJSON(),
     ),
   );
