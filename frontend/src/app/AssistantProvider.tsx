@@ -1,25 +1,25 @@
 import { useEffect, type ReactNode } from 'react';
 import { AssistantContext } from '../assistant/context';
 import { loadConversation } from '../chat/transcript/Transcript';
+import { loadOnce } from '../lib/loadOnce';
 import { loadMarkdown } from '../lib/markdown';
 import { createAssistantBase, openWorkspace } from './assistantBase';
 
 /** One for the life of the main window: a sign-out stops it, and the next sign-in starts it again. */
 const { store, complete } = createAssistantBase();
-let loading: Promise<void> | undefined;
 
-/** The store's modules, the reader of the answers and what draws them, which the first screen does not need. */
-function loadAssistant(): Promise<void> {
-  loading ??= Promise.all([import('./assistantStore'), loadMarkdown(), loadConversation()]).then(
-    ([{ completeAssistantStore }]) => complete(completeAssistantStore),
-    (error: unknown) => {
-      // The next workspace tries again.
-      loading = undefined;
-      throw error;
-    },
-  );
-  return loading;
-}
+/**
+ * The store's modules, the reader of the answers and what draws them, which the first screen does not
+ * need. After a failure the next workspace tries again.
+ */
+const loadAssistant = loadOnce(async () => {
+  const [{ completeAssistantStore }] = await Promise.all([
+    import('./assistantStore'),
+    loadMarkdown(),
+    loadConversation(),
+  ]);
+  complete(completeAssistantStore);
+});
 
 /**
  * Runs the assistant for as long as the workspace is shown. The store's modules and the reader of the

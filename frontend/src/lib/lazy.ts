@@ -1,4 +1,5 @@
 import { createElement, lazy, Suspense, type ComponentType } from 'react';
+import { loadOnce } from './loadOnce';
 
 type PropsOf<Component> = Component extends ComponentType<infer Props> ? Props : never;
 
@@ -13,18 +14,9 @@ export function lazyNamed<Module, Name extends keyof Module>(load: () => Promise
  */
 export function preloaded<Props extends object>(load: () => Promise<ComponentType<Props>>) {
   let loaded: ComponentType<Props> | null = null;
-  let loading: Promise<void> | undefined;
-  const preload = (): Promise<void> => {
-    loading ??= load().then(
-      (component) => void (loaded = component),
-      (error: unknown) => {
-        // The next caller tries again.
-        loading = undefined;
-        throw error;
-      },
-    );
-    return loading;
-  };
+  const preload = loadOnce(async () => {
+    loaded = await load();
+  });
   // A lazy component takes the props of what it loads; the types say so only through `unknown`.
   const Later = lazy(async () => ({ default: await load() })) as unknown as ComponentType<Props>;
   const Component = (props: Props) =>

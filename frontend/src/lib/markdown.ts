@@ -1,26 +1,18 @@
 // Markdown to tokens. Nothing here or in the components makes HTML text, so none can be injected.
 import type { MarkedToken, Token, Tokens, TokensList } from 'marked';
 import { isLocalAddress } from './links';
+import { loadOnce } from './loadOnce';
 
 type Lexer = (text: string) => TokensList;
 let lexer: Lexer | null = null;
-let loading: Promise<void> | undefined;
 
 /**
  * Loads the reader of Markdown, which the first screen does not need. Nothing can show an answer before
  * it is loaded: the assistant opens once it is, and a session window waits for it.
  */
-export function loadMarkdown(): Promise<void> {
-  loading ??= import('./markdownReader').then(
-    ({ lex }) => void (lexer = lex),
-    (error: unknown) => {
-      // The next caller tries again.
-      loading = undefined;
-      throw error;
-    },
-  );
-  return loading;
-}
+export const loadMarkdown = loadOnce(async () => {
+  lexer = (await import('./markdownReader')).lex;
+});
 
 function lex(text: string): TokensList {
   if (!lexer) throw new Error('Markdown was read before its reader was loaded');
