@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
-import { screen } from '@testing-library/react';
+import { fireEvent, screen } from '@testing-library/react';
 import { expect, test } from 'vitest';
-import { showWithAssistant } from '../../chat/testing';
+import { doing, showWithAssistant } from '../../chat/testing';
+import { toastStore } from '../../lib/toast';
 import { TasksPage } from './TasksPage';
 
 test('the notes point at a control of the page by the name it shows', async () => {
@@ -12,4 +13,13 @@ test('the notes point at a control of the page by the name it shows', async () =
   expect(named).not.toEqual([]);
   for (const name of named)
     expect(screen.getByText(name, { selector: 'span' }).closest('button')).not.toBeNull();
+});
+
+test('a switch whose change is refused shows the setting as it stayed', async () => {
+  await showWithAssistant(<TasksPage />, { assistant_tasks_load: () => Promise.reject('磁盘读不了') });
+  const allowed = screen.getByRole<HTMLInputElement>('switch', { name: '允许定时任务' });
+  const before = allowed.checked;
+  await doing(() => fireEvent.click(allowed));
+  expect(toastStore.get()).toBe('定时任务清单还没读出来，过一会儿再试');
+  expect(allowed.checked).toBe(before);
 });
