@@ -114,7 +114,7 @@ Reply exchange(const CoreApiEndpoint& core, Duration limit, const std::string& m
     bytes.resize(filled);
     return parse_reply(bytes);
   } catch (const TimedOut&) {
-    fail("内核 API 超时");
+    throw CoreApiTimedOut{};
   }
 }
 
@@ -128,6 +128,8 @@ std::optional<std::uint32_t> last_delay(const Json& node) {
 }
 
 }  // namespace
+
+CoreApiTimedOut::CoreApiTimedOut() : Error{"内核 API 超时"} {}
 
 std::string_view core_mode_name(RoutingMode mode) { return mode == RoutingMode::global ? "Global" : "Rule"; }
 

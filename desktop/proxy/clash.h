@@ -8,6 +8,11 @@
 
 namespace zelvik::proxy {
 
+/// The core did not answer in time. What the request asked of it may still happen, once it gets to it.
+struct CoreApiTimedOut : Error {
+  CoreApiTimedOut();
+};
+
 struct ProxyGroups {
   /// The members of the user's group, without the automatic one.
   std::vector<NodeDelay> nodes;

@@ -30,7 +30,9 @@ class Connection final : public ConnectionControl {
 
   void apply_mode(RoutingMode mode) override;
   void set_core_mode(const CoreApiEndpoint& endpoint, RoutingMode mode) override;
-  void select_node(const std::string& name);
+  /// False when the core did not answer in time, so that only a later reading of its groups tells
+  /// whether it took the node.
+  bool select_node(const std::string& name);
   GroupDelays test_latency();
 
  private:

@@ -26,15 +26,22 @@ void Connection::set_core_mode(const CoreApiEndpoint& endpoint, RoutingMode mode
   proxy::set_core_mode(endpoint, mode);
 }
 
-void Connection::select_node(const std::string& name) {
+bool Connection::select_node(const std::string& name) {
   const CoreApiEndpoint endpoint = core_api_endpoint(state_);
-  set_core_node(endpoint, name);
+  try {
+    set_core_node(endpoint, name);
+  } catch (const CoreApiTimedOut&) {
+    // The request may still reach the core. The node shown stays the one known to be in use, until
+    // the watchdog reads the groups again.
+    return false;
+  }
   state_.runtime.lock()->node = name;
   attempt([&] {
     const ProxyGroups groups = read_proxy_groups(endpoint);
     show_groups(*state_.runtime.lock(), groups);
   });
   on_change_();
+  return true;
 }
 
 GroupDelays Connection::test_latency() {

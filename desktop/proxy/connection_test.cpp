@@ -193,13 +193,24 @@ TEST_F(ConnectionTest, AModeThatTheCoreRefusesIsNotKept) {
 TEST_F(ConnectionTest, NodesAreChosenAndMeasured) {
   EXPECT_EQ(error_of([&] { connection.select_node("香港"); }), "尚未连接");
   connection.start_connection();
-  connection.select_node("香港");
+  EXPECT_TRUE(connection.select_node("香港"));
   EXPECT_THAT(error_of([&] { connection.select_node("火星"); }), StartsWith("内核 API PUT /proxies/PROXY: "));
   EXPECT_EQ(runtime().node, "香港");
 
   // The core reports 东京 only as AUTO.
   EXPECT_EQ(connection.test_latency(), (GroupDelays{{"AUTO", 60}, {"东京", 60}, {"香港", 80}}));
   EXPECT_EQ(runtime().nodes, (std::vector<NodeDelay>{{"东京", 60}, {"香港", 80}, {"dead", {}}}));
+}
+
+// The core is stopped or busy, gets to the request after the desktop gave up on it, and makes it.
+TEST_F(ConnectionTest, ANodeChoiceTheCoreAnswersTooLateIsShownWhenTheCoreHasMadeIt) {
+  const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"slow_select": 6000})"};
+  connection.start_connection();
+  const std::optional<std::string> before = runtime().node;
+  ASSERT_NE(before, "香港");
+  EXPECT_FALSE(connection.select_node("香港"));
+  EXPECT_EQ(runtime().node, before);
+  EXPECT_TRUE(ticks_until([&] { return runtime().node == "香港"; }));
 }
 
 TEST(Ports, TheLastPortIsTakenOnTrustAndTheApiGoesElsewhere) {

@@ -49,7 +49,8 @@ export const networkCommands = {
   connect: () => invoke('connect'),
   disconnect: () => invoke('disconnect'),
   setMode: (mode: RoutingMode) => invoke('set_mode', { mode }),
-  selectNode: (name: string) => invoke('select_node', { name }),
+  /** False when the core did not answer in time: whether it took the line shows in a later status. */
+  selectNode: (name: string): Promise<boolean> => invoke('select_node', { name }),
   testLatency: (): Promise<Record<string, number>> => invoke('test_latency'),
   installService: (): Promise<ServiceStatus> => invoke('install_service'),
   uninstallService: () => invoke('uninstall_service'),

@@ -1,5 +1,5 @@
 // The three choices of the network panel: routing mode, how traffic is taken over, and the node.
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { native, type NodeDelay, type RoutingMode, type StatusSnapshot } from '../bridge';
 import { errorText } from '../lib/errors';
 import { changeSettings } from '../lib/settings';
@@ -83,8 +83,35 @@ export function latencyResult(nodes: NodeDelay[], delays: Record<string, number>
   return `测速完成：最快的是 ${fastest.name}（${delays[fastest.name]} ms）${rest}`;
 }
 
+const lineName = (name: string) => (name === AUTO_NODE ? '自动选择' : name);
+
+/**
+ * Asks the core for a line. When the core does not answer in time, the line may still change once it
+ * gets to the request: that is said, and said again when the status shows the line in use.
+ */
+function useLineChoice(status: StatusSnapshot) {
+  const awaited = useRef<string | null>(null);
+  useEffect(() => {
+    if (status.phase !== 'connected') awaited.current = null;
+    if (awaited.current === null || status.node !== awaited.current) return;
+    showToast(`已换到「${lineName(awaited.current)}」`);
+    awaited.current = null;
+  }, [status.node, status.phase]);
+  return (name: string) => {
+    awaited.current = null;
+    native.selectNode(name).then((confirmed) => {
+      if (!confirmed) {
+        awaited.current = name;
+        showToast(`内核没有及时回应，还不知道有没有换到「${lineName(name)}」；列表显示的是正在用的线路`);
+      }
+      return refresh();
+    }, toastFailure('切换失败'));
+  };
+}
+
 export function NodeControl({ status }: { status: StatusSnapshot }) {
   const connected = status.phase === 'connected';
+  const choose = useLineChoice(status);
   const [result, setResult] = useState<string | null>(null);
   const [test, testing] = useAction(
     async () => {
@@ -106,7 +133,7 @@ export function NodeControl({ status }: { status: StatusSnapshot }) {
         aria-label="线路"
         disabled={!connected}
         value={status.node ?? AUTO_NODE}
-        onChange={(event) => showSwitch(native.selectNode(event.target.value))}
+        onChange={(event) => choose(event.target.value)}
       >
         <option value={AUTO_NODE}>自动选择（最快）</option>
         {status.nodes.map(({ name, delay }) => (

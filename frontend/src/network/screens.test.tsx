@@ -4,6 +4,7 @@ import { afterEach, expect, test } from 'vitest';
 import type { StatusSnapshot } from '../bridge';
 import { fakeShell } from '../bridge/testing';
 import { initialStatus, statusStore } from '../lib/status';
+import { useStore } from '../lib/store';
 import { toastStore } from '../lib/toast';
 import { ConnectionPill } from './ConnectionPill';
 import { NodeControl } from './LineControls';
@@ -87,4 +88,39 @@ test('a delay test says what it found beside its button', async () => {
   answer = () => Promise.reject('内核 API 超时');
   fireEvent.click(screen.getByText('测速'));
   await screen.findByText('测速没有完成：内核 API 超时');
+});
+
+function LiveNodeControl() {
+  return <NodeControl status={useStore(statusStore)} />;
+}
+
+const lines = [
+  { name: '新加坡 02', delay: null },
+  { name: '东京 01', delay: null },
+];
+
+test('the line list shows the line in use after a refused change, and a late one once it is made', async () => {
+  let answer: () => unknown = () => Promise.reject('内核 API PUT /proxies/PROXY: not found');
+  show(<LiveNodeControl />, signedIn({ phase: 'connected', nodes: lines, node: '新加坡 02' }), {
+    select_node: () => answer(),
+  });
+  const list = screen.getByLabelText<HTMLSelectElement>('线路');
+  const choose = (name: string) => fireEvent.change(list, { target: { value: name } });
+
+  choose('东京 01');
+  await waitFor(() => expect(toastStore.get()).toBe('切换失败：内核 API PUT /proxies/PROXY: not found'));
+  expect(list.value).toBe('新加坡 02');
+
+  // The core did not answer in time, and makes the change later.
+  answer = () => false;
+  choose('东京 01');
+  await waitFor(() =>
+    expect(toastStore.get()).toBe(
+      '内核没有及时回应，还不知道有没有换到「东京 01」；列表显示的是正在用的线路',
+    ),
+  );
+  expect(list.value).toBe('新加坡 02');
+  act(() => statusStore.patch({ node: '东京 01' }));
+  expect(list.value).toBe('东京 01');
+  expect(toastStore.get()).toBe('已换到「东京 01」');
 });

@@ -1,6 +1,8 @@
 #include <fmt/core.h>
 
+#include "base/clock.h"
 #include "base/text.h"
+#include "platform/environment.h"
 #include "tests/stand-ins/core/inbounds.h"
 
 namespace zelvik::stand_in {
@@ -10,6 +12,16 @@ struct Reply {
   int status = 204;
   Json body;
 };
+
+/// How late a choice of node is made, as the test ordered.
+Duration select_delay() {
+  static const Duration delay = [] {
+    const Json orders =
+        try_parse_json(platform::get_env("ZELVIK_STAND_IN_CORE").value_or("")).value_or(Json{});
+    return Duration{unsigned_at(orders, "slow_select").value_or(0)};
+  }();
+  return delay;
+}
 
 Reply refusal(int status, std::string_view message) { return {status, {{"message", message}}}; }
 
@@ -24,6 +36,7 @@ Reply answer(Router& router, const RequestHead& head, const Json& body) {
     return {};
   }
   if (route == "PUT /proxies/PROXY") {
+    system_clock().sleep(select_delay());
     const bool found = router.select("PROXY", text_at(body, "name").value_or(""));
     return found ? Reply{} : refusal(400, "Selector update error: not found");
   }

@@ -8,6 +8,7 @@
 //   {"run": "stall"}       says nothing and never listens
 //   {"run": "chatter"}     keeps logging and never listens
 //   {"ignore_stop": true}  outlives a polite request to end
+//   {"slow_select": 6000}  makes a choice of node, and answers it, that many milliseconds late
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
