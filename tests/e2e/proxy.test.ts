@@ -1,7 +1,7 @@
 import { spawnSync } from 'node:child_process';
 import { existsSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { expect, test } from 'vitest';
+import { expect, onTestFinished, test } from 'vitest';
 import { App } from '../harness/app.ts';
 import { closing } from '../harness/cleanup.ts';
 import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
@@ -54,6 +54,35 @@ test('one click carries traffic, and quitting gives the machine its network back
 
   expect(await app.quit()).toBe(0);
   expect([await systemProxy(home), await corePids()]).toEqual([null, []]);
+});
+
+test('a change of line that a stopped core cannot answer is shown as it turns out', async () => {
+  const { home } = await proxyHome();
+  await startInternet(home);
+  const { page } = await App.launch(home);
+  await page.resize(860, 600);
+  await page.click('连接');
+  await page.waitForText('已连接');
+  await page.click('展开网络设置');
+  const listed = () => page.valueOf({ css: 'select[aria-label=线路]' });
+  const options = () => document.querySelector('[aria-label=线路]')!.textContent;
+  await waitUntil('the lines in the list', async () => (await page.evaluate(options)).includes('新加坡 02'));
+  const before = await listed();
+  expect(before).not.toBe('新加坡 02');
+
+  const [core] = await corePids();
+  process.kill(core!, 'SIGSTOP');
+  onTestFinished(() => void spawnSync('kill', ['-CONT', String(core)]));
+  await page.choose('线路', '新加坡 02');
+  await page.waitForText('内核没有及时回应，还不知道有没有换到「新加坡 02」');
+  expect(await listed()).toBe(before);
+  await page.screenshot('line-unanswered-860x600.png');
+
+  // The core gets to the request once it runs again.
+  process.kill(core!, 'SIGCONT');
+  await page.waitForText('已换到「新加坡 02」');
+  expect(await listed()).toBe('新加坡 02');
+  await page.screenshot('line-made-late-860x600.png');
 });
 
 test('a restart that the assistant asks for gives the machine its network back before the program starts again', async () => {

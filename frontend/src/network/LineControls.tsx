@@ -1,9 +1,9 @@
 // The three choices of the network panel: routing mode, how traffic is taken over, and the node.
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { native, type NodeDelay, type RoutingMode, type StatusSnapshot } from '../bridge';
 import { errorText } from '../lib/errors';
 import { changeSettings } from '../lib/settings';
-import { refresh } from '../lib/status';
+import { refresh, statusStore } from '../lib/status';
 import { showToast, toastFailure } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
@@ -85,33 +85,41 @@ export function latencyResult(nodes: NodeDelay[], delays: Record<string, number>
 
 const lineName = (name: string) => (name === AUTO_NODE ? '自动选择' : name);
 
+let stopAwaiting = () => {};
+
+/** Says so when the status shows the line that the core was asked for without confirming it. */
+function awaitLine(name: string) {
+  stopAwaiting();
+  const unsubscribe = statusStore.subscribe(() => {
+    const { node, phase } = statusStore.get();
+    if (phase === 'connected' && node !== name) return;
+    if (node === name) showToast(`已换到「${lineName(name)}」`);
+    stopAwaiting();
+  });
+  stopAwaiting = () => {
+    unsubscribe();
+    stopAwaiting = () => {};
+  };
+}
+
 /**
  * Asks the core for a line. When the core does not answer in time, the line may still change once it
- * gets to the request: that is said, and said again when the status shows the line in use.
+ * gets to the request: that is said, and said again when the status shows the line in use, whether or
+ * not the panel is still open.
  */
-function useLineChoice(status: StatusSnapshot) {
-  const awaited = useRef<string | null>(null);
-  useEffect(() => {
-    if (status.phase !== 'connected') awaited.current = null;
-    if (awaited.current === null || status.node !== awaited.current) return;
-    showToast(`已换到「${lineName(awaited.current)}」`);
-    awaited.current = null;
-  }, [status.node, status.phase]);
-  return (name: string) => {
-    awaited.current = null;
-    native.selectNode(name).then((confirmed) => {
-      if (!confirmed) {
-        awaited.current = name;
-        showToast(`内核没有及时回应，还不知道有没有换到「${lineName(name)}」；列表显示的是正在用的线路`);
-      }
-      return refresh();
-    }, toastFailure('切换失败'));
-  };
+function chooseLine(name: string) {
+  stopAwaiting();
+  native.selectNode(name).then((confirmed) => {
+    if (!confirmed) {
+      awaitLine(name);
+      showToast(`内核没有及时回应，还不知道有没有换到「${lineName(name)}」；列表显示的是正在用的线路`);
+    }
+    return refresh();
+  }, toastFailure('切换失败'));
 }
 
 export function NodeControl({ status }: { status: StatusSnapshot }) {
   const connected = status.phase === 'connected';
-  const choose = useLineChoice(status);
   const [result, setResult] = useState<string | null>(null);
   const [test, testing] = useAction(
     async () => {
@@ -133,7 +141,7 @@ export function NodeControl({ status }: { status: StatusSnapshot }) {
         aria-label="线路"
         disabled={!connected}
         value={status.node ?? AUTO_NODE}
-        onChange={(event) => choose(event.target.value)}
+        onChange={(event) => chooseLine(event.target.value)}
       >
         <option value={AUTO_NODE}>自动选择（最快）</option>
         {status.nodes.map(({ name, delay }) => (

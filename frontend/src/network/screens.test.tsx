@@ -99,7 +99,7 @@ const lines = [
   { name: '东京 01', delay: null },
 ];
 
-test('the line list shows the line in use after a refused change, and a late one once it is made', async () => {
+test('the line list shows the line in use after a refused change, and a late change is told once it is made', async () => {
   let answer: () => unknown = () => Promise.reject('内核 API PUT /proxies/PROXY: not found');
   show(<LiveNodeControl />, signedIn({ phase: 'connected', nodes: lines, node: '新加坡 02' }), {
     select_node: () => answer(),
@@ -120,7 +120,8 @@ test('the line list shows the line in use after a refused change, and a late one
     ),
   );
   expect(list.value).toBe('新加坡 02');
+  // The panel may be closed by then.
+  cleanup();
   act(() => statusStore.patch({ node: '东京 01' }));
-  expect(list.value).toBe('东京 01');
   expect(toastStore.get()).toBe('已换到「东京 01」');
 });
