@@ -82,6 +82,7 @@ Reply parse_reply(std::string_view bytes) {
 Reply exchange(const CoreApiEndpoint& core, Duration limit, const std::string& method,
                const std::string& path, const std::optional<std::string>& body, std::stop_token stop) {
   const Deadline deadline{limit, std::move(stop)};
+  bool sending = false;
   try {
     TcpStream stream = [&] {
       try {
@@ -100,6 +101,7 @@ Reply exchange(const CoreApiEndpoint& core, Duration limit, const std::string& m
       head +=
           fmt::format("Content-Type: application/json\r\nContent-Length: {}\r\n", body ? body->size() : 0);
     head += "\r\n";
+    sending = true;
     stream.write(head, deadline);
     if (body && !body->empty()) stream.write(*body, deadline);
 
@@ -114,7 +116,8 @@ Reply exchange(const CoreApiEndpoint& core, Duration limit, const std::string& m
     bytes.resize(filled);
     return parse_reply(bytes);
   } catch (const TimedOut&) {
-    throw CoreApiTimedOut{};
+    if (sending) throw CoreApiTimedOut{};
+    fail("内核 API 超时");
   }
 }
 

@@ -8,7 +8,8 @@
 
 namespace zelvik::proxy {
 
-/// The core did not answer in time. What the request asked of it may still happen, once it gets to it.
+/// The request went out, at least in part, and the core did not answer it in time: what it asked may
+/// still happen, once the core gets to it.
 struct CoreApiTimedOut : Error {
   CoreApiTimedOut();
 };
