@@ -3,14 +3,20 @@ import { build, type Plugin } from 'vite';
 import { describe, expect, test } from 'vitest';
 import { noRealReact, viewLibraryAliases } from './viewLibrary.ts';
 
-// A page of one module, which stands beside the real ones so that it finds the installed packages.
+// A page of one module, which stands beside the real ones so that it finds the installed packages, and a
+// dependency of it that has itself imported React.
 const entry = join(import.meta.dirname, 'src', 'entry-under-test.tsx');
+const dependency = join(import.meta.dirname, '..', 'node_modules', 'dependency-under-test', 'index.js');
 
 function page(code: string): Plugin {
+  const modules: Record<string, string> = {
+    [entry]: code,
+    [dependency]: `export { renderToString } from 'react-dom/server';`,
+  };
   return {
     name: 'page-under-test',
-    resolveId: (id) => (id === entry ? id : null),
-    load: (id) => (id === entry ? code : null),
+    resolveId: (id) => (id === 'dependency-under-test' ? dependency : id in modules ? id : null),
+    load: (id) => modules[id] ?? null,
   };
 }
 
@@ -51,13 +57,22 @@ describe('the build', () => {
     [
       'a form that no alias takes',
       `import { renderToString } from 'react-dom/server'; export default renderToString;`,
+      'entry-under-test.tsx',
     ],
-    ['an import that is shaken out', `import { version } from 'react-dom/profiling';`],
-    ['a require', `export default require('react-dom/server.browser');`],
-  ])('fails with %s, and says who brings React in', async (_, code) => {
+    [
+      'an import that is shaken out',
+      `import { version } from 'react-dom/profiling';`,
+      'entry-under-test.tsx',
+    ],
+    ['a require', `export default require('react-dom/server.browser');`, 'entry-under-test.tsx'],
+    [
+      'a dependency that imports React',
+      `export { renderToString } from 'dependency-under-test';`,
+      'dependency-under-test/index.js',
+    ],
+  ])('fails with %s, and says who brings React in', async (_, code, importer) => {
     const error = await buildError(code);
     expect(error).toMatch(/React itself would ship/);
-    expect(error).toContain('entry-under-test.tsx imports');
-    expect(error).toMatch(/node_modules\/react(-dom)?\//);
+    expect(error).toMatch(new RegExp(`${importer} imports \\S*node_modules/react-dom/`));
   });
 });
