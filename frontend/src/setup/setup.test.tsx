@@ -33,6 +33,8 @@ test('the gate shows one progress for the whole download, a failed download, and
   const pointedAt = /「(.+)」/.exec(screen.getByRole('textbox').getAttribute('placeholder') ?? '')?.[1];
   expect(button(pointedAt!)).toBe(button('下载'));
   await press('下载');
+  // No longer a button to press: the composer says the download is under way.
+  expect(screen.getByRole('textbox').getAttribute('placeholder')).toBe('正在下载助手引擎，下载完就能用');
   const progress = (name: string, index: number, done: number) =>
     doing(() =>
       shell.deliver('assistant://engine-progress', {
@@ -197,12 +199,20 @@ test.each([
   }
 });
 
-test('without its component, desktop control cannot be switched and is not checked', async () => {
-  const computer = { ...READY_STATUS.computer, enabled: true };
+test('without its component, desktop control shows as off, changes nothing, is not checked and says why once', async () => {
+  const computer = { ...READY_STATUS.computer, enabled: true, pointer: true };
   const { called } = await showWithAssistant(<ComputerPage />, {
     assistant_status: () => ({ ...READY_STATUS, computer }),
   });
-  expect(screen.getByLabelText<HTMLInputElement>('允许操作这台电脑').disabled).toBe(true);
+  const control = screen.getByLabelText<HTMLInputElement>('允许操作这台电脑');
+  expect([control.checked, control.disabled]).toEqual([false, true]);
+  for (const other of ['显示助手光标', '完整工具集', '危险操作先确认', '读取我正在用的浏览器'])
+    expect(screen.getByLabelText<HTMLInputElement>(other).disabled).toBe(true);
+  const adds = screen.getAllByRole<HTMLButtonElement>('button', { name: '＋ 添加应用' });
+  expect(adds.map(({ disabled }) => disabled)).toEqual([true, true]);
+  expect(button('重新检查').disabled).toBe(true);
+  screen.getByText('缺了桌面操控组件，检查不了');
+  expect(screen.getAllByText(/重新安装 Zelvik/)).toHaveLength(1);
   expect(called('assistant_check_computer_use')).toEqual([]);
 });
 
