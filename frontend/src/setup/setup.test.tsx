@@ -93,7 +93,7 @@ test.each([
   await showWithAssistant(<AssistantPage />, {
     assistant_status: () => ({ ...READY_STATUS, mcp_imagegen: true, cwd }),
   });
-  screen.getByText(`通过接口生成（gpt-image-2），保存到 ${folder}`);
+  screen.getByText(`通过接口生成，保存到 ${folder}`);
 });
 
 test.each([
@@ -142,7 +142,7 @@ test('a component not downloaded yet is no failure, and a missing one says what 
   const row = (title: string) => screen.getByText(title, { selector: 'span' }).parentElement!.parentElement!;
   const mark = (title: string) => within(row(title)).getByRole('img').getAttribute('aria-label');
   await screen.findByText(/没下载（约 170 MB）/);
-  expect([mark('Codex 引擎'), mark('Node.js'), mark('语音输入'), mark('桌面操控')]).toEqual([
+  expect([mark('助手引擎'), mark('运行组件'), mark('语音输入'), mark('桌面操控')]).toEqual([
     '正常',
     '还没有',
     '还没有',
@@ -153,6 +153,22 @@ test('a component not downloaded yet is no failure, and a missing one says what 
   voice = { ...voice, error: '下载服务暂时不可用' };
   await doing(() => fireEvent.click(within(row('语音输入')).getByRole('button', { name: '下载' })));
   expect(mark('语音输入')).toBe('有问题');
+});
+
+test('the assistant page names its components in words, and keeps their technical names and paths in the detail', async () => {
+  await showWithAssistant(<AssistantPage />, {
+    assistant_status: () => ({
+      ...READY_STATUS,
+      binary_version: '0.169.0',
+      node_path: '/opt/zelvik/node',
+      mcp_playwright: true,
+      mcp_imagegen: true,
+    }),
+  });
+  const technical = /Codex|Node|Playwright|gpt-image|\/opt\/zelvik/;
+  expect(document.body.textContent).not.toMatch(technical);
+  await press('技术细节');
+  expect(screen.getByText(/Node\.js \/opt\/zelvik\/node/).textContent).toMatch(/Codex 0\.169\.0/);
 });
 
 const OFFERED = {
@@ -183,7 +199,7 @@ test.each([
     assistant_engine_status: () => ({ installed: false, complete: false, available: null, ...offer }),
     assistant_engine_install: () => null,
   });
-  const row = screen.getByText('Codex 引擎', { selector: 'span' }).parentElement!.parentElement!;
+  const row = screen.getByText('助手引擎', { selector: 'span' }).parentElement!.parentElement!;
   expect(within(row).getByRole('img').getAttribute('aria-label')).toBe(marked);
   within(row).getByText(said);
   expect(
