@@ -2,7 +2,7 @@
 import type { ConnectionPhase, StatusSnapshot } from '../bridge';
 import { fileSize } from '../lib/sizes';
 import { DAY } from '../lib/time';
-import { AUTO_NODE, isOn } from './connection';
+import { AUTO_NODE } from './connection';
 import type { ReachSummary } from './reach';
 
 const EXPIRY_NOTICE_DAYS = 7;
