@@ -9,6 +9,7 @@ import { Switch } from '../ui/Switch';
 import { AppPicker } from './AppPicker';
 import { PermissionCheck } from './PermissionCheck';
 import { EMERGENCY_STOP } from './permissions';
+import styles from './setup.module.css';
 import { StatusMissing } from './StatusMissing';
 
 const ACTION_LOG_FOLDER = '~/.computer-use-mcp';
@@ -35,7 +36,8 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
   );
   const revealLog = () =>
     native.assistantOpenPath(ACTION_LOG_FOLDER, true).catch(() => showToast('还没有记录'));
-  // Without the component nothing here can take effect, and control is off whatever is stored.
+  // Without the component nothing here can take effect, and control is off whatever is stored. A switch
+  // that cannot take effect shows off, and shows its stored value again once it can.
   const controlOn = present && computer.enabled;
 
   const switchRow = (field: keyof typeof SWITCHES, available = controlOn) => {
@@ -44,7 +46,7 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
       <SettingsRow title={title} description={description}>
         <Switch
           label={title}
-          checked={field === 'enabled' ? controlOn : computer[field]}
+          checked={field === 'enabled' ? controlOn : available && computer[field]}
           disabled={saving || !available}
           onChange={(on) => change({ [field]: on })}
         />
@@ -53,7 +55,11 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
   };
   return (
     <>
-      {!present && <Notice tone="attention">{COMPONENT_MISSING}</Notice>}
+      {!present && (
+        <Notice tone="attention" className={styles.missing}>
+          {COMPONENT_MISSING}
+        </Notice>
+      )}
       <SettingsGroup title="控制">
         {switchRow('enabled', present)}
         {switchRow('pointer')}

@@ -222,8 +222,11 @@ test('without its component, desktop control shows as off, changes nothing, is n
   });
   const control = screen.getByLabelText<HTMLInputElement>('允许操作这台电脑');
   expect([control.checked, control.disabled]).toEqual([false, true]);
-  for (const other of ['显示助手光标', '完整工具集', '危险操作先确认', '读取我正在用的浏览器'])
-    expect(screen.getByLabelText<HTMLInputElement>(other).disabled).toBe(true);
+  // The cursor is stored as on, but nothing can show it: off, and not to be changed.
+  for (const other of ['显示助手光标', '完整工具集', '危险操作先确认', '读取我正在用的浏览器']) {
+    const shown = screen.getByLabelText<HTMLInputElement>(other);
+    expect([other, shown.checked, shown.disabled]).toEqual([other, false, true]);
+  }
   const adds = screen.getAllByRole<HTMLButtonElement>('button', { name: '＋ 添加应用' });
   expect(adds.map(({ disabled }) => disabled)).toEqual([true, true]);
   expect(button('重新检查').disabled).toBe(true);
