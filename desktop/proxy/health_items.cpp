@@ -62,7 +62,10 @@ HealthItem account_item(const std::optional<ProfileMeta>& profile, std::uint64_t
   return {topic, ok, fmt::format("{}，{} 条线路，{}", profile->user_id, profile->node_count, synced)};
 }
 
-HealthItem not_connected_item() { return {{"基础", "连接"}, fail, "当前未连接", "回到首页点一下大按钮"}; }
+// The button that connects stands at the foot of the main window's sidebar, below the settings.
+HealthItem not_connected_item() {
+  return {{"基础", "连接"}, fail, "当前未连接", "关掉设置，点主窗口左下角的「连接」"};
+}
 
 HealthItem core_item(const RuntimeState& runtime) {
   return {{"基础", "内核"}, ok, fmt::format("sing-box {} 运行中", runtime.core_version.value_or("?"))};
@@ -105,8 +108,11 @@ HealthItem exit_address_item(const Fetched& whoami) {
           "访问控制面的流量没走隧道；若你本机另有代理，可能是它接管了"};
 }
 
-HealthItem delay_test_failed_item(std::string error) {
-  return {{"线路", "测速"}, warn, std::move(error), "内核 API 没响应，稍后重试"};
+HealthItem delay_test_failed_item(std::string cause) {
+  HealthItem item{
+      {"线路", "测速"}, warn, "这次没能测速", "代理内核没有给出结果：稍等一会儿再检测，一直这样就断开后重连"};
+  item.cause = std::move(cause);
+  return item;
 }
 
 HealthItem availability_item(const std::vector<NodeDelay>& nodes) {
