@@ -157,7 +157,7 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
        "配置里不允许这一项：experimental.clash_api.external_ui"},
       {with_token(
            R"({"cmd":"start","config":{"outbounds":[{"type":"selector","tag":"P","outbounds":["x"]}]}})"),
-       "配置校验失败：FATAL"},
+       "配置校验失败（sing-box 1.13.2）：FATAL"},
       {with_token(R"({"cmd":"start","config":{},"rulesets":[{"name":"b.srs","data_b64":"U1JT"},)"
                   R"({"name":"a.srs","data_b64":"AAA"}]})"),
        "规则集 a.srs 不是合法的 base64"},

@@ -90,7 +90,7 @@ TEST_F(TunTest, ACopyThatIsNotWhatItsFormatSaysIsNeverSent) {
 
 TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {
   refused = Cmd::start;
-  EXPECT_EQ(connect_error(), "启动内核失败");
+  EXPECT_EQ(connect_error(), "启动内核失败（sing-box 1.13.2）");
   EXPECT_THAT(std::exchange(asked, {}), ElementsAre(Cmd::version, Cmd::start, Cmd::stop));
   protocol.reset();
   EXPECT_EQ(connect_error(), "系统服务需要更新，请到设置里重新安装");
