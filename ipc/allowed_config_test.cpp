@@ -63,8 +63,10 @@ TEST(AllowedConfig, RefusesWhatWouldStartAProgramReadAFileOrListenBeyondThisMach
        "配置里不允许监听端口：endpoints[0].listen_port"},
       // A WireGuard peer opens connections towards this machine, and to the endpoint's address as to
       // 127.0.0.1: unless the first rule refuses them, the route takes them to the service's own port.
-      {R"({"endpoints":[{"type":"wireguard","tag":"w","address":["10.9.0.2/32"],"private_key":"k",
-                         "peers":[{"address":"203.0.113.9","port":51820,"public_key":"p",
+      {R"({"endpoints":[{"type":"wireguard","tag":"w","address":["10.9.0.2/32"],
+                         "private_key":"kH2hUFn6fjCr34znvClKbBeUMB5VKhw46Bfu/idozHc=",
+                         "peers":[{"address":"203.0.113.9","port":51820,
+                                   "public_key":"8SmJR+SpnF9TXucd97fWhV+BkOZ39ADvuzoqSvViTxk=",
                                    "allowed_ips":["0.0.0.0/0"]}]}],
            "route":{"final":"direct"}})",
        "配置里的第一条路由规则必须拒绝从端点进来的连接：route.rules[0]"},
@@ -106,17 +108,20 @@ TEST(AllowedConfig, PassesWhatTheDesktopWritesWithAddressesThatOnlyLookLikeFiles
     "log": {{"level": "info", "timestamp": true}},
     "inbounds": [{mixed}, {tun}],
     "outbounds": [
-      {{"type": "vmess", "tag": "ws", "server": "a.example", "server_port": 443, "uuid": "u",
+      {{"type": "vmess", "tag": "ws", "server": "a.example", "server_port": 443,
+        "uuid": "b831381d-6324-4d53-ad4f-8cda48b30811", "tls": {{"enabled": true, "certificate_path": ""}},
         "transport": {{"type": "ws", "path": "/ws?ed=2048", "headers": {{"Host": "a.example"}}}}}},
       {{"type": "http", "tag": "h", "server": "b.example", "server_port": 80, "path": "/connect"}},
       {{"type": "shadowsocks", "tag": "ss", "server": "c.example", "server_port": 8388,
-        "method": "aes-128-gcm", "password": "p", "plugin": "v2ray-plugin", "plugin_opts": "tls;path=/x"}},
-      {{"type": "direct", "tag": "direct", "tls": {{"certificate_path": ""}}}}],
+        "method": "aes-128-gcm", "password": "ss-password", "plugin": "v2ray-plugin", "plugin_opts": "tls;path=/x"}},
+      {{"type": "direct", "tag": "direct"}}],
     "dns": {{"servers": [{{"type": "https", "tag": "doh", "server": "1.1.1.1", "path": "/dns-query"}},
-                         {{"tag": "old", "address": "https://1.1.1.1/dns-query"}}],
+                         {{"type": "tls", "tag": "dot", "server": "1.1.1.1"}}],
              "rules": [{{"process_path": ["C:\\Program Files\\a.exe"], "server": "doh"}}]}},
-    "endpoints": [{{"type": "wireguard", "tag": "wg", "address": ["10.0.0.2/32"], "private_key": "k",
-                    "peers": [{{"address": "wg.example", "port": 51820, "public_key": "p"}}]}}],
+    "endpoints": [{{"type": "wireguard", "tag": "wg", "address": ["10.0.0.2/32"],
+                    "private_key": "kH2hUFn6fjCr34znvClKbBeUMB5VKhw46Bfu/idozHc=",
+                    "peers": [{{"address": "wg.example", "port": 51820, "allowed_ips": ["0.0.0.0/0"],
+                               "public_key": "8SmJR+SpnF9TXucd97fWhV+BkOZ39ADvuzoqSvViTxk="}}]}}],
     "route": {{"rules": [{{"inbound": ["wg"], "action": "reject"}},
                          {{"process_path": ["/usr/bin/curl"], "outbound": "direct"}}],
                "rule_set": [{{"type": "local", "tag": "cn", "format": "binary", "path": "rulesets/cn.srs"}},
@@ -135,7 +140,7 @@ TEST(AllowedConfig, ARuleSetFileIsWrittenOnlyWhenNamedAndOnlyWhenItIsWhatItsForm
       {"type":"local","tag":"cn","format":"binary","path":"rulesets/cn.srs"},
       {"type":"local","tag":"ads","path":"rulesets/ads.srs"},
       {"type":"local","tag":"lan","format":"source","path":"rulesets/lan.srs"}]}})";
-  const std::string binary{"SRS\x01\x78\x9c", 6};
+  const std::string binary{"SRS\x01\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 13};  // No rules.
   const std::string source = R"({"version": 2, "rules": [{"domain_suffix": ["lan"]}]})";
   const std::string version_zero{"SRS\x00", 4};
   const std::pair<std::vector<RuleSetBytes>, const char*> cases[] = {

@@ -1,6 +1,7 @@
 #include "service/core_files.h"
 
 #include "base/encoding.h"
+#include "base/log.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "ipc/allowed_config.h"
@@ -58,7 +59,11 @@ void check_staged_config(const Directory& dir) {
       {"check", "--disable-color", "-c", to_utf8(dir.next_config()), "-D", to_utf8(dir.next_work())}};
   const auto result =
       with_context("无法运行 sing-box", [&] { return platform::run_command(check, core_command_limit); });
-  if (result.exit_code != 0) fail("配置校验失败：{}", ipc::last_words(result.errors));
+  if (result.exit_code == 0) return;
+  const std::string refusal = fmt::format("配置校验失败（{}）：{}", ipc::core_named(singbox_version(dir)),
+                                          ipc::last_words(result.errors));
+  log::warn("{}", refusal);
+  fail("{}", refusal);
 }
 
 }  // namespace

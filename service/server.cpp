@@ -3,6 +3,8 @@
 #include <atomic>
 #include <list>
 
+#include <fmt/ranges.h>
+
 #include "base/crypto.h"
 #include "base/guarded.h"
 #include "base/log.h"
@@ -10,6 +12,7 @@
 #include "base/tasks.h"
 #include "base/tcp.h"
 #include "base/text.h"
+#include "ipc/core_program.h"
 #include "platform/process.h"
 #include "product.h"
 #include "service/core_files.h"
@@ -232,8 +235,11 @@ std::string publish_token(const Directory& dir) {
 void serve(const ServerOptions& options, std::stop_token stop) {
   const Directory& dir = options.dir;
   with_context("create service dir", [&] { dir.create(); });
+  const std::optional<std::string> core_version = singbox_version(dir);
   log::info("zelvik-service {} starting, dir {}, sing-box {}", product::version, dir.root,
-            singbox_version(dir).value_or("missing"));
+            core_version.value_or("missing"));
+  if (core_version && !ipc::is_supported_core_version(*core_version))
+    log::warn("sing-box {} is outside the supported lines {}", *core_version, ipc::supported_core_lines);
 
   // Only the instance that holds the port may touch the token, or a core that a crashed one left.
   auto listener = bind_patiently(options, stop);

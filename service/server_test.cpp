@@ -8,6 +8,7 @@
 #include "base/testing/manual_clock.h"
 #include "base/text.h"
 #include "ipc/client.h"
+#include "ipc/testing/rule_set_files.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "service/supervisor.h"
@@ -23,8 +24,9 @@ using testing::StartsWith;
 /// The core reads the rule set already when it checks the configuration.
 const Json rule_set_route = parse_json(
     R"({"rule_set":[{"type":"local","tag":"a-1!","format":"binary","path":"rulesets/a-1!.srs"}]})");
-const ipc::Request start_request{
-    Cmd::start, {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}}, {{"a-1!.srs", "U1JTAQ=="}}};
+const ipc::Request start_request{Cmd::start,
+                                 {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}},
+                                 {{"a-1!.srs", "U1JTAXicYwAAAAEAAQ=="}}};
 
 class ServerTest : public testing::Test {
  protected:
@@ -82,7 +84,7 @@ TEST_F(ServerTest, StartsReportsAndStopsTheCore) {
   ASSERT_EQ(call(start_request).error, std::nullopt);
   const std::string config = platform::read_file(dir.config());
   EXPECT_EQ(parse_json(config), (Json{{"log", Json::object()}, {"route", rule_set_route}})) << config;
-  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS\x01");
+  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), ipc::empty_binary_rule_set());
   EXPECT_TRUE(eventually([&] { return contains(platform::read_file(dir.core_log()), "started"); }));
   let_pass(7s);
   EXPECT_EQ(call({Cmd::status}).uptime_secs, 7u);
@@ -144,7 +146,7 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
                   R"({"type":"local","tag":"a","format":"binary","path":"rulesets/a.srs"}]}},)"
                   R"("rulesets":[{"name":"a.srs","data_b64":"TVqQAAMAAAAEAAAA"}]})"),
        "规则集 a.srs 的内容不是 binary 格式"},
-      {with_file("a.srs", "U1JTAQ=="), "配置里没有规则集用到 a.srs"},
+      {with_file("a.srs", "U1JTAXicYwAAAAEAAQ=="), "配置里没有规则集用到 a.srs"},
       {with_token(
            R"({"cmd":"start","config":{"inbounds":[{"type":"hysteria2","tag":"h","listen":"127.0.0.1",)"
            R"("listen_port":8443,"masquerade":"file:///"}]}})"),
@@ -157,7 +159,7 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
        "配置里不允许这一项：experimental.clash_api.external_ui"},
       {with_token(
            R"({"cmd":"start","config":{"outbounds":[{"type":"selector","tag":"P","outbounds":["x"]}]}})"),
-       "配置校验失败：FATAL"},
+       "配置校验失败（sing-box 1.13.2）：FATAL"},
       {with_token(R"({"cmd":"start","config":{},"rulesets":[{"name":"b.srs","data_b64":"U1JT"},)"
                   R"({"name":"a.srs","data_b64":"AAA"}]})"),
        "规则集 a.srs 不是合法的 base64"},
@@ -165,7 +167,7 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
       {with_file("a.SRS", "U1JT"), "非法的规则集文件名：a.SRS"},
       {with_token(R"({"cmd":"start","config":{"route":{"rule_set":[)"
                   R"({"type":"local","tag":"COM1","format":"binary","path":"rulesets/COM1.srs"}]}},)"
-                  R"("rulesets":[{"name":"COM1.srs","data_b64":"U1JTAQ=="}]})"),
+                  R"("rulesets":[{"name":"COM1.srs","data_b64":"U1JTAXicYwAAAAEAAQ=="}]})"),
        "配置里本地规则集只能是 rulesets/<tag>.srs：route.rule_set[0].path"},
       {with_file("a.srs", "AAA"), "规则集 a.srs 不是合法的 base64: Invalid padding"},
       {with_file("a.srs", ""), "规则集 a.srs 是空的"},
@@ -182,7 +184,7 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
   EXPECT_EQ(platform::read_file(dir.config()), config);
   std::vector<fs::path> files{fs::recursive_directory_iterator{dir.work()}, {}};
   EXPECT_THAT(files, testing::UnorderedElementsAre(dir.rule_sets(), dir.rule_sets() / "a-1!.srs"));
-  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS\x01");
+  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), ipc::empty_binary_rule_set());
   EXPECT_FALSE(fs::exists(dir.next_config()));
 }
 

@@ -18,6 +18,12 @@ constexpr std::size_t quoted_lines = 6;
 /// Lets the user's own first requests have the new line to themselves.
 constexpr Duration rule_set_refresh_delay = 8s;
 
+/// Such a core may read the profile otherwise than it was written, and the log is where that shows.
+void warn_unless_supported(const std::optional<std::string>& version) {
+  if (version && !ipc::is_supported_core_version(*version))
+    log::warn("core {} is outside the supported lines {}", *version, ipc::supported_core_lines);
+}
+
 CachedProfile usable_profile(const AppState& state) {
   std::optional<CachedProfile> profile = state.profile.get();
   if (!profile) fail("请先导入激活码");
@@ -88,7 +94,7 @@ void Connection::bring_up() {
   const Json config = build_core_config(singbox, settings.tun, state_.data_dir, session);
   check_core_config_allowed(config, settings.tun, state_.data_dir);
   const CoreVersion version = settings.tun ? start_service_core(config, rule_sets) : start_core_child(config);
-  await_core(session, settings.tun);
+  await_core(session, settings.tun, version);
   apply_stored_mode(session);
   if (settings.tun) {
     attempt([&] { write_session(state_.data_dir, session); });
@@ -119,8 +125,9 @@ Connection::CoreVersion Connection::start_core_child(const Json& config) {
   with_context("写入配置失败",
                [&] { platform::write_file(files.config, pretty(config), platform::Access::owner_only); });
   platform::create_folder(files.working_folder);
-  check_core_config(files);
   CoreVersion version = core_program_version(files.program);
+  warn_unless_supported(version);
+  check_core_config(files, version);
   core_.set(std::make_unique<CoreChild>(files, state_.recent_log));
   return version;
 }
@@ -129,14 +136,16 @@ Connection::CoreVersion Connection::start_service_core(const Json& config, const
   const auto files = rule_sets_.read_files(entries);
   check_rule_set_files_allowed(config, files);
   CoreVersion version = require_current_service(machine_).singbox_version;
+  warn_unless_supported(version);
   // From here on the service may run a core, so the teardown must tell it to stop.
   state_.runtime.lock()->tun_active = true;
-  start_core_in_service(machine_, config, files);
+  start_core_in_service(machine_, config, files, version);
   return version;
 }
 
-void Connection::await_core(const Session& session, bool tun) {
+void Connection::await_core(const Session& session, bool tun, const CoreVersion& version) {
   const StartingCore core{
+      .name = ipc::core_named(version),
       .answers = [&] { return attempt([&] { core_api_version(session.endpoint()); }); },
       .runs = [&] { return core_runs(tun); },
       .last_lines =

@@ -41,7 +41,7 @@ class Connection final : public ConnectionControl {
   void fetch_missing_rule_sets(const RuleSets::Entries& entries);
   CoreVersion start_core_child(const Json& config);
   CoreVersion start_service_core(const Json& config, const RuleSets::Entries& entries);
-  void await_core(const Session& session, bool tun);
+  void await_core(const Session& session, bool tun, const CoreVersion& version);
   void apply_stored_mode(const Session& session);
   void mark_connected(const Session& session, bool tun, CoreVersion core_version);
   void start_watchdog(bool tun);

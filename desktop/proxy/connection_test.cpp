@@ -90,14 +90,21 @@ TEST_F(ConnectionTest, AnAccountThatCannotConnectIsToldWhy) {
 
 TEST_F(ConnectionTest, ACoreThatWillNotStartIsQuoted) {
   give_profile(R"({"outbounds": [{"type": "selector", "tag": "PROXY", "outbounds": ["pigeon"]}]})");
-  EXPECT_THAT(connect_error(), AllOf(StartsWith("配置校验失败："), HasSubstr("outbound not found: pigeon")));
+  EXPECT_THAT(connect_error(), AllOf(StartsWith("配置校验失败（sing-box 1.13.2）："),
+                                     HasSubstr("outbound not found: pigeon")));
   expect_nothing_left(error);
+  {
+    const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"version": "1.11.3"})"};
+    EXPECT_THAT(connect_error(), StartsWith("配置校验失败（sing-box 1.11.3，本程序只支持 1.12 和 1.13）："));
+    EXPECT_THAT(logged.lines(), Contains(R"(core 1.11.3 is outside the supported lines ["1.12", "1.13"])"));
+    EXPECT_THAT(logged.lines(), Contains(StartsWith("connect failed: 配置校验失败（sing-box 1.11.3，")));
+  }
 
   give_profile();
   {
     const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"run": "die"})"};
-    EXPECT_THAT(connect_error(),
-                AllOf(StartsWith("内核启动失败：\n"), HasSubstr("[core] FATAL[0000] start service")));
+    EXPECT_THAT(connect_error(), AllOf(StartsWith("内核启动失败（sing-box 1.13.2）：\n"),
+                                       HasSubstr("[core] FATAL[0000] start service")));
   }
   expect_nothing_left(error);
 

@@ -23,9 +23,11 @@ std::optional<std::string> service_core_version(const Machine& machine);
 
 /// Fails, with advice for the user, unless a service of our protocol answers. Answers its "version" reply.
 ipc::Response require_current_service(const Machine& machine);
-/// `rule_sets` holds the name and the bytes of each file.
+/// `rule_sets` holds the name and the bytes of each file; `version` is the service's core, which a
+/// refusal names.
 void start_core_in_service(const Machine& machine, const Json& config,
-                           const std::vector<std::pair<std::string, std::string>>& rule_sets);
+                           const std::vector<std::pair<std::string, std::string>>& rule_sets,
+                           const std::optional<std::string>& version);
 /// A failure is only logged.
 void stop_core_in_service(const Machine& machine);
 

@@ -3,6 +3,7 @@
 #include "desktop/proxy/service.h"
 #include "desktop/proxy/service_setup.h"
 #include "desktop/proxy/testing/connection_fixture.h"
+#include "ipc/testing/rule_set_files.h"
 
 namespace zelvik::proxy {
 namespace {
@@ -65,11 +66,11 @@ TEST_F(TunTest, TheServiceRunsTheCoreAndTheSystemProxyStaysOff) {
       {"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"},
       {"type": "remote", "tag": "ads", "url": "https://rules.example/ads.json"}]}})");
   platform::create_folder(dir / "rulesets");
-  platform::write_file(dir / "rulesets/cn.srs", "SRS\x01");
+  platform::write_file(dir / "rulesets/cn.srs", ipc::empty_binary_rule_set());
   platform::write_file(dir / "rulesets/ads.srs", R"({"version": 2, "rules": []})");
   connection.start_connection();
   EXPECT_TRUE(runtime().tun_active);
-  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), "SRS\x01");
+  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), ipc::empty_binary_rule_set());
   EXPECT_FALSE(system_proxy || has_file("config.json") || has_file("sysproxy.on"));
   EXPECT_THAT(platform::read_file(dir / "session.json"), Not(HasSubstr(runtime().api_secret)));
 
@@ -90,7 +91,7 @@ TEST_F(TunTest, ACopyThatIsNotWhatItsFormatSaysIsNeverSent) {
 
 TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {
   refused = Cmd::start;
-  EXPECT_EQ(connect_error(), "启动内核失败");
+  EXPECT_EQ(connect_error(), "启动内核失败（sing-box 1.13.2）");
   EXPECT_THAT(std::exchange(asked, {}), ElementsAre(Cmd::version, Cmd::start, Cmd::stop));
   protocol.reset();
   EXPECT_EQ(connect_error(), "系统服务需要更新，请到设置里重新安装");
