@@ -49,6 +49,20 @@ PersonalSkill within_limits(PersonalSkill skill) {
   return skill;
 }
 
+std::string description_for(const PersonalSkill& skill) {
+  std::vector<std::string_view> triggers;
+  for (const std::string& trigger : skill.triggers) {
+    if (!trim(trigger).empty()) triggers.push_back(trim(trigger));
+  }
+  std::vector<std::string> parts;
+  if (!trim(skill.summary).empty()) parts.emplace_back(trim(skill.summary));
+  if (!triggers.empty()) parts.push_back("关键词：" + join(triggers, "、"));
+  if (parts.empty()) parts.emplace_back(trim(skill.title).empty() ? trim(skill.name) : trim(skill.title));
+  // The agent passes over a skill without a description.
+  if (trim(parts.front()).empty()) parts.front() = "一位专家";
+  return join(parts, " ");
+}
+
 std::string slugify(std::string_view text) {
   std::string slug;
   for (const char c : to_lower_ascii(text)) {

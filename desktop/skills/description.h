@@ -15,6 +15,10 @@ PersonalSkill described_by(const Json& meta);
 /// With those texts trimmed and cut to their limits, and without empty triggers.
 PersonalSkill within_limits(PersonalSkill skill);
 
+/// What the agent lists for a skill that someone else wrote, made of what the user is shown of it: its
+/// summary and trigger words, or else its title or name.
+std::string description_for(const PersonalSkill& skill);
+
 /// Lower-case ASCII letters and digits, with one "-" for each run of anything else. May be empty.
 std::string slugify(std::string_view text);
 /// From the wished-for slug, or else from the title. May be empty.
