@@ -29,12 +29,15 @@ std::vector<std::string> texts_of(const Json& object, std::string_view key) {
 }
 
 PersonalSkill described_by(const Json& meta) {
-  return {.slug = text_of(meta, "slug"),
-          .title = text_of(meta, "title"),
-          .name = text_of(meta, "name"),
-          .look = text_of(meta, "look"),
-          .summary = text_of(meta, "summary"),
-          .triggers = texts_of(meta, "triggers")};
+  const auto shown = [&](std::string_view key) { return without_hidden_text(text_of(meta, key)); };
+  std::vector<std::string> triggers = texts_of(meta, "triggers");
+  for (std::string& trigger : triggers) trigger = without_hidden_text(trigger);
+  return {.slug = shown("slug"),
+          .title = shown("title"),
+          .name = shown("name"),
+          .look = shown("look"),
+          .summary = shown("summary"),
+          .triggers = std::move(triggers)};
 }
 
 PersonalSkill within_limits(PersonalSkill skill) {

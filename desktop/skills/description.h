@@ -10,7 +10,8 @@ std::string text_of(const Json& object, std::string_view key);
 /// The texts among the elements under a key.
 std::vector<std::string> texts_of(const Json& object, std::string_view key);
 
-/// Title, name, look, summary, triggers and the wished-for slug, as they are given.
+/// Title, name, look, summary, triggers and the wished-for slug, as they are given, less the characters
+/// that would hide text from the person who reads them.
 PersonalSkill described_by(const Json& meta);
 /// With those texts trimmed and cut to their limits, and without empty triggers.
 PersonalSkill within_limits(PersonalSkill skill);

@@ -46,7 +46,7 @@ SharedSkill read_shared_skill(const Json& shared) {
   skill.from_user = text_of(shared, "from_user");
   std::string folder = imported_name(skill);
   ReceivedInstructions instructions{.description = description_for(skill),
-                                    .body = std::string{received->body}};
+                                    .body = without_hidden_text(received->body)};
   return {.folder = std::move(folder),
           .skill = std::move(skill),
           .instructions = std::move(instructions),

@@ -76,7 +76,7 @@ PersonalSkill mirrored_record(const Json& listed, const Json& detail) {
 /// The library's text below front matter of ours; its own front matter, if any, is dropped.
 ReceivedInstructions received_instructions(const PersonalSkill& skill, std::string_view text) {
   const std::optional<SkillMarkdown> given = split_front_matter(text);
-  return {.description = description_for(skill), .body = std::string{given ? given->body : text}};
+  return {.description = description_for(skill), .body = without_hidden_text(given ? given->body : text)};
 }
 
 /// An expert that cannot be fetched stays as it is; its old hashes bring the next sync back to it.
