@@ -28,7 +28,6 @@ using ipc::Response;
 
 constexpr Duration bind_retry_pause = 5s;
 constexpr Duration accept_retry_pause = 200ms;
-constexpr Duration lease_check_period = 5s;
 constexpr Duration farewell_time = 2s;
 constexpr std::size_t read_chunk_size = 8192;
 
@@ -64,7 +63,7 @@ class Server {
   Server(const ServerOptions& options, std::string token, asio::io_context& io, tcp::acceptor& acceptor)
       : options_{options}, token_{std::move(token)}, io_{io}, acceptor_{acceptor}, accept_pause_{io} {
     tasks_.spawn("lease watchdog", [this](std::stop_token stop) {
-      while (options_.clock.sleep(lease_check_period, stop)) supervisor_.stop_core_if_abandoned();
+      while (options_.clock.sleep(ipc::LEASE_CHECK_PERIOD, stop)) supervisor_.stop_core_if_abandoned();
     });
   }
 
