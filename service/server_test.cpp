@@ -1,5 +1,7 @@
 #include "service/server.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <future>
 #include <thread>
 
@@ -16,6 +18,8 @@
 namespace zelvik::service {
 namespace {
 
+namespace asio = boost::asio;
+
 using ipc::Cmd;
 using testing::Contains;
 using testing::HasSubstr;
@@ -27,6 +31,49 @@ const Json rule_set_route = parse_json(
 const ipc::Request start_request{Cmd::start,
                                  {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}},
                                  {{"a-1!.srs", "U1JTAXicYwAAAAEAAQ=="}}};
+
+/// Local programs that hold connections without the token, and connect again as soon as they are sent
+/// away or their time is up.
+class Crowd {
+ public:
+  Crowd(std::uint16_t port, int size) : port_{port} {
+    for (int count = 0; count < size; ++count) come();
+    runner_ = std::jthread{[this] { io_.run(); }};
+  }
+  ~Crowd() { io_.stop(); }
+
+  int returns() const { return returns_; }
+
+ private:
+  struct Member {
+    explicit Member(asio::io_context& io) : socket{io} {}
+    asio::ip::tcp::socket socket;
+    std::array<char, 64> scrap;
+  };
+
+  void come() {
+    const auto member = std::make_shared<Member>(io_);
+    member->socket.async_connect({asio::ip::address_v4::loopback(), port_},
+                                 [this, member](boost::system::error_code error) {
+                                   if (error) return come();
+                                   wait_to_be_sent_away(member);
+                                 });
+  }
+
+  void wait_to_be_sent_away(const std::shared_ptr<Member>& member) {
+    member->socket.async_read_some(asio::buffer(member->scrap),
+                                   [this, member](boost::system::error_code error, std::size_t) {
+                                     if (!error) return wait_to_be_sent_away(member);
+                                     ++returns_;
+                                     come();
+                                   });
+  }
+
+  const std::uint16_t port_;
+  asio::io_context io_;
+  std::atomic<int> returns_ = 0;
+  std::jthread runner_;
+};
 
 class ServerTest : public testing::Test {
  protected:
@@ -197,6 +244,19 @@ TEST_F(ServerTest, StrangersWhoTakeEveryPlaceGiveWayToTheDesktop) {
   EXPECT_EQ(
       ipc::ipc_call(token, {Cmd::version}, {.port = options.port, .limit = less_than_the_read_time}).version,
       "1.1.1");
+}
+
+TEST_F(ServerTest, TheDesktopIsAnsweredAtOnceBesideACrowdThatComesBackAsSoonAsItIsSentAway) {
+  const Crowd crowd{options.port, 3 * max_connections};
+  ASSERT_TRUE(eventually([&] { return crowd.returns() >= max_connections; }));
+  const int returned_before = crowd.returns();
+  for (int count = 0; count < 20; ++count) {
+    const Duration less_than_the_read_time = options.request_read_time / 2;
+    EXPECT_EQ(
+        ipc::ipc_call(token, {Cmd::status}, {.port = options.port, .limit = less_than_the_read_time}).running,
+        false);
+  }
+  EXPECT_GT(crowd.returns(), returned_before) << "the crowd was sent away while the desktop was answered";
 }
 
 TEST_F(ServerTest, AnAbandonedCoreStopsWhenItsLeaseEnds) {

@@ -183,7 +183,11 @@ void Connection::mark_connected(const Session& session, bool tun, CoreVersion co
 }
 
 void Connection::start_watchdog(bool tun) {
-  Watchdog watchdog{state_, machine_.clock, {[this, tun] { return core_runs(tun); }, on_change_}};
+  const auto liveness = [this, tun] {
+    if (tun) return service_core_liveness(machine_);
+    return core_runs(false) ? Liveness::runs : Liveness::gone;
+  };
+  Watchdog watchdog{state_, machine_.clock, {liveness, on_change_}};
   tasks_.spawn("watchdog", [this, watchdog](std::stop_token stop) mutable {
     if (watchdog.run(stop)) on_core_gone(watchdog.generation());
   });

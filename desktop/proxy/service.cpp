@@ -57,6 +57,14 @@ void service_watch_loop(AppState& state, const Machine& machine, std::stop_token
 
 bool service_runs_core(const Machine& machine) { return ask(machine, Cmd::status).running == true; }
 
+Liveness service_core_liveness(const Machine& machine) {
+  try {
+    return machine.service_request({Cmd::status}).running == true ? Liveness::runs : Liveness::gone;
+  } catch (const std::exception&) {
+    return Liveness::unanswered;
+  }
+}
+
 std::optional<std::string> service_core_version(const Machine& machine) {
   return ask(machine, Cmd::version).singbox_version;
 }

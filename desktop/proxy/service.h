@@ -2,6 +2,7 @@
 #pragma once
 
 #include "desktop/proxy/machine.h"
+#include "desktop/proxy/watchdog.h"
 #include "desktop/state/app_state.h"
 
 namespace zelvik::proxy {
@@ -19,6 +20,8 @@ void service_watch_loop(AppState& state, const Machine& machine, std::stop_token
 
 /// A service that does not answer counts as running none.
 bool service_runs_core(const Machine& machine);
+/// Tells a service that did not answer, or answered with an error, from one that runs no core.
+Liveness service_core_liveness(const Machine& machine);
 std::optional<std::string> service_core_version(const Machine& machine);
 
 /// Fails, with advice for the user, unless a service of our protocol answers. Answers its "version" reply.
