@@ -244,6 +244,24 @@ void check_experimental(const Json& experimental, const std::string& where) {
   }
 }
 
+/// A rule matches, and then acts. Of its matches only `process_path` looks like a file, and it names the
+/// program that made a connection, which the core never opens. Its action is held to what an outbound
+/// may have: `direct` takes the same dialer options, `netns` and `protect_path` among them, and a logical
+/// rule's members are rules too.
+void check_rule(const Json& rule, const std::string& where) {
+  if (!rule.is_object()) return;
+  for (const auto& [key, child] : rule.items()) {
+    const std::string place = at(where, key);
+    if (key == "rules" && child.is_array()) {
+      for (std::size_t index = 0; index < child.size(); ++index) check_rule(child[index], at(place, index));
+    } else if (key != "process_path") {
+      refuse_file_key(key, child, place, false);
+    }
+  }
+}
+
+void check_rules(const Json& rules, const std::string& where) { check_each(rules, where, check_rule); }
+
 void check_rule_set(const Json& rule_set, const std::string& where, std::string_view folder) {
   const std::string type = text_at(rule_set, "type").value_or("");
   const std::string tag = text_at(rule_set, "tag").value_or("");
@@ -264,12 +282,12 @@ void check_rule_set(const Json& rule_set, const std::string& where, std::string_
       fail("配置里规则集只能从 http 或 https 地址下载：{}", at(where, "url"));
   } else if (type == "inline") {
     only_keys(rule_set, where, {"rules", "tag", "type"});
+    check_rules(member(rule_set, "rules"), at(where, "rules"));
   } else {
     refuse(fmt::format(" {} 类型的规则集", type.empty() ? "（空）" : type), where);
   }
 }
 
-/// Rules only match and choose; they name no file, whatever their keys say (`process_path`).
 void check_route(const Json& route, const std::string& where, std::string_view folder) {
   if (!route.is_object()) refuse("这一项", where);
   for (const auto& [key, child] : route.items()) {
@@ -280,7 +298,9 @@ void check_route(const Json& route, const std::string& where, std::string_view f
       });
     } else if (key == "geoip" || key == "geosite") {
       refuse("这一项", place);  // Databases that the core downloads and stores where they say.
-    } else if (key != "rules") {
+    } else if (key == "rules") {
+      check_rules(child, place);
+    } else {
       refuse_file_key(key, child, place, false);
     }
   }
@@ -301,7 +321,9 @@ void check_dns(const Json& dns, const std::string& where) {
     const std::string place = at(where, key);
     if (key == "servers") {
       check_each(child, place, check_dns_server);
-    } else if (key != "rules") {
+    } else if (key == "rules") {
+      check_rules(child, place);
+    } else {
       refuse_file_key(key, child, place, false);
     }
   }

@@ -100,6 +100,49 @@ TEST(AllowedConfig, RefusesWhatWouldStartAProgramReadAFileOrListenBeyondThisMach
   for (const auto& [config, refusal] : attacks) EXPECT_EQ(verdict(config), refusal) << config;
 }
 
+// A rule's action `direct` dials as a direct outbound does, with all of its options; so does every DNS
+// server. The core reads none of them in a rule's matches, whatever their keys say.
+TEST(AllowedConfig, NoRuleOrServerDialsWithOptionsThatAnOutboundMayNotHave) {
+  const std::pair<const char*, const char*> attacks[] = {
+      {R"({"route":{"rules":[{"action":"direct","netns":"/proc/1/ns/net"}]}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"route":{"rules":[{"ip_is_private":true,"action":"direct","netns":"host"}]}})",
+       "配置里不允许指向文件：route.rules[0].netns"},
+      {R"({"route":{"rules":[{"type":"logical","mode":"or","rules":[{"port":53},{"port":853}],
+                              "action":"direct","Protect_Path":"/run/dbus/system_bus_socket"}]}})",
+       "配置中不允许绝对路径：protect_path = /run/dbus/system_bus_socket"},
+      {R"({"route":{"rules":[{"type":"logical","mode":"and","rules":[
+             {"type":"logical","mode":"or","rules":[{"port":53,"action":"direct","NETNS":"/proc/1/ns/net"}]}],
+           "outbound":"direct"}]}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"Route":{"Rules":[{"Action":"direct","Netn\u017F":"ns"}]}})",
+       "配置里不允许指向文件：route.rules[0].netns"},
+      {R"({"dns":{"rules":[{"domain":["a.example"],"server":"s","netns":"/proc/1/ns/net"}]}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"dns":{"servers":[{"type":"udp","tag":"u","server":"1.1.1.1","protect_path":"/tmp/s"}]}})",
+       "配置中不允许绝对路径：protect_path = /tmp/s"},
+      {R"({"dns":{"servers":[{"type":"local","tag":"l","NetNs":"/proc/1/ns/net"}]}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"ntp":{"enabled":true,"server":"time.example","netns":"/proc/1/ns/net"}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"endpoints":[{"type":"wireguard","tag":"w","protect_path":"/run/x"}],
+           "route":{"rules":[{"inbound":["w"],"action":"reject"}]}})",
+       "配置中不允许绝对路径：protect_path = /run/x"},
+      {R"({"route":{"rule_set":[{"type":"inline","tag":"lan","rules":[{"ip_is_private":true,"netns":"/proc/1/ns/net"}]}]}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+  };
+  for (const auto& [config, refusal] : attacks) EXPECT_EQ(verdict(config), refusal) << config;
+
+  // What rules match on, and the options that act on nothing but the connection, pass.
+  EXPECT_EQ(verdict(R"({"route":{"rules":[
+      {"process_path":["C:\\Program Files\\a.exe"],"process_path_regex":["^/usr/.+"],"action":"direct",
+       "bind_interface":"eth0","routing_mark":1,"connect_timeout":"5s","netns":"","domain_resolver":"local"},
+      {"type":"logical","mode":"or","rules":[{"process_path":["/usr/bin/curl"]},{"port":53}],
+       "action":"route","outbound":"direct"}]},
+    "dns":{"rules":[{"process_path":["/usr/bin/curl"],"server":"s"}]}})"),
+            "(no error)");
+}
+
 TEST(AllowedConfig, PassesWhatTheDesktopWritesWithAddressesThatOnlyLookLikeFiles) {
   const std::string config =
       fmt::format(R"({{
