@@ -28,9 +28,13 @@ const Names endpoint_types{"wireguard"};
 const Names dns_server_types{"dhcp", "fakeip", "h3", "hosts", "https", "local", "quic", "tcp", "tls", "udp"};
 /// The core's own implementations of these; it runs no plugin program.
 const Names shadowsocks_plugins{"obfs-local", "v2ray-plugin"};
-/// Keys by which the core names a file or a folder.
+/// Keys by which the core names a file or a folder. The service's core runs as SYSTEM, so a file that a
+/// profile names could be any on the machine: the token, another user's, a program to load.
 const Names file_keys{"directory", "external_ui", "netns", "output", "path"};
 constexpr std::string_view file_key_endings[] = {"_directory", "_file", "_files", "_path"};
+/// Maps whose keys are the profile's own data, header and host names rather than the core's option names:
+/// the core neither folds them nor reads them as options, so `Host` and `host` are two headers.
+const Names data_maps{"extra_headers", "headers", "predefined"};
 
 [[noreturn]] void refuse(std::string_view what, std::string_view where) {
   fail("配置里不允许{}：{}", what, where);
@@ -62,6 +66,10 @@ std::string fold(std::string_view key) {
   return folded;
 }
 
+bool holds_data(std::string_view key, const Json& value) {
+  return data_maps.contains(key) && value.is_object();
+}
+
 /// The configuration with every key as the core reads it, so that a check finds what the core finds.
 Json folded(const Json& value, const std::string& where) {
   if (value.is_array()) {
@@ -76,7 +84,8 @@ Json folded(const Json& value, const std::string& where) {
     std::string name = fold(key);
     const std::string place = at(where, name);
     if (members.contains(name)) refuse("只差大小写的同名字段", place);
-    members[std::move(name)] = folded(child, place);
+    Json checked = holds_data(name, child) ? child : folded(child, place);
+    members[std::move(name)] = std::move(checked);
   }
   return members;
 }
@@ -136,6 +145,7 @@ void refuse_file_keys(const Json& value, const std::string& where, bool url_path
 
 /// One member of an object: its key and what lies below it.
 void refuse_file_key(std::string_view key, const Json& child, const std::string& place, bool url_path) {
+  if (holds_data(key, child)) return;
   if (names_files(key) && !(url_path && key == "path") && holds_text(child)) refuse_file(key, child, place);
   refuse_file_keys(child, place, key == "transport");
 }
@@ -178,12 +188,16 @@ void check_shadowsocks_plugin(const Json& outbound, const std::string& where) {
   }
 }
 
-/// A WireGuard node is reached through the core's own stack, on a port of the system's choice.
+/// A WireGuard node is reached through the core's own stack, on a port of the system's choice: a system
+/// interface would route the machine past the tunnel, and a port of its own would take peers from the
+/// network. Port 0 is none, as the core reads it.
 void check_wireguard(const Json& wireguard, const std::string& where) {
   for (const char* key : {"system", "system_interface"}) {
     if (bool_at(wireguard, key) == true) refuse("再建一块系统网卡", at(where, key));
   }
-  if (!member(wireguard, "listen_port").is_null()) refuse("监听端口", at(where, "listen_port"));
+  const Json& port = member(wireguard, "listen_port");
+  if (!port.is_null() && !(port.is_number_integer() && port == 0))
+    refuse("监听端口", at(where, "listen_port"));
 }
 
 void check_way_out(const Json& outbound, const std::string& where, const Names& types,
@@ -203,6 +217,8 @@ void check_each(const Json& list, const std::string& where,
 
 void check_log(const Json& log, const std::string& where) { only_keys(log, where, {"level", "timestamp"}); }
 
+/// Only the two listeners that the desktop writes: any other would take connections, and so this machine's
+/// way out, from others.
 void check_inbounds(const Json& inbounds, const std::string& where) {
   bool mixed = false;
   bool tun = false;
@@ -262,13 +278,24 @@ void check_rule(const Json& rule, const std::string& where) {
 
 void check_rules(const Json& rules, const std::string& where) { check_each(rules, where, check_rule); }
 
+bool is_inline_rule_set(const Json& rule_set) {
+  const Json& type = member(rule_set, "type");
+  return type.is_null() || type == "" || type == "inline";  // The core reads a set without a type as inline.
+}
+
 void check_rule_set(const Json& rule_set, const std::string& where, std::string_view folder) {
+  if (is_inline_rule_set(rule_set)) {
+    // Its rules are in the configuration, and the core ignores its format.
+    only_keys(rule_set, where, {"format", "rules", "tag", "type"});
+    return check_rules(member(rule_set, "rules"), at(where, "rules"));
+  }
   const std::string type = text_at(rule_set, "type").value_or("");
   const std::string tag = text_at(rule_set, "tag").value_or("");
   const Json& format = member(rule_set, "format");
   if (!format.is_null() && format != "binary" && format != "source")
     refuse("这种规则集格式", at(where, "format"));
   if (type == "local") {
+    // A file of our own, where the service wrote it: any other could be any file on the machine.
     only_keys(rule_set, where, {"format", "path", "tag", "type"});
     const std::string file_name = tag + ".srs";
     const Json& path = member(rule_set, "path");
@@ -280,9 +307,6 @@ void check_rule_set(const Json& rule_set, const std::string& where, std::string_
     const std::string url = to_lower_ascii(text_at(rule_set, "url").value_or(""));
     if (!url.starts_with("https://") && !url.starts_with("http://"))
       fail("配置里规则集只能从 http 或 https 地址下载：{}", at(where, "url"));
-  } else if (type == "inline") {
-    only_keys(rule_set, where, {"rules", "tag", "type"});
-    check_rules(member(rule_set, "rules"), at(where, "rules"));
   } else {
     refuse(fmt::format(" {} 类型的规则集", type.empty() ? "（空）" : type), where);
   }
@@ -308,7 +332,10 @@ void check_route(const Json& route, const std::string& where, std::string_view f
 
 void check_dns_server(const Json& server, const std::string& where) {
   const Json& type = member(server, "type");
-  if (type.is_null()) return refuse_file_keys(server, where);  // The older form, by address alone.
+  // The older form, by address alone, stops a 1.13 core at its start; a profile must run on each core
+  // of the line.
+  if (type.is_null() || type == "" || type == "legacy")
+    refuse("旧写法的 DNS 服务器（没有 type，1.13 的内核不再接受）", where);
   const std::string name = type.is_string() ? type.get<std::string>() : "";
   if (!dns_server_types.contains(name))
     refuse(fmt::format(" {} 类型的 DNS 服务器", name.empty() ? "（空）" : name), where);
@@ -334,6 +361,7 @@ void check_ntp(const Json& ntp, const std::string& where) {
   refuse_file_keys(ntp, where);
 }
 
+/// Each of them listens, or runs beside the core with state of its own.
 void check_services(const Json& services, const std::string& where) {
   check_each(services, where, [](const Json& service, const std::string& place) {
     refuse(fmt::format(" {} 类型的服务", text_at(service, "type").value_or("（空）")), place);

@@ -143,6 +143,45 @@ TEST(AllowedConfig, NoRuleOrServerDialsWithOptionsThatAnOutboundMayNotHave) {
             "(no error)");
 }
 
+// Shapes that the cores of the supported line take, written as providers write them.
+TEST(AllowedConfig, TakesWhatTheCoreTakesAndKeepsTheProfilesOwnDataAsItIs) {
+  const char* taken[] = {
+      // A rule set without a type is inline, and the format of an inline one is ignored.
+      R"({"route":{"rule_set":[{"tag":"lan","rules":[{"ip_is_private":true}]},
+                               {"type":"inline","tag":"ai","format":"source","rules":[{"domain":["a.example"]}]}]}})",
+      // Port 0 is no port of its own, as when none is given.
+      R"({"endpoints":[{"type":"wireguard","tag":"w","listen_port":0}],
+          "route":{"rules":[{"inbound":["w"],"action":"reject"}]}})",
+      // Header names and host names are data: they are neither folded nor read as options.
+      R"({"outbounds":[{"type":"vmess","tag":"v","server":"a.example","server_port":443,"uuid":"u",
+                        "transport":{"type":"ws","path":"/ws","headers":{"Host":"a.example","host":"b.example",
+                                                                         "Path":"/x","path":"/y"}}},
+                       {"type":"http","tag":"h","server":"b.example","server_port":80,
+                        "headers":{"X-Token":"1","x-token":"2","output":"C:\\x"}}],
+          "dns":{"servers":[{"type":"https","tag":"doh","server":"1.1.1.1",
+                             "headers":{"Host":"dns.example","host":"dns.example"}},
+                            {"type":"hosts","tag":"hosts","predefined":{"A.example":"10.0.0.1",
+                                                                        "a.example":"10.0.0.2"}}]}})",
+  };
+  for (const char* config : taken) EXPECT_EQ(verdict(config), "(no error)") << config;
+
+  const std::pair<const char*, const char*> refused[] = {
+      // The keys of the options themselves are still read as the core reads them.
+      {R"({"outbounds":[{"type":"http","tag":"h","headers":{"a":"1"},"Headers":{"b":"2"}}]})",
+       "配置里不允许只差大小写的同名字段：outbounds[0].headers"},
+      {R"({"endpoints":[{"type":"wireguard","tag":"w","listen_port":1}],
+           "route":{"rules":[{"inbound":["w"],"action":"reject"}]}})",
+       "配置里不允许监听端口：endpoints[0].listen_port"},
+      {R"({"route":{"rule_set":[{"tag":"lan","path":"rulesets/lan.srs","rules":[]}]}})",
+       "配置里不允许这一项：route.rule_set[0].path"},
+      {R"({"dns":{"servers":[{"tag":"old","address":"https://1.1.1.1/dns-query"}]}})",
+       "配置里不允许旧写法的 DNS 服务器（没有 type，1.13 的内核不再接受）：dns.servers[0]"},
+      {R"({"dns":{"servers":[{"type":"legacy","tag":"old","address":"local"}]}})",
+       "配置里不允许旧写法的 DNS 服务器（没有 type，1.13 的内核不再接受）：dns.servers[0]"},
+  };
+  for (const auto& [config, refusal] : refused) EXPECT_EQ(verdict(config), refusal) << config;
+}
+
 TEST(AllowedConfig, PassesWhatTheDesktopWritesWithAddressesThatOnlyLookLikeFiles) {
   const std::string config =
       fmt::format(R"({{
@@ -156,7 +195,7 @@ TEST(AllowedConfig, PassesWhatTheDesktopWritesWithAddressesThatOnlyLookLikeFiles
         "method": "aes-128-gcm", "password": "p", "plugin": "v2ray-plugin", "plugin_opts": "tls;path=/x"}},
       {{"type": "direct", "tag": "direct", "tls": {{"certificate_path": ""}}}}],
     "dns": {{"servers": [{{"type": "https", "tag": "doh", "server": "1.1.1.1", "path": "/dns-query"}},
-                         {{"tag": "old", "address": "https://1.1.1.1/dns-query"}}],
+                         {{"type": "tls", "tag": "dot", "server": "1.1.1.1"}}],
              "rules": [{{"process_path": ["C:\\Program Files\\a.exe"], "server": "doh"}}]}},
     "endpoints": [{{"type": "wireguard", "tag": "wg", "address": ["10.0.0.2/32"], "private_key": "k",
                     "peers": [{{"address": "wg.example", "port": 51820, "public_key": "p"}}]}}],

@@ -179,16 +179,23 @@ TEST(CoreConfig, ARichProfilePassesTheCheckInBothModes) {
   EXPECT_EQ(build_core_config(older_rich_profile(), true, data.path(), session)["route"]["rules"],
             older_rich_profile()["route"]["rules"]);
 
-  for (const Json& profile : {parse_json(rich_profile), older_rich_profile()}) {
-    for (const bool tun : {false, true}) {
-      const Json config = build_core_config(profile, tun, data.path(), session);
-      EXPECT_EQ(error_of([&] { check_core_config_allowed(config, tun, data.path()); }), "(no error)") << tun;
-    }
-    const Json config = build_core_config(profile, true, data.path(), session);
-    const std::vector<std::pair<std::string, std::string>> files{
-        {"geosite-cn.srs", binary}, {"geoip-cn.srs", binary}, {"geosite-ads.srs", source}};
-    EXPECT_EQ(error_of([&] { check_rule_set_files_allowed(config, files); }), "(no error)");
+  for (const bool tun : {false, true}) {
+    const Json config = build_core_config(parse_json(rich_profile), tun, data.path(), session);
+    EXPECT_EQ(error_of([&] { check_core_config_allowed(config, tun, data.path()); }), "(no error)") << tun;
   }
+  const Json config = build_core_config(parse_json(rich_profile), true, data.path(), session);
+  const std::vector<std::pair<std::string, std::string>> files{
+      {"geosite-cn.srs", binary}, {"geoip-cn.srs", binary}, {"geosite-ads.srs", source}};
+  EXPECT_EQ(error_of([&] { check_rule_set_files_allowed(config, files); }), "(no error)");
+
+  // DNS servers by address alone stop the core of 1.13 at its start.
+  EXPECT_EQ(
+      error_of([&] {
+        check_core_config_allowed(build_core_config(older_rich_profile(), true, data.path(), session), true,
+                                  data.path());
+      }),
+      "服务器下发的线路配置里有不允许的内容，请联系客服：配置里不允许旧写法的 DNS 服务器（没有 type，1.13 "
+      "的内核不再接受）：dns.servers[0]");
 }
 
 TEST(CoreConfig, AProfileThatWouldStartAProgramIsTheServersFault) {
