@@ -14,8 +14,12 @@ namespace {
 
 using Names = std::set<std::string, std::less<>>;
 
-/// Rule-set formats up to that of the newest core we run.
-constexpr std::uint64_t newest_rule_set_version = 4;
+/// The rule-set format that each line of the core added, newest first: a core reads its own and all
+/// before it.
+constexpr std::pair<int, std::uint64_t> rule_set_versions[] = {{13, 4}, {11, 3}, {10, 2}};
+/// What a core reads whose version cannot be read: that of the oldest supported line, 1.12, which every
+/// core of the line reads. A newer file is then refused in our words, instead of by the core.
+constexpr std::uint64_t rule_set_version_of_unknown_core = 3;
 
 /// Proxy protocols, groups and plain ways out. Not `tor`: it starts a program and keeps files of its own.
 const Names outbound_types{"anytls",    "block",     "direct", "dns",      "http",
@@ -445,32 +449,56 @@ void check_allowed_config(const Json& config, std::string_view rule_set_folder) 
   check_endpoints_let_nothing_in(checked);
 }
 
-void check_rule_set_files(const Json& config, std::span<const RuleSetBytes> files) {
+void check_rule_set_files(const Json& config, std::span<const RuleSetBytes> files, std::string_view folder,
+                          const std::optional<std::string>& core_version) {
   const Json checked = folded(config, "");
   const Json::array_t& rule_sets = elements_at(member(checked, "route"), "rule_set");
   for (const RuleSetBytes& file : files) {
-    const std::string path = fmt::format("{}{}", rule_sets_in_work, file.name);
+    const std::string path = fmt::format("{}{}", folder, file.name);
     bool named = false;
     for (const Json& rule_set : rule_sets) {
       if (text_at(rule_set, "type") != "local" || text_at(rule_set, "path") != path) continue;
       named = true;
       const bool binary = text_at(rule_set, "format") != "source";
-      if (!holds_rule_set(file.bytes, binary))
-        fail("规则集 {} 的内容不是 {} 格式", file.name, binary ? "binary" : "source");
+      const auto version = rule_set_version(file.bytes, binary);
+      if (!version) fail("规则集 {} 的内容不是 {} 格式", file.name, binary ? "binary" : "source");
+      if (const auto why = unreadable_rule_set(*version, core_version))
+        fail("规则集 {} 是{}", file.name, *why);
     }
     if (!named) fail("配置里没有规则集用到 {}", file.name);
   }
 }
 
-bool holds_rule_set(std::string_view bytes, bool binary) {
+std::optional<std::uint64_t> rule_set_version(std::string_view bytes, bool binary) {
+  std::optional<std::uint64_t> version;
   if (binary) {
-    const auto version = bytes.size() > 3 ? static_cast<unsigned char>(bytes[3]) : 0U;
-    return bytes.starts_with("SRS") && version >= 1 && version <= newest_rule_set_version;
+    if (bytes.size() > 3 && bytes.starts_with("SRS")) version = static_cast<unsigned char>(bytes[3]);
+  } else if (const std::optional<Json> document = try_parse_json(bytes);
+             document && member(*document, "rules").is_array()) {
+    version = unsigned_at(*document, "version");
   }
-  const std::optional<Json> document = try_parse_json(bytes);
-  const auto version = document ? unsigned_at(*document, "version") : std::nullopt;
-  return version && *version >= 1 && *version <= newest_rule_set_version &&
-         member(*document, "rules").is_array();
+  return version && *version > 0 ? version : std::nullopt;
+}
+
+std::uint64_t readable_rule_set_version(const std::optional<std::string>& core_version) {
+  const std::string version_text = core_version.value_or("");
+  const std::vector<std::string_view> parts = split(version_text, '.');  // "1.13.2", "1.12.0-rc.1"
+  const auto major = parse_integer<int>(parts[0]);
+  const auto minor = parts.size() > 1 ? parse_integer<int>(parts[1]) : std::nullopt;
+  if (!major || !minor) return rule_set_version_of_unknown_core;
+  if (*major > 1) return rule_set_versions[0].second;
+  for (const auto& [line, version] : rule_set_versions) {
+    if (*major == 1 && *minor >= line) return version;
+  }
+  return 1;  // The first format, of the cores before 1.10.
+}
+
+std::optional<std::string> unreadable_rule_set(std::uint64_t version,
+                                               const std::optional<std::string>& core_version) {
+  const std::uint64_t readable = readable_rule_set_version(core_version);
+  if (version <= readable) return std::nullopt;
+  const std::string core = core_version ? fmt::format("sing-box {}", *core_version) : "版本不明的 sing-box";
+  return fmt::format("第 {} 版格式，{} 只能读到第 {} 版", version, core, readable);
 }
 
 }  // namespace zelvik::ipc

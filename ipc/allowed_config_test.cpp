@@ -10,7 +10,7 @@ std::string verdict(std::string_view config) {
 }
 
 std::string verdict_on_files(std::string_view config, const std::vector<RuleSetBytes>& files) {
-  return error_of([&] { check_rule_set_files(parse_json(config), files); });
+  return error_of([&] { check_rule_set_files(parse_json(config), files, rule_sets_in_work, "1.13.2"); });
 }
 
 // What one `start` request may carry when it comes from whoever can read the token.
@@ -235,6 +235,51 @@ TEST(AllowedConfig, ARuleSetFileIsWrittenOnlyWhenNamedAndOnlyWhenItIsWhatItsForm
       verdict_on_files(R"({"route":{"rule_set":[{"type":"remote","tag":"cn","path":"rulesets/cn.srs"}]}})",
                        {{"cn.srs", binary}}),
       "配置里没有规则集用到 cn.srs");
+}
+
+TEST(AllowedConfig, ARuleSetFileIsOfAVersionThatTheCoreThatReadsItReads) {
+  const std::pair<std::optional<std::string>, std::uint64_t> cores[] = {
+      {"1.12.0", 3},
+      {"1.12.9-beta.1", 3},
+      {"1.13.0-alpha.2", 4},
+      {"1.13.2", 4},
+      {"1.11.15", 3},
+      {"1.10.7", 2},
+      {"1.9.0", 1},
+      {"1.14.0", 4},
+      {"2.0.0", 4},
+      {std::nullopt, 3},
+      {"", 3},
+      {"dev", 3},
+      {"1", 3},
+  };
+  for (const auto& [core, version] : cores)
+    EXPECT_EQ(readable_rule_set_version(core), version) << core.value_or("(none)");
+
+  // The desktop's own folder, as in system-proxy mode, and each format in each version.
+  const char* config = R"({"route":{"rule_set":[
+      {"type":"local","tag":"cn","format":"binary","path":"D:/数据/rulesets/cn.srs"},
+      {"type":"local","tag":"lan","format":"source","path":"D:/数据/rulesets/lan.srs"}]}})";
+  const auto verdict_of = [&](std::string_view name, std::string_view bytes,
+                              std::optional<std::string> core) {
+    const RuleSetBytes file{name, bytes};
+    return error_of([&] { check_rule_set_files(parse_json(config), {&file, 1}, "D:/数据/rulesets/", core); });
+  };
+  const std::string v3{"SRS\x03\x78\x9c", 6};
+  const std::string v4{"SRS\x04\x78\x9c", 6};
+  const std::string source_v4 = R"({"version": 4, "rules": []})";
+  EXPECT_EQ(verdict_of("cn.srs", v3, "1.12.0"), "(no error)");
+  EXPECT_EQ(verdict_of("cn.srs", v4, "1.13.2"), "(no error)");
+  EXPECT_EQ(verdict_of("lan.srs", source_v4, "1.13.2"), "(no error)");
+  EXPECT_EQ(verdict_of("cn.srs", v4, "1.12.3"),
+            "规则集 cn.srs 是第 4 版格式，sing-box 1.12.3 只能读到第 3 版");
+  EXPECT_EQ(verdict_of("lan.srs", source_v4, "1.12.3"),
+            "规则集 lan.srs 是第 4 版格式，sing-box 1.12.3 只能读到第 3 版");
+  EXPECT_EQ(verdict_of("cn.srs", std::string{"SRS\x05", 4}, "1.13.2"),
+            "规则集 cn.srs 是第 5 版格式，sing-box 1.13.2 只能读到第 4 版");
+  EXPECT_EQ(verdict_of("cn.srs", v4, std::nullopt),
+            "规则集 cn.srs 是第 4 版格式，版本不明的 sing-box 只能读到第 3 版");
+  EXPECT_EQ(verdict_of("cn.srs", v3, std::nullopt), "(no error)");
 }
 
 }  // namespace

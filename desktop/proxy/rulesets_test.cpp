@@ -43,7 +43,7 @@ TEST_F(RuleSetsTest, FetchesWhatIsMissingOldOrFromTheFuture) {
     entries.push_back(entry(tag, server.url("/")));
   EXPECT_THAT(rule_sets.missing_tags(entries), ElementsAre("missing"));
 
-  rule_sets.download(entries, std::nullopt);
+  rule_sets.download(entries, std::nullopt, "1.13.2");
   EXPECT_THAT(rule_sets.read_files(entries),
               ElementsAre(Pair("fresh.srs", "SRS old"), Pair("old.srs", "SRS\x01new"),
                           Pair("future.srs", "SRS\x01new"), Pair("missing.srs", "SRS\x01new")));
@@ -58,7 +58,7 @@ TEST_F(RuleSetsTest, ABadAnswerIsLoggedAndNeverStored) {
                             entry("c", server.url("/")), entry("d", server.url("/")),
                             entry("e", server.url("/"))};
   entries[3].binary = entries[4].binary = false;
-  rule_sets.download(entries, std::nullopt);
+  rule_sets.download(entries, std::nullopt, "1.13.2");
   EXPECT_THAT(rule_sets.read_files(entries), ElementsAre(Pair("a.srs", "SRS old"), Pair("e.srs", source)));
   EXPECT_THAT(log.lines(),
               ElementsAre("ruleset a refresh failed (下到的不是规则集文件); keeping the copy we have",
@@ -68,11 +68,22 @@ TEST_F(RuleSetsTest, ABadAnswerIsLoggedAndNeverStored) {
                           "ruleset e refreshed (27 bytes, direct)"));
 }
 
+TEST_F(RuleSetsTest, ADownloadThatTheCoreCannotReadLeavesTheCopyThatItCan) {
+  const TestHttpServer server{{TestReply{.body = "SRS\x04new"}}};
+  store("a", 48h);
+  rule_sets.download({entry("a", server.url("/"))}, std::nullopt, "1.12.3");
+  EXPECT_THAT(rule_sets.read_files({entry("a")}), ElementsAre(Pair("a.srs", "SRS old")));
+  EXPECT_THAT(log.lines(), ElementsAre("ruleset a refresh failed (下到的规则集是第 4 版格式，sing-box 1.12.3 "
+                                       "只能读到第 3 版); keeping the copy we have"));
+  rule_sets.download({entry("a", server.url("/"))}, std::nullopt, "1.13.2");
+  EXPECT_THAT(rule_sets.read_files({entry("a")}), ElementsAre(Pair("a.srs", "SRS\x04new")));
+}
+
 TEST_F(RuleSetsTest, GoesDirectWhenTheLineFails) {
   const TestHttpServer line{{{.body = "SRS\x01"}, {.status = 502}}};
   const TestHttpServer origin{{TestReply{.body = "SRS\x02"
                                                  "2"}}};
-  rule_sets.download({entry("a", origin.url("/a")), entry("b", origin.url("/b"))}, line.port());
+  rule_sets.download({entry("a", origin.url("/a")), entry("b", origin.url("/b"))}, line.port(), "1.13.2");
   EXPECT_THAT(log.lines(), ElementsAre("ruleset a refreshed (4 bytes, through the line)",
                                        "ruleset b refreshed (5 bytes, direct)"));
 }
@@ -87,7 +98,7 @@ TEST_F(RuleSetsTest, ASeedFillsOnlyAGapAndYieldsToTheNextDownload) {
   EXPECT_THAT(rule_sets.read_files(entries),
               ElementsAre(Pair("held.srs", "SRS old"), Pair("gap.srs", "SRS seed")));
 
-  RuleSets{data.path(), system_clock()}.download({entries[1]}, std::nullopt);
+  RuleSets{data.path(), system_clock()}.download({entries[1]}, std::nullopt, "1.13.2");
   EXPECT_EQ(platform::read_file(data / "rulesets/gap.srs"), "SRS\x01new");
 }
 
