@@ -123,6 +123,8 @@ TEST(AllowedConfig, NoRuleOrServerDialsWithOptionsThatAnOutboundMayNotHave) {
        "配置中不允许绝对路径：protect_path = /tmp/s"},
       {R"({"dns":{"servers":[{"type":"local","tag":"l","NetNs":"/proc/1/ns/net"}]}})",
        "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"route":{"rule_set":[{"type":"remote","tag":"a","url":"https://r.example/a.srs","netns":"/proc/1/ns/net"}]}})",
+       "配置里不允许这一项：route.rule_set[0].netns"},
       {R"({"ntp":{"enabled":true,"server":"time.example","netns":"/proc/1/ns/net"}})",
        "配置中不允许绝对路径：netns = /proc/1/ns/net"},
       {R"({"endpoints":[{"type":"wireguard","tag":"w","protect_path":"/run/x"}],
