@@ -36,9 +36,11 @@ const Names shadowsocks_plugins{"obfs-local", "v2ray-plugin"};
 /// profile names could be any on the machine: the token, another user's, a program to load.
 const Names file_keys{"directory", "external_ui", "netns", "output", "path"};
 constexpr std::string_view file_key_endings[] = {"_directory", "_file", "_files", "_path"};
-/// Maps whose keys are the profile's own data, header and host names rather than the core's option names:
-/// the core neither folds them nor reads them as options, so `Host` and `host` are two headers.
-const Names data_maps{"extra_headers", "headers", "predefined"};
+/// Maps whose keys are the profile's own data, names of headers, hosts and interfaces rather than the
+/// core's option names: the core neither folds them nor reads them as options, so `Host` and `host` are
+/// two headers.
+const Names data_maps{"extra_headers", "headers", "interface_address", "network_interface_address",
+                      "predefined"};
 
 [[noreturn]] void refuse(std::string_view what, std::string_view where) {
   fail("配置里不允许{}：{}", what, where);
@@ -132,6 +134,7 @@ std::optional<std::string> path_out_of_folder(const Json& value) {
   refuse("指向文件", where);
 }
 
+/// A `file:` address has the core read a file of the machine where it would download or serve.
 void refuse_file_addresses(const Json& value, const std::string& where) {
   if (value.is_string()) {
     const std::string start = to_lower_ascii(trim(value.get_ref<const std::string&>()).substr(0, 5));
@@ -245,6 +248,7 @@ bool is_local_address(std::string_view address) {
   return port && *port > 0;
 }
 
+/// The cache is a file and the control API a listener: only ours, in the core's folder and on 127.0.0.1.
 void check_experimental(const Json& experimental, const std::string& where) {
   only_keys(experimental, where, {"cache_file", "clash_api"});
   if (const Json& cache = member(experimental, "cache_file"); !cache.is_null()) {
@@ -360,6 +364,7 @@ void check_dns(const Json& dns, const std::string& where) {
   }
 }
 
+/// The clock is the whole machine's, and the core's NTP client dials as an outbound does.
 void check_ntp(const Json& ntp, const std::string& where) {
   if (bool_at(ntp, "write_to_system") == true) refuse("改系统时间", at(where, "write_to_system"));
   refuse_file_keys(ntp, where);

@@ -164,6 +164,8 @@ TEST(AllowedConfig, TakesWhatTheCoreTakesAndKeepsTheProfilesOwnDataAsItIs) {
                              "headers":{"Host":"dns.example","host":"dns.example"}},
                             {"type":"hosts","tag":"hosts","predefined":{"A.example":"10.0.0.1",
                                                                         "a.example":"10.0.0.2"}}]}})",
+      R"({"route":{"rules":[{"interface_address":{"WLAN":["10.0.0.0/8"],"wlan":["fe80::/10"]},
+                             "outbound":"direct"}]}})",
   };
   for (const char* config : taken) EXPECT_EQ(verdict(config), "(no error)") << config;
 
