@@ -83,7 +83,8 @@ void stage_core_files(const Directory& dir, Json config, const std::vector<ipc::
   const std::vector<RuleSet> rule_sets = decode_rule_sets(rulesets);
   std::vector<ipc::RuleSetBytes> files;
   for (const RuleSet& rule_set : rule_sets) files.push_back({rule_set.name, rule_set.bytes});
-  ipc::check_rule_set_files(config, files);
+  // The core beside us reads them, whatever the desktop thought it was.
+  ipc::check_rule_set_files(config, files, ipc::rule_sets_in_work, singbox_version(dir));
 
   clear_staged_files(dir);
   ScopeExit refused{[&] { attempt([&] { clear_staged_files(dir); }); }};

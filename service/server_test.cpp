@@ -194,6 +194,11 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
                   R"("rulesets":[{"name":"a.srs","data_b64":"TVqQAAMAAAAEAAAA"}]})"),
        "规则集 a.srs 的内容不是 binary 格式"},
       {with_file("a.srs", "U1JTAXicYwAAAAEAAQ=="), "配置里没有规则集用到 a.srs"},
+      // The core beside the service reads the files, and it is the one asked which it can read.
+      {with_token(R"({"cmd":"start","config":{"route":{"rule_set":[)"
+                  R"({"type":"local","tag":"a","format":"binary","path":"rulesets/a.srs"}]}},)"
+                  R"("rulesets":[{"name":"a.srs","data_b64":"U1JTBQ=="}]})"),
+       "规则集 a.srs 是第 5 版格式，sing-box 1.13.2 只能读到第 4 版"},
       {with_token(
            R"({"cmd":"start","config":{"inbounds":[{"type":"hysteria2","tag":"h","listen":"127.0.0.1",)"
            R"("listen_port":8443,"masquerade":"file:///"}]}})"),

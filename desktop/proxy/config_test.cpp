@@ -121,7 +121,17 @@ TEST(CoreConfig, ARichProfilePassesTheCheckInBothModes) {
   const Json config = build_core_config(rich_profile(), true, data.path(), session);
   const std::vector<std::pair<std::string, std::string>> files{
       {"geosite-cn.srs", binary}, {"geoip-cn.srs", binary}, {"geosite-ads.srs", source}};
-  EXPECT_EQ(error_of([&] { check_rule_set_files_allowed(config, files); }), "(no error)");
+  EXPECT_EQ(error_of([&] { check_rule_set_files_allowed(config, files, true, data.path(), "1.12.0"); }),
+            "(no error)");
+
+  // DNS servers by address alone stop the core of 1.13 at its start.
+  EXPECT_EQ(
+      error_of([&] {
+        check_core_config_allowed(build_core_config(older_rich_profile(), true, data.path(), session), true,
+                                  data.path());
+      }),
+      "服务器下发的线路配置里有不允许的内容，请联系客服：配置里不允许旧写法的 DNS 服务器（没有 type，1.13 "
+      "的内核不再接受）：dns.servers[0]");
 }
 
 TEST(CoreConfig, AProfileThatWouldStartAProgramIsTheServersFault) {
@@ -136,7 +146,7 @@ TEST(CoreConfig, AProfileThatWouldStartAProgramIsTheServersFault) {
     {"type": "local", "tag": "cn", "format": "source", "path": "rulesets/cn.srs"}]}})"),
                                         true, {}, session);
   EXPECT_EQ(error_of([&] {
-              check_rule_set_files_allowed(config, {{"cn.srs", "<html>"}});
+              check_rule_set_files_allowed(config, {{"cn.srs", "<html>"}}, true, {}, "1.13.2");
             }),
             "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 cn.srs 的内容不是 source 格式");
 }

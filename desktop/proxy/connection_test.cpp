@@ -72,6 +72,22 @@ TEST_F(ConnectionTest, TheCoreReadsOurCopyOfASourceRuleSetAsSource) {
   EXPECT_EQ(runtime().phase, connected);
 }
 
+TEST_F(ConnectionTest, ACopyThatTheCoreCannotReadIsRefusedInWordsBeforeItRuns) {
+  give_profile(
+      R"({"route": {"rule_set": [{"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"}]}})");
+  platform::create_folder(dir / "rulesets");
+  const std::pair<std::string, std::string> copies[] = {
+      {std::string{"SRS\x05", 4}, "规则集 cn.srs 是第 5 版格式，sing-box "},
+      {"<html>", "规则集 cn.srs 的内容不是 binary 格式"},
+  };
+  for (const auto& [bytes, refusal] : copies) {
+    platform::write_file(dir / "rulesets/cn.srs", bytes);
+    EXPECT_THAT(connect_error(), StartsWith("服务器下发的线路配置里有不允许的内容，请联系客服：" + refusal));
+    EXPECT_FALSE(has_file("config.json"));
+    expect_nothing_left(error);
+  }
+}
+
 TEST_F(ConnectionTest, AnAccountThatCannotConnectIsToldWhy) {
   const std::pair<std::optional<CachedProfile>, const char*> cases[] = {
       {std::nullopt, "请先导入激活码"},

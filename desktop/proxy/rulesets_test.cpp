@@ -48,7 +48,7 @@ TEST_F(RuleSetsTest, FetchesWhatIsMissingOldOrFromTheFuture) {
     entries.push_back(entry(tag, server.url("/")));
   EXPECT_THAT(rule_sets.missing_tags(entries), ElementsAre("missing"));
 
-  rule_sets.download(entries, std::nullopt);
+  rule_sets.download(entries, std::nullopt, "1.13.2");
   EXPECT_THAT(rule_sets.read_files(entries),
               ElementsAre(Pair("fresh.srs", old_copy), Pair("old.srs", new_copy),
                           Pair("future.srs", new_copy), Pair("missing.srs", new_copy)));
@@ -63,7 +63,7 @@ TEST_F(RuleSetsTest, ABadAnswerIsLoggedAndNeverStored) {
                             entry("c", server.url("/")), entry("d", server.url("/")),
                             entry("e", server.url("/"))};
   entries[3].binary = entries[4].binary = false;
-  rule_sets.download(entries, std::nullopt);
+  rule_sets.download(entries, std::nullopt, "1.13.2");
   EXPECT_THAT(rule_sets.read_files(entries), ElementsAre(Pair("a.srs", old_copy), Pair("e.srs", source)));
   EXPECT_THAT(log.lines(),
               ElementsAre("ruleset a refresh failed (下到的不是规则集文件); keeping the copy we have",
@@ -73,11 +73,23 @@ TEST_F(RuleSetsTest, ABadAnswerIsLoggedAndNeverStored) {
                           "ruleset e refreshed (27 bytes, direct)"));
 }
 
+TEST_F(RuleSetsTest, ADownloadThatTheCoreCannotReadLeavesTheCopyThatItCan) {
+  const std::string fourth = ipc::empty_binary_rule_set(4);
+  const TestHttpServer server{{TestReply{.body = fourth}}};
+  store("a", 48h);
+  rule_sets.download({entry("a", server.url("/"))}, std::nullopt, "1.12.3");
+  EXPECT_THAT(rule_sets.read_files({entry("a")}), ElementsAre(Pair("a.srs", old_copy)));
+  EXPECT_THAT(log.lines(), ElementsAre("ruleset a refresh failed (下到的规则集是第 4 版格式，sing-box 1.12.3 "
+                                       "只能读到第 3 版); keeping the copy we have"));
+  rule_sets.download({entry("a", server.url("/"))}, std::nullopt, "1.13.2");
+  EXPECT_THAT(rule_sets.read_files({entry("a")}), ElementsAre(Pair("a.srs", fourth)));
+}
+
 TEST_F(RuleSetsTest, GoesDirectWhenTheLineFails) {
   const TestHttpServer line{{{.body = old_copy}, {.status = 502}}};
   const TestHttpServer origin{{TestReply{.body = new_copy}}};
   const RuleSets::Entries entries{entry("a", origin.url("/a")), entry("b", origin.url("/b"))};
-  rule_sets.download(entries, line.port());
+  rule_sets.download(entries, line.port(), "1.13.2");
   EXPECT_THAT(log.lines(), ElementsAre("ruleset a refreshed (13 bytes, through the line)",
                                        "ruleset b refreshed (13 bytes, direct)"));
   EXPECT_THAT(rule_sets.read_files(entries), ElementsAre(Pair("a.srs", old_copy), Pair("b.srs", new_copy)));
@@ -93,7 +105,7 @@ TEST_F(RuleSetsTest, ASeedFillsOnlyAGapAndYieldsToTheNextDownload) {
   EXPECT_THAT(rule_sets.read_files(entries),
               ElementsAre(Pair("held.srs", old_copy), Pair("gap.srs", seed_copy)));
 
-  RuleSets{data.path(), system_clock()}.download({entries[1]}, std::nullopt);
+  RuleSets{data.path(), system_clock()}.download({entries[1]}, std::nullopt, "1.13.2");
   EXPECT_EQ(platform::read_file(data / "rulesets/gap.srs"), new_copy);
 }
 

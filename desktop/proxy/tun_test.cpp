@@ -32,7 +32,7 @@ class TunTest : public ConnectionFixture {
     if (request.cmd == Cmd::start) start_core(request);
     return {.version = "1.1.1",
             .protocol = protocol,
-            .singbox_version = "1.13.2",
+            .singbox_version = core_version,
             .running = core && core->running()};
   }
 
@@ -58,6 +58,7 @@ class TunTest : public ConnectionFixture {
   std::vector<Cmd> asked;
   std::optional<Cmd> refused;
   std::optional<std::uint32_t> protocol = ipc::PROTOCOL_VERSION;
+  std::string core_version = "1.13.2";
   std::unique_ptr<CoreChild> core;
 };
 
@@ -87,6 +88,22 @@ TEST_F(TunTest, ACopyThatIsNotWhatItsFormatSaysIsNeverSent) {
             "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 ads.srs 的内容不是 source 格式");
   EXPECT_THAT(asked, Not(Contains(Cmd::start)));
   EXPECT_FALSE(runtime().tun_active);
+}
+
+TEST_F(TunTest, ACopyThatTheServicesCoreCannotReadIsNeverSent) {
+  give_profile(
+      R"({"route": {"rule_set": [{"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"}]}})");
+  platform::create_folder(dir / "rulesets");
+  platform::write_file(dir / "rulesets/cn.srs", "SRS\x04");
+  core_version = "1.12.3";
+  EXPECT_EQ(connect_error(),
+            "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 cn.srs 是第 4 版格式，sing-box "
+            "1.12.3 只能读到第 3 版");
+  EXPECT_THAT(asked, Not(Contains(Cmd::start)));
+
+  core_version = "1.13.0";
+  connection.start_connection();
+  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), "SRS\x04");
 }
 
 TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {
