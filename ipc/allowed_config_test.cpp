@@ -1,6 +1,7 @@
 #include "ipc/allowed_config.h"
 
 #include "base/testing/helpers.h"
+#include "ipc/testing/rule_set_files.h"
 
 namespace zelvik::ipc {
 namespace {
@@ -226,7 +227,7 @@ TEST(AllowedConfig, ARuleSetFileIsWrittenOnlyWhenNamedAndOnlyWhenItIsWhatItsForm
       {"type":"local","tag":"cn","format":"binary","path":"rulesets/cn.srs"},
       {"type":"local","tag":"ads","path":"rulesets/ads.srs"},
       {"type":"local","tag":"lan","format":"source","path":"rulesets/lan.srs"}]}})";
-  const std::string binary{"SRS\x01\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 13};  // No rules.
+  const std::string binary = empty_binary_rule_set();
   const std::string source = R"({"version": 2, "rules": [{"domain_suffix": ["lan"]}]})";
   const std::string version_zero{"SRS\x00", 4};
   const std::pair<std::vector<RuleSetBytes>, const char*> cases[] = {
@@ -274,8 +275,8 @@ TEST(AllowedConfig, ARuleSetFileIsOfAVersionThatTheCoreThatReadsItReads) {
     const RuleSetBytes file{name, bytes};
     return error_of([&] { check_rule_set_files(parse_json(config), {&file, 1}, "D:/数据/rulesets/", core); });
   };
-  const std::string v3{"SRS\x03\x78\x9c", 6};
-  const std::string v4{"SRS\x04\x78\x9c", 6};
+  const std::string v3 = empty_binary_rule_set(3);
+  const std::string v4 = empty_binary_rule_set(4);
   const std::string source_v4 = R"({"version": 4, "rules": []})";
   EXPECT_EQ(verdict_of("cn.srs", v3, "1.12.0"), "(no error)");
   EXPECT_EQ(verdict_of("cn.srs", v4, "1.13.2"), "(no error)");

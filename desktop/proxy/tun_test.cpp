@@ -94,7 +94,7 @@ TEST_F(TunTest, ACopyThatTheServicesCoreCannotReadIsNeverSent) {
   give_profile(
       R"({"route": {"rule_set": [{"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"}]}})");
   platform::create_folder(dir / "rulesets");
-  platform::write_file(dir / "rulesets/cn.srs", "SRS\x04");
+  platform::write_file(dir / "rulesets/cn.srs", ipc::empty_binary_rule_set(4));
   core_version = "1.12.3";
   EXPECT_EQ(connect_error(),
             "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 cn.srs 是第 4 版格式，sing-box "
@@ -103,7 +103,7 @@ TEST_F(TunTest, ACopyThatTheServicesCoreCannotReadIsNeverSent) {
 
   core_version = "1.13.0";
   connection.start_connection();
-  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), "SRS\x04");
+  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), ipc::empty_binary_rule_set(4));
 }
 
 TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {
