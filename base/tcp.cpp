@@ -1,5 +1,7 @@
 #include "base/tcp.h"
 
+#include "base/tcp_acceptor.h"
+
 #include <array>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -105,13 +107,8 @@ void TcpStream::finish_writing() {
   native_->socket.shutdown(tcp::socket::shutdown_send, ignored);
 }
 
-struct TcpListener::Native {
-  asio::io_context io;
+tcp::acceptor listen_on_loopback(asio::io_context& io, std::uint16_t port, int backlog) {
   tcp::acceptor acceptor{io, tcp::v4()};
-};
-
-TcpListener::TcpListener(std::uint16_t port) : native_{std::make_unique<Native>()} {
-  tcp::acceptor& acceptor = native_->acceptor;
   // Linux needs this to bind while old connections linger. Where the option means "take the port
   // from its owner", which is where its opposite exists, lingering ones are no obstacle.
 #ifndef SO_EXCLUSIVEADDRUSE
@@ -119,8 +116,18 @@ TcpListener::TcpListener(std::uint16_t port) : native_{std::make_unique<Native>(
 #endif
   ErrorCode error;
   check(acceptor.bind({asio::ip::address_v4::loopback(), port}, error));
-  check(acceptor.listen(listen_backlog, error));
+  check(acceptor.listen(backlog, error));
+  return acceptor;
 }
+
+struct TcpListener::Native {
+  explicit Native(std::uint16_t port) : acceptor{listen_on_loopback(io, port, listen_backlog)} {}
+
+  asio::io_context io;
+  tcp::acceptor acceptor;
+};
+
+TcpListener::TcpListener(std::uint16_t port) : native_{std::make_unique<Native>(port)} {}
 
 TcpListener::TcpListener(TcpListener&&) noexcept = default;
 TcpListener::~TcpListener() = default;

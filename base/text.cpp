@@ -81,6 +81,20 @@ bool is_space(char32_t c) {
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+bool hides_text(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || (c >= 0xE0000 && c <= 0xE007F);
+}
+
+std::string without_hidden_text(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  while (!text.empty()) {
+    const char32_t character = pop_char(text);
+    if (!hides_text(character)) append_char(shown, character);
+  }
+  return shown;
+}
+
 bool is_alphabetic(char32_t character) {
   const utf8proc_category_t category = category_of(character);
   if ((category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_LO) ||

@@ -23,6 +23,12 @@ std::string_view first_chars(std::string_view text, std::size_t count);
 bool is_space(char32_t character);
 /// U+0000 to U+001F and U+007F to U+009F.
 bool is_control(char32_t character);
+/// A character that draws nothing and yet is read, or that changes the order in which the text around it
+/// is drawn: the tag characters, and the embeddings, overrides and isolates of bidirectional text.
+bool hides_text(char32_t character);
+/// The text without such characters, so that what a person is shown is all that is there, in the order
+/// in which it is read.
+std::string without_hidden_text(std::string_view text);
 /// Unicode Alphabetic: the letters, the letter numbers and Other_Alphabetic, which holds the vowel
 /// signs of Indic and South-East Asian scripts, though not their viramas and tone marks.
 bool is_alphabetic(char32_t character);

@@ -1,12 +1,12 @@
 import { defineConfig } from 'vite';
 import { pdfAssets } from './pdfAssets.ts';
 import { productDefines } from './product.ts';
-import { viewLibraryAliases } from './viewLibrary.ts';
+import { noRealReact, viewLibraryAliases } from './viewLibrary.ts';
 
 export default defineConfig({
   root: import.meta.dirname,
   define: productDefines(),
-  plugins: [pdfAssets()],
+  plugins: [pdfAssets(), noRealReact()],
   resolve: { alias: viewLibraryAliases },
   build: {
     target: 'es2023',

@@ -14,8 +14,12 @@ namespace {
 
 using Names = std::set<std::string, std::less<>>;
 
-/// Rule-set formats up to that of the newest core we run.
-constexpr std::uint64_t newest_rule_set_version = 4;
+/// The rule-set format that each line of the core added, newest first: a core reads its own and all
+/// before it.
+constexpr std::pair<int, std::uint64_t> rule_set_versions[] = {{13, 4}, {11, 3}, {10, 2}};
+/// What a core reads whose version cannot be read: that of the oldest supported line, 1.12, which every
+/// core of the line reads. A newer file is then refused in our words, instead of by the core.
+constexpr std::uint64_t rule_set_version_of_unknown_core = 3;
 
 /// Proxy protocols, groups and plain ways out. Not `tor`: it starts a program and keeps files of its own.
 const Names outbound_types{"anytls",    "block",     "direct", "dns",      "http",
@@ -28,9 +32,15 @@ const Names endpoint_types{"wireguard"};
 const Names dns_server_types{"dhcp", "fakeip", "h3", "hosts", "https", "local", "quic", "tcp", "tls", "udp"};
 /// The core's own implementations of these; it runs no plugin program.
 const Names shadowsocks_plugins{"obfs-local", "v2ray-plugin"};
-/// Keys by which the core names a file or a folder.
+/// Keys by which the core names a file or a folder. The service's core runs as SYSTEM, so a file that a
+/// profile names could be any on the machine: the token, another user's, a program to load.
 const Names file_keys{"directory", "external_ui", "netns", "output", "path"};
 constexpr std::string_view file_key_endings[] = {"_directory", "_file", "_files", "_path"};
+/// Maps whose keys are the profile's own data, names of headers, hosts and interfaces rather than the
+/// core's option names: the core neither folds them nor reads them as options, so `Host` and `host` are
+/// two headers.
+const Names data_maps{"extra_headers", "headers", "interface_address", "network_interface_address",
+                      "predefined"};
 
 [[noreturn]] void refuse(std::string_view what, std::string_view where) {
   fail("配置里不允许{}：{}", what, where);
@@ -62,6 +72,10 @@ std::string fold(std::string_view key) {
   return folded;
 }
 
+bool holds_data(std::string_view key, const Json& value) {
+  return data_maps.contains(key) && value.is_object();
+}
+
 /// The configuration with every key as the core reads it, so that a check finds what the core finds.
 Json folded(const Json& value, const std::string& where) {
   if (value.is_array()) {
@@ -76,7 +90,8 @@ Json folded(const Json& value, const std::string& where) {
     std::string name = fold(key);
     const std::string place = at(where, name);
     if (members.contains(name)) refuse("只差大小写的同名字段", place);
-    members[std::move(name)] = folded(child, place);
+    Json checked = holds_data(name, child) ? child : folded(child, place);
+    members[std::move(name)] = std::move(checked);
   }
   return members;
 }
@@ -119,6 +134,7 @@ std::optional<std::string> path_out_of_folder(const Json& value) {
   refuse("指向文件", where);
 }
 
+/// A `file:` address has the core read a file of the machine where it would download or serve.
 void refuse_file_addresses(const Json& value, const std::string& where) {
   if (value.is_string()) {
     const std::string start = to_lower_ascii(trim(value.get_ref<const std::string&>()).substr(0, 5));
@@ -136,6 +152,7 @@ void refuse_file_keys(const Json& value, const std::string& where, bool url_path
 
 /// One member of an object: its key and what lies below it.
 void refuse_file_key(std::string_view key, const Json& child, const std::string& place, bool url_path) {
+  if (holds_data(key, child)) return;
   if (names_files(key) && !(url_path && key == "path") && holds_text(child)) refuse_file(key, child, place);
   refuse_file_keys(child, place, key == "transport");
 }
@@ -178,12 +195,16 @@ void check_shadowsocks_plugin(const Json& outbound, const std::string& where) {
   }
 }
 
-/// A WireGuard node is reached through the core's own stack, on a port of the system's choice.
+/// A WireGuard node is reached through the core's own stack, on a port of the system's choice: a system
+/// interface would route the machine past the tunnel, and a port of its own would take peers from the
+/// network. Port 0 is none, as the core reads it.
 void check_wireguard(const Json& wireguard, const std::string& where) {
   for (const char* key : {"system", "system_interface"}) {
     if (bool_at(wireguard, key) == true) refuse("再建一块系统网卡", at(where, key));
   }
-  if (!member(wireguard, "listen_port").is_null()) refuse("监听端口", at(where, "listen_port"));
+  const Json& port = member(wireguard, "listen_port");
+  if (!port.is_null() && !(port.is_number_integer() && port == 0))
+    refuse("监听端口", at(where, "listen_port"));
 }
 
 void check_way_out(const Json& outbound, const std::string& where, const Names& types,
@@ -203,6 +224,8 @@ void check_each(const Json& list, const std::string& where,
 
 void check_log(const Json& log, const std::string& where) { only_keys(log, where, {"level", "timestamp"}); }
 
+/// Only the two listeners that the desktop writes: any other would take connections, and so this machine's
+/// way out, from others.
 void check_inbounds(const Json& inbounds, const std::string& where) {
   bool mixed = false;
   bool tun = false;
@@ -225,6 +248,7 @@ bool is_local_address(std::string_view address) {
   return port && *port > 0;
 }
 
+/// The cache is a file and the control API a listener: only ours, in the core's folder and on 127.0.0.1.
 void check_experimental(const Json& experimental, const std::string& where) {
   only_keys(experimental, where, {"cache_file", "clash_api"});
   if (const Json& cache = member(experimental, "cache_file"); !cache.is_null()) {
@@ -244,13 +268,42 @@ void check_experimental(const Json& experimental, const std::string& where) {
   }
 }
 
+/// A rule matches, and then acts. Of its matches only `process_path` looks like a file, and it names the
+/// program that made a connection, which the core never opens. Its action is held to what an outbound
+/// may have: `direct` takes the same dialer options, `netns` and `protect_path` among them, and a logical
+/// rule's members are rules too.
+void check_rule(const Json& rule, const std::string& where) {
+  if (!rule.is_object()) return;
+  for (const auto& [key, child] : rule.items()) {
+    const std::string place = at(where, key);
+    if (key == "rules" && child.is_array()) {
+      for (std::size_t index = 0; index < child.size(); ++index) check_rule(child[index], at(place, index));
+    } else if (key != "process_path") {
+      refuse_file_key(key, child, place, false);
+    }
+  }
+}
+
+void check_rules(const Json& rules, const std::string& where) { check_each(rules, where, check_rule); }
+
+bool is_inline_rule_set(const Json& rule_set) {
+  const Json& type = member(rule_set, "type");
+  return type.is_null() || type == "" || type == "inline";  // The core reads a set without a type as inline.
+}
+
 void check_rule_set(const Json& rule_set, const std::string& where, std::string_view folder) {
+  if (is_inline_rule_set(rule_set)) {
+    // Its rules are in the configuration, and the core ignores its format.
+    only_keys(rule_set, where, {"format", "rules", "tag", "type"});
+    return check_rules(member(rule_set, "rules"), at(where, "rules"));
+  }
   const std::string type = text_at(rule_set, "type").value_or("");
   const std::string tag = text_at(rule_set, "tag").value_or("");
   const Json& format = member(rule_set, "format");
   if (!format.is_null() && format != "binary" && format != "source")
     refuse("这种规则集格式", at(where, "format"));
   if (type == "local") {
+    // A file of our own, where the service wrote it: any other could be any file on the machine.
     only_keys(rule_set, where, {"format", "path", "tag", "type"});
     const std::string file_name = tag + ".srs";
     const Json& path = member(rule_set, "path");
@@ -262,14 +315,11 @@ void check_rule_set(const Json& rule_set, const std::string& where, std::string_
     const std::string url = to_lower_ascii(text_at(rule_set, "url").value_or(""));
     if (!url.starts_with("https://") && !url.starts_with("http://"))
       fail("配置里规则集只能从 http 或 https 地址下载：{}", at(where, "url"));
-  } else if (type == "inline") {
-    only_keys(rule_set, where, {"rules", "tag", "type"});
   } else {
     refuse(fmt::format(" {} 类型的规则集", type.empty() ? "（空）" : type), where);
   }
 }
 
-/// Rules only match and choose; they name no file, whatever their keys say (`process_path`).
 void check_route(const Json& route, const std::string& where, std::string_view folder) {
   if (!route.is_object()) refuse("这一项", where);
   for (const auto& [key, child] : route.items()) {
@@ -280,7 +330,9 @@ void check_route(const Json& route, const std::string& where, std::string_view f
       });
     } else if (key == "geoip" || key == "geosite") {
       refuse("这一项", place);  // Databases that the core downloads and stores where they say.
-    } else if (key != "rules") {
+    } else if (key == "rules") {
+      check_rules(child, place);
+    } else {
       refuse_file_key(key, child, place, false);
     }
   }
@@ -288,7 +340,10 @@ void check_route(const Json& route, const std::string& where, std::string_view f
 
 void check_dns_server(const Json& server, const std::string& where) {
   const Json& type = member(server, "type");
-  if (type.is_null()) return refuse_file_keys(server, where);  // The older form, by address alone.
+  // The older form, by address alone, stops a 1.13 core at its start; a profile must run on each core
+  // of the line.
+  if (type.is_null() || type == "" || type == "legacy")
+    refuse("旧写法的 DNS 服务器（没有 type，1.13 的内核不再接受）", where);
   const std::string name = type.is_string() ? type.get<std::string>() : "";
   if (!dns_server_types.contains(name))
     refuse(fmt::format(" {} 类型的 DNS 服务器", name.empty() ? "（空）" : name), where);
@@ -301,17 +356,21 @@ void check_dns(const Json& dns, const std::string& where) {
     const std::string place = at(where, key);
     if (key == "servers") {
       check_each(child, place, check_dns_server);
-    } else if (key != "rules") {
+    } else if (key == "rules") {
+      check_rules(child, place);
+    } else {
       refuse_file_key(key, child, place, false);
     }
   }
 }
 
+/// The clock is the whole machine's, and the core's NTP client dials as an outbound does.
 void check_ntp(const Json& ntp, const std::string& where) {
   if (bool_at(ntp, "write_to_system") == true) refuse("改系统时间", at(where, "write_to_system"));
   refuse_file_keys(ntp, where);
 }
 
+/// Each of them listens, or runs beside the core with state of its own.
 void check_services(const Json& services, const std::string& where) {
   check_each(services, where, [](const Json& service, const std::string& place) {
     refuse(fmt::format(" {} 类型的服务", text_at(service, "type").value_or("（空）")), place);
@@ -395,32 +454,56 @@ void check_allowed_config(const Json& config, std::string_view rule_set_folder) 
   check_endpoints_let_nothing_in(checked);
 }
 
-void check_rule_set_files(const Json& config, std::span<const RuleSetBytes> files) {
+void check_rule_set_files(const Json& config, std::span<const RuleSetBytes> files, std::string_view folder,
+                          const std::optional<std::string>& core_version) {
   const Json checked = folded(config, "");
   const Json::array_t& rule_sets = elements_at(member(checked, "route"), "rule_set");
   for (const RuleSetBytes& file : files) {
-    const std::string path = fmt::format("{}{}", rule_sets_in_work, file.name);
+    const std::string path = fmt::format("{}{}", folder, file.name);
     bool named = false;
     for (const Json& rule_set : rule_sets) {
       if (text_at(rule_set, "type") != "local" || text_at(rule_set, "path") != path) continue;
       named = true;
       const bool binary = text_at(rule_set, "format") != "source";
-      if (!holds_rule_set(file.bytes, binary))
-        fail("规则集 {} 的内容不是 {} 格式", file.name, binary ? "binary" : "source");
+      const auto version = rule_set_version(file.bytes, binary);
+      if (!version) fail("规则集 {} 的内容不是 {} 格式", file.name, binary ? "binary" : "source");
+      if (const auto why = unreadable_rule_set(*version, core_version))
+        fail("规则集 {} 是{}", file.name, *why);
     }
     if (!named) fail("配置里没有规则集用到 {}", file.name);
   }
 }
 
-bool holds_rule_set(std::string_view bytes, bool binary) {
+std::optional<std::uint64_t> rule_set_version(std::string_view bytes, bool binary) {
+  std::optional<std::uint64_t> version;
   if (binary) {
-    const auto version = bytes.size() > 3 ? static_cast<unsigned char>(bytes[3]) : 0U;
-    return bytes.starts_with("SRS") && version >= 1 && version <= newest_rule_set_version;
+    if (bytes.size() > 3 && bytes.starts_with("SRS")) version = static_cast<unsigned char>(bytes[3]);
+  } else if (const std::optional<Json> document = try_parse_json(bytes);
+             document && member(*document, "rules").is_array()) {
+    version = unsigned_at(*document, "version");
   }
-  const std::optional<Json> document = try_parse_json(bytes);
-  const auto version = document ? unsigned_at(*document, "version") : std::nullopt;
-  return version && *version >= 1 && *version <= newest_rule_set_version &&
-         member(*document, "rules").is_array();
+  return version && *version > 0 ? version : std::nullopt;
+}
+
+std::uint64_t readable_rule_set_version(const std::optional<std::string>& core_version) {
+  const std::string version_text = core_version.value_or("");
+  const std::vector<std::string_view> parts = split(version_text, '.');  // "1.13.2", "1.12.0-rc.1"
+  const auto major = parse_integer<int>(parts[0]);
+  const auto minor = parts.size() > 1 ? parse_integer<int>(parts[1]) : std::nullopt;
+  if (!major || !minor) return rule_set_version_of_unknown_core;
+  if (*major > 1) return rule_set_versions[0].second;
+  for (const auto& [line, version] : rule_set_versions) {
+    if (*major == 1 && *minor >= line) return version;
+  }
+  return 1;  // The first format, of the cores before 1.10.
+}
+
+std::optional<std::string> unreadable_rule_set(std::uint64_t version,
+                                               const std::optional<std::string>& core_version) {
+  const std::uint64_t readable = readable_rule_set_version(core_version);
+  if (version <= readable) return std::nullopt;
+  const std::string core = core_version ? fmt::format("sing-box {}", *core_version) : "版本不明的 sing-box";
+  return fmt::format("第 {} 版格式，{} 只能读到第 {} 版", version, core, readable);
 }
 
 }  // namespace zelvik::ipc

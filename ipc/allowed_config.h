@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/json.h"
@@ -36,11 +38,21 @@ struct RuleSetBytes {
   std::string_view bytes;
 };
 
-/// Each file must be named by a local rule set of `config`, under `rule_sets_in_work`, and hold what
-/// that rule set's format says.
-void check_rule_set_files(const Json& config, std::span<const RuleSetBytes> files);
+/// Each file must be named by a local rule set of `config`, at `folder` followed by its name, and hold
+/// what that rule set's format says, in a version that the core of `core_version` reads.
+void check_rule_set_files(const Json& config, std::span<const RuleSetBytes> files, std::string_view folder,
+                          const std::optional<std::string>& core_version);
 
-/// A binary rule set is "SRS" and a version byte; a source one a rule set in JSON.
-bool holds_rule_set(std::string_view bytes, bool binary);
+/// The version of the rule set that `bytes` hold: a binary one is "SRS" and a version byte, a source one
+/// a rule set in JSON. Nothing when they hold no rule set of that format.
+std::optional<std::uint64_t> rule_set_version(std::string_view bytes, bool binary);
+
+/// The newest rule-set format that the core of this version reads: 3 for 1.12, 4 for 1.13. One whose
+/// version is unknown is taken to read 3, as every core of the supported line does.
+std::uint64_t readable_rule_set_version(const std::optional<std::string>& core_version);
+
+/// Why that core cannot read a rule set of that version, in the user's words; nothing when it can.
+std::optional<std::string> unreadable_rule_set(std::uint64_t version,
+                                               const std::optional<std::string>& core_version);
 
 }  // namespace zelvik::ipc

@@ -1,6 +1,7 @@
 #include "ipc/allowed_config.h"
 
 #include "base/testing/helpers.h"
+#include "ipc/testing/rule_set_files.h"
 
 namespace zelvik::ipc {
 namespace {
@@ -10,7 +11,7 @@ std::string verdict(std::string_view config) {
 }
 
 std::string verdict_on_files(std::string_view config, const std::vector<RuleSetBytes>& files) {
-  return error_of([&] { check_rule_set_files(parse_json(config), files); });
+  return error_of([&] { check_rule_set_files(parse_json(config), files, rule_sets_in_work, "1.13.2"); });
 }
 
 // What one `start` request may carry when it comes from whoever can read the token.
@@ -63,8 +64,10 @@ TEST(AllowedConfig, RefusesWhatWouldStartAProgramReadAFileOrListenBeyondThisMach
        "配置里不允许监听端口：endpoints[0].listen_port"},
       // A WireGuard peer opens connections towards this machine, and to the endpoint's address as to
       // 127.0.0.1: unless the first rule refuses them, the route takes them to the service's own port.
-      {R"({"endpoints":[{"type":"wireguard","tag":"w","address":["10.9.0.2/32"],"private_key":"k",
-                         "peers":[{"address":"203.0.113.9","port":51820,"public_key":"p",
+      {R"({"endpoints":[{"type":"wireguard","tag":"w","address":["10.9.0.2/32"],
+                         "private_key":"kH2hUFn6fjCr34znvClKbBeUMB5VKhw46Bfu/idozHc=",
+                         "peers":[{"address":"203.0.113.9","port":51820,
+                                   "public_key":"8SmJR+SpnF9TXucd97fWhV+BkOZ39ADvuzoqSvViTxk=",
                                    "allowed_ips":["0.0.0.0/0"]}]}],
            "route":{"final":"direct"}})",
        "配置里的第一条路由规则必须拒绝从端点进来的连接：route.rules[0]"},
@@ -100,23 +103,112 @@ TEST(AllowedConfig, RefusesWhatWouldStartAProgramReadAFileOrListenBeyondThisMach
   for (const auto& [config, refusal] : attacks) EXPECT_EQ(verdict(config), refusal) << config;
 }
 
+// A rule's action `direct` dials as a direct outbound does, with all of its options; so does every DNS
+// server. The core reads none of them in a rule's matches, whatever their keys say.
+TEST(AllowedConfig, NoRuleOrServerDialsWithOptionsThatAnOutboundMayNotHave) {
+  const std::pair<const char*, const char*> attacks[] = {
+      {R"({"route":{"rules":[{"action":"direct","netns":"/proc/1/ns/net"}]}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"route":{"rules":[{"ip_is_private":true,"action":"direct","netns":"host"}]}})",
+       "配置里不允许指向文件：route.rules[0].netns"},
+      {R"({"route":{"rules":[{"type":"logical","mode":"or","rules":[{"port":53},{"port":853}],
+                              "action":"direct","Protect_Path":"/run/dbus/system_bus_socket"}]}})",
+       "配置中不允许绝对路径：protect_path = /run/dbus/system_bus_socket"},
+      {R"({"route":{"rules":[{"type":"logical","mode":"and","rules":[
+             {"type":"logical","mode":"or","rules":[{"port":53,"action":"direct","NETNS":"/proc/1/ns/net"}]}],
+           "outbound":"direct"}]}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"Route":{"Rules":[{"Action":"direct","Netn\u017F":"ns"}]}})",
+       "配置里不允许指向文件：route.rules[0].netns"},
+      {R"({"dns":{"rules":[{"domain":["a.example"],"server":"s","netns":"/proc/1/ns/net"}]}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"dns":{"servers":[{"type":"udp","tag":"u","server":"1.1.1.1","protect_path":"/tmp/s"}]}})",
+       "配置中不允许绝对路径：protect_path = /tmp/s"},
+      {R"({"dns":{"servers":[{"type":"local","tag":"l","NetNs":"/proc/1/ns/net"}]}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"route":{"rule_set":[{"type":"remote","tag":"a","url":"https://r.example/a.srs","netns":"/proc/1/ns/net"}]}})",
+       "配置里不允许这一项：route.rule_set[0].netns"},
+      {R"({"ntp":{"enabled":true,"server":"time.example","netns":"/proc/1/ns/net"}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+      {R"({"endpoints":[{"type":"wireguard","tag":"w","protect_path":"/run/x"}],
+           "route":{"rules":[{"inbound":["w"],"action":"reject"}]}})",
+       "配置中不允许绝对路径：protect_path = /run/x"},
+      {R"({"route":{"rule_set":[{"type":"inline","tag":"lan","rules":[{"ip_is_private":true,"netns":"/proc/1/ns/net"}]}]}})",
+       "配置中不允许绝对路径：netns = /proc/1/ns/net"},
+  };
+  for (const auto& [config, refusal] : attacks) EXPECT_EQ(verdict(config), refusal) << config;
+
+  // What rules match on, and the options that act on nothing but the connection, pass.
+  EXPECT_EQ(verdict(R"({"route":{"rules":[
+      {"process_path":["C:\\Program Files\\a.exe"],"process_path_regex":["^/usr/.+"],"action":"direct",
+       "bind_interface":"eth0","routing_mark":1,"connect_timeout":"5s","netns":"","domain_resolver":"local"},
+      {"type":"logical","mode":"or","rules":[{"process_path":["/usr/bin/curl"]},{"port":53}],
+       "action":"route","outbound":"direct"}]},
+    "dns":{"rules":[{"process_path":["/usr/bin/curl"],"server":"s"}]}})"),
+            "(no error)");
+}
+
+// Shapes that the cores of the supported line take, written as providers write them.
+TEST(AllowedConfig, TakesWhatTheCoreTakesAndKeepsTheProfilesOwnDataAsItIs) {
+  const char* taken[] = {
+      // A rule set without a type is inline, and the format of an inline one is ignored.
+      R"({"route":{"rule_set":[{"tag":"lan","rules":[{"ip_is_private":true}]},
+                               {"type":"inline","tag":"ai","format":"source","rules":[{"domain":["a.example"]}]}]}})",
+      // Port 0 is no port of its own, as when none is given.
+      R"({"endpoints":[{"type":"wireguard","tag":"w","listen_port":0}],
+          "route":{"rules":[{"inbound":["w"],"action":"reject"}]}})",
+      // Header names and host names are data: they are neither folded nor read as options.
+      R"({"outbounds":[{"type":"vmess","tag":"v","server":"a.example","server_port":443,"uuid":"u",
+                        "transport":{"type":"ws","path":"/ws","headers":{"Host":"a.example","host":"b.example",
+                                                                         "Path":"/x","path":"/y"}}},
+                       {"type":"http","tag":"h","server":"b.example","server_port":80,
+                        "headers":{"X-Token":"1","x-token":"2","output":"C:\\x"}}],
+          "dns":{"servers":[{"type":"https","tag":"doh","server":"1.1.1.1",
+                             "headers":{"Host":"dns.example","host":"dns.example"}},
+                            {"type":"hosts","tag":"hosts","predefined":{"A.example":"10.0.0.1",
+                                                                        "a.example":"10.0.0.2"}}]}})",
+      R"({"route":{"rules":[{"interface_address":{"WLAN":["10.0.0.0/8"],"wlan":["fe80::/10"]},
+                             "outbound":"direct"}]}})",
+  };
+  for (const char* config : taken) EXPECT_EQ(verdict(config), "(no error)") << config;
+
+  const std::pair<const char*, const char*> refused[] = {
+      // The keys of the options themselves are still read as the core reads them.
+      {R"({"outbounds":[{"type":"http","tag":"h","headers":{"a":"1"},"Headers":{"b":"2"}}]})",
+       "配置里不允许只差大小写的同名字段：outbounds[0].headers"},
+      {R"({"endpoints":[{"type":"wireguard","tag":"w","listen_port":1}],
+           "route":{"rules":[{"inbound":["w"],"action":"reject"}]}})",
+       "配置里不允许监听端口：endpoints[0].listen_port"},
+      {R"({"route":{"rule_set":[{"tag":"lan","path":"rulesets/lan.srs","rules":[]}]}})",
+       "配置里不允许这一项：route.rule_set[0].path"},
+      {R"({"dns":{"servers":[{"tag":"old","address":"https://1.1.1.1/dns-query"}]}})",
+       "配置里不允许旧写法的 DNS 服务器（没有 type，1.13 的内核不再接受）：dns.servers[0]"},
+      {R"({"dns":{"servers":[{"type":"legacy","tag":"old","address":"local"}]}})",
+       "配置里不允许旧写法的 DNS 服务器（没有 type，1.13 的内核不再接受）：dns.servers[0]"},
+  };
+  for (const auto& [config, refusal] : refused) EXPECT_EQ(verdict(config), refusal) << config;
+}
+
 TEST(AllowedConfig, PassesWhatTheDesktopWritesWithAddressesThatOnlyLookLikeFiles) {
   const std::string config =
       fmt::format(R"({{
     "log": {{"level": "info", "timestamp": true}},
     "inbounds": [{mixed}, {tun}],
     "outbounds": [
-      {{"type": "vmess", "tag": "ws", "server": "a.example", "server_port": 443, "uuid": "u",
+      {{"type": "vmess", "tag": "ws", "server": "a.example", "server_port": 443,
+        "uuid": "b831381d-6324-4d53-ad4f-8cda48b30811", "tls": {{"enabled": true, "certificate_path": ""}},
         "transport": {{"type": "ws", "path": "/ws?ed=2048", "headers": {{"Host": "a.example"}}}}}},
       {{"type": "http", "tag": "h", "server": "b.example", "server_port": 80, "path": "/connect"}},
       {{"type": "shadowsocks", "tag": "ss", "server": "c.example", "server_port": 8388,
-        "method": "aes-128-gcm", "password": "p", "plugin": "v2ray-plugin", "plugin_opts": "tls;path=/x"}},
-      {{"type": "direct", "tag": "direct", "tls": {{"certificate_path": ""}}}}],
+        "method": "aes-128-gcm", "password": "ss-password", "plugin": "v2ray-plugin", "plugin_opts": "tls;path=/x"}},
+      {{"type": "direct", "tag": "direct"}}],
     "dns": {{"servers": [{{"type": "https", "tag": "doh", "server": "1.1.1.1", "path": "/dns-query"}},
-                         {{"tag": "old", "address": "https://1.1.1.1/dns-query"}}],
+                         {{"type": "tls", "tag": "dot", "server": "1.1.1.1"}}],
              "rules": [{{"process_path": ["C:\\Program Files\\a.exe"], "server": "doh"}}]}},
-    "endpoints": [{{"type": "wireguard", "tag": "wg", "address": ["10.0.0.2/32"], "private_key": "k",
-                    "peers": [{{"address": "wg.example", "port": 51820, "public_key": "p"}}]}}],
+    "endpoints": [{{"type": "wireguard", "tag": "wg", "address": ["10.0.0.2/32"],
+                    "private_key": "kH2hUFn6fjCr34znvClKbBeUMB5VKhw46Bfu/idozHc=",
+                    "peers": [{{"address": "wg.example", "port": 51820, "allowed_ips": ["0.0.0.0/0"],
+                               "public_key": "8SmJR+SpnF9TXucd97fWhV+BkOZ39ADvuzoqSvViTxk="}}]}}],
     "route": {{"rules": [{{"inbound": ["wg"], "action": "reject"}},
                          {{"process_path": ["/usr/bin/curl"], "outbound": "direct"}}],
                "rule_set": [{{"type": "local", "tag": "cn", "format": "binary", "path": "rulesets/cn.srs"}},
@@ -135,7 +227,7 @@ TEST(AllowedConfig, ARuleSetFileIsWrittenOnlyWhenNamedAndOnlyWhenItIsWhatItsForm
       {"type":"local","tag":"cn","format":"binary","path":"rulesets/cn.srs"},
       {"type":"local","tag":"ads","path":"rulesets/ads.srs"},
       {"type":"local","tag":"lan","format":"source","path":"rulesets/lan.srs"}]}})";
-  const std::string binary{"SRS\x01\x78\x9c", 6};
+  const std::string binary = empty_binary_rule_set();
   const std::string source = R"({"version": 2, "rules": [{"domain_suffix": ["lan"]}]})";
   const std::string version_zero{"SRS\x00", 4};
   const std::pair<std::vector<RuleSetBytes>, const char*> cases[] = {
@@ -153,6 +245,51 @@ TEST(AllowedConfig, ARuleSetFileIsWrittenOnlyWhenNamedAndOnlyWhenItIsWhatItsForm
       verdict_on_files(R"({"route":{"rule_set":[{"type":"remote","tag":"cn","path":"rulesets/cn.srs"}]}})",
                        {{"cn.srs", binary}}),
       "配置里没有规则集用到 cn.srs");
+}
+
+TEST(AllowedConfig, ARuleSetFileIsOfAVersionThatTheCoreThatReadsItReads) {
+  const std::pair<std::optional<std::string>, std::uint64_t> cores[] = {
+      {"1.12.0", 3},
+      {"1.12.9-beta.1", 3},
+      {"1.13.0-alpha.2", 4},
+      {"1.13.2", 4},
+      {"1.11.15", 3},
+      {"1.10.7", 2},
+      {"1.9.0", 1},
+      {"1.14.0", 4},
+      {"2.0.0", 4},
+      {std::nullopt, 3},
+      {"", 3},
+      {"dev", 3},
+      {"1", 3},
+  };
+  for (const auto& [core, version] : cores)
+    EXPECT_EQ(readable_rule_set_version(core), version) << core.value_or("(none)");
+
+  // The desktop's own folder, as in system-proxy mode, and each format in each version.
+  const char* config = R"({"route":{"rule_set":[
+      {"type":"local","tag":"cn","format":"binary","path":"D:/数据/rulesets/cn.srs"},
+      {"type":"local","tag":"lan","format":"source","path":"D:/数据/rulesets/lan.srs"}]}})";
+  const auto verdict_of = [&](std::string_view name, std::string_view bytes,
+                              std::optional<std::string> core) {
+    const RuleSetBytes file{name, bytes};
+    return error_of([&] { check_rule_set_files(parse_json(config), {&file, 1}, "D:/数据/rulesets/", core); });
+  };
+  const std::string v3 = empty_binary_rule_set(3);
+  const std::string v4 = empty_binary_rule_set(4);
+  const std::string source_v4 = R"({"version": 4, "rules": []})";
+  EXPECT_EQ(verdict_of("cn.srs", v3, "1.12.0"), "(no error)");
+  EXPECT_EQ(verdict_of("cn.srs", v4, "1.13.2"), "(no error)");
+  EXPECT_EQ(verdict_of("lan.srs", source_v4, "1.13.2"), "(no error)");
+  EXPECT_EQ(verdict_of("cn.srs", v4, "1.12.3"),
+            "规则集 cn.srs 是第 4 版格式，sing-box 1.12.3 只能读到第 3 版");
+  EXPECT_EQ(verdict_of("lan.srs", source_v4, "1.12.3"),
+            "规则集 lan.srs 是第 4 版格式，sing-box 1.12.3 只能读到第 3 版");
+  EXPECT_EQ(verdict_of("cn.srs", std::string{"SRS\x05", 4}, "1.13.2"),
+            "规则集 cn.srs 是第 5 版格式，sing-box 1.13.2 只能读到第 4 版");
+  EXPECT_EQ(verdict_of("cn.srs", v4, std::nullopt),
+            "规则集 cn.srs 是第 4 版格式，版本不明的 sing-box 只能读到第 3 版");
+  EXPECT_EQ(verdict_of("cn.srs", v3, std::nullopt), "(no error)");
 }
 
 }  // namespace

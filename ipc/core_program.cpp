@@ -1,5 +1,7 @@
 #include "ipc/core_program.h"
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <span>
 
@@ -18,6 +20,21 @@ constexpr std::size_t max_rule_set_name_size = 72;
 std::optional<std::string> core_version_in(std::string_view output) {
   const auto words = split_words(split(output, '\n').front());  // "sing-box version 1.13.2"
   return words.size() >= 3 ? std::optional{to_utf8_lossy(words[2])} : std::nullopt;
+}
+
+bool is_supported_core_version(std::string_view version) {
+  return std::ranges::any_of(supported_core_lines, [&](std::string_view line) {
+    const std::string_view rest = version.substr(std::min(line.size(), version.size()));
+    return version.starts_with(line) && (rest.empty() || contains(".-+", rest.substr(0, 1)));
+  });
+}
+
+std::string supported_core_lines_text() { return fmt::format("{}", fmt::join(supported_core_lines, " 和 ")); }
+
+std::string core_named(const std::optional<std::string>& version) {
+  if (!version) return fmt::format("{}，版本未知", core_program_name);
+  if (is_supported_core_version(*version)) return fmt::format("{} {}", core_program_name, *version);
+  return fmt::format("{} {}，本程序只支持 {}", core_program_name, *version, supported_core_lines_text());
 }
 
 std::string last_words(std::string_view output) {

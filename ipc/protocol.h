@@ -1,6 +1,7 @@
 // What the desktop and zelvik-service say to each other: one JSON line each way per connection.
 #pragma once
 
+#include "base/clock.h"
 #include "base/record.h"
 
 namespace zelvik::ipc {
@@ -10,6 +11,11 @@ inline constexpr std::uint16_t IPC_PORT = 17895;
 inline constexpr std::uint32_t PROTOCOL_VERSION = 2;
 /// A longer line is cut there.
 inline constexpr std::size_t max_line_size = 4 * 1024 * 1024;
+
+/// The service stops a core once no `status` has reached it for longer than this, and looks that often:
+/// a core whose desktop has gone away runs for at most the sum of the two.
+inline constexpr Duration LEASE_TIMEOUT = 90s;
+inline constexpr Duration LEASE_CHECK_PERIOD = 5s;
 
 /// The service as the system's service manager knows it, and its program file's name without extension.
 inline constexpr char service_name[] = "ZelvikService";

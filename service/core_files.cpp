@@ -1,6 +1,7 @@
 #include "service/core_files.h"
 
 #include "base/encoding.h"
+#include "base/log.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "ipc/allowed_config.h"
@@ -58,7 +59,11 @@ void check_staged_config(const Directory& dir) {
       {"check", "--disable-color", "-c", to_utf8(dir.next_config()), "-D", to_utf8(dir.next_work())}};
   const auto result =
       with_context("无法运行 sing-box", [&] { return platform::run_command(check, core_command_limit); });
-  if (result.exit_code != 0) fail("配置校验失败：{}", ipc::last_words(result.errors));
+  if (result.exit_code == 0) return;
+  const std::string refusal = fmt::format("配置校验失败（{}）：{}", ipc::core_named(singbox_version(dir)),
+                                          ipc::last_words(result.errors));
+  log::warn("{}", refusal);
+  fail("{}", refusal);
 }
 
 }  // namespace
@@ -78,7 +83,8 @@ void stage_core_files(const Directory& dir, Json config, const std::vector<ipc::
   const std::vector<RuleSet> rule_sets = decode_rule_sets(rulesets);
   std::vector<ipc::RuleSetBytes> files;
   for (const RuleSet& rule_set : rule_sets) files.push_back({rule_set.name, rule_set.bytes});
-  ipc::check_rule_set_files(config, files);
+  // The core beside us reads them, whatever the desktop thought it was.
+  ipc::check_rule_set_files(config, files, ipc::rule_sets_in_work, singbox_version(dir));
 
   clear_staged_files(dir);
   ScopeExit refused{[&] { attempt([&] { clear_staged_files(dir); }); }};

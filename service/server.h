@@ -8,7 +8,8 @@
 
 namespace zelvik::service {
 
-/// Connections served at once; further clients wait in the listener's backlog.
+/// Connections held at once. When every one is taken, the oldest whose client has not shown the token
+/// is closed as the next is accepted; further clients wait in the listener's backlog.
 inline constexpr int max_connections = 128;
 
 struct ServerOptions {

@@ -1,5 +1,7 @@
 #include "service/server.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <future>
 #include <thread>
 
@@ -8,12 +10,15 @@
 #include "base/testing/manual_clock.h"
 #include "base/text.h"
 #include "ipc/client.h"
+#include "ipc/testing/rule_set_files.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "service/supervisor.h"
 
 namespace zelvik::service {
 namespace {
+
+namespace asio = boost::asio;
 
 using ipc::Cmd;
 using testing::Contains;
@@ -23,8 +28,52 @@ using testing::StartsWith;
 /// The core reads the rule set already when it checks the configuration.
 const Json rule_set_route = parse_json(
     R"({"rule_set":[{"type":"local","tag":"a-1!","format":"binary","path":"rulesets/a-1!.srs"}]})");
-const ipc::Request start_request{
-    Cmd::start, {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}}, {{"a-1!.srs", "U1JTAQ=="}}};
+const ipc::Request start_request{Cmd::start,
+                                 {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}},
+                                 {{"a-1!.srs", "U1JTAXicYwAAAAEAAQ=="}}};
+
+/// Local programs that hold connections without the token, and connect again as soon as they are sent
+/// away or their time is up.
+class Crowd {
+ public:
+  Crowd(std::uint16_t port, int size) : port_{port} {
+    for (int count = 0; count < size; ++count) come();
+    runner_ = std::jthread{[this] { io_.run(); }};
+  }
+  ~Crowd() { io_.stop(); }
+
+  int returns() const { return returns_; }
+
+ private:
+  struct Member {
+    explicit Member(asio::io_context& io) : socket{io} {}
+    asio::ip::tcp::socket socket;
+    std::array<char, 64> scrap;
+  };
+
+  void come() {
+    const auto member = std::make_shared<Member>(io_);
+    member->socket.async_connect({asio::ip::address_v4::loopback(), port_},
+                                 [this, member](boost::system::error_code error) {
+                                   if (error) return come();
+                                   wait_to_be_sent_away(member);
+                                 });
+  }
+
+  void wait_to_be_sent_away(const std::shared_ptr<Member>& member) {
+    member->socket.async_read_some(asio::buffer(member->scrap),
+                                   [this, member](boost::system::error_code error, std::size_t) {
+                                     if (!error) return wait_to_be_sent_away(member);
+                                     ++returns_;
+                                     come();
+                                   });
+  }
+
+  const std::uint16_t port_;
+  asio::io_context io_;
+  std::atomic<int> returns_ = 0;
+  std::jthread runner_;
+};
 
 class ServerTest : public testing::Test {
  protected:
@@ -82,7 +131,7 @@ TEST_F(ServerTest, StartsReportsAndStopsTheCore) {
   ASSERT_EQ(call(start_request).error, std::nullopt);
   const std::string config = platform::read_file(dir.config());
   EXPECT_EQ(parse_json(config), (Json{{"log", Json::object()}, {"route", rule_set_route}})) << config;
-  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS\x01");
+  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), ipc::empty_binary_rule_set());
   EXPECT_TRUE(eventually([&] { return contains(platform::read_file(dir.core_log()), "started"); }));
   let_pass(7s);
   EXPECT_EQ(call({Cmd::status}).uptime_secs, 7u);
@@ -144,7 +193,12 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
                   R"({"type":"local","tag":"a","format":"binary","path":"rulesets/a.srs"}]}},)"
                   R"("rulesets":[{"name":"a.srs","data_b64":"TVqQAAMAAAAEAAAA"}]})"),
        "规则集 a.srs 的内容不是 binary 格式"},
-      {with_file("a.srs", "U1JTAQ=="), "配置里没有规则集用到 a.srs"},
+      {with_file("a.srs", "U1JTAXicYwAAAAEAAQ=="), "配置里没有规则集用到 a.srs"},
+      // The core beside the service reads the files, and it is the one asked which it can read.
+      {with_token(R"({"cmd":"start","config":{"route":{"rule_set":[)"
+                  R"({"type":"local","tag":"a","format":"binary","path":"rulesets/a.srs"}]}},)"
+                  R"("rulesets":[{"name":"a.srs","data_b64":"U1JTBQ=="}]})"),
+       "规则集 a.srs 是第 5 版格式，sing-box 1.13.2 只能读到第 4 版"},
       {with_token(
            R"({"cmd":"start","config":{"inbounds":[{"type":"hysteria2","tag":"h","listen":"127.0.0.1",)"
            R"("listen_port":8443,"masquerade":"file:///"}]}})"),
@@ -157,7 +211,7 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
        "配置里不允许这一项：experimental.clash_api.external_ui"},
       {with_token(
            R"({"cmd":"start","config":{"outbounds":[{"type":"selector","tag":"P","outbounds":["x"]}]}})"),
-       "配置校验失败：FATAL"},
+       "配置校验失败（sing-box 1.13.2）：FATAL"},
       {with_token(R"({"cmd":"start","config":{},"rulesets":[{"name":"b.srs","data_b64":"U1JT"},)"
                   R"({"name":"a.srs","data_b64":"AAA"}]})"),
        "规则集 a.srs 不是合法的 base64"},
@@ -165,7 +219,7 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
       {with_file("a.SRS", "U1JT"), "非法的规则集文件名：a.SRS"},
       {with_token(R"({"cmd":"start","config":{"route":{"rule_set":[)"
                   R"({"type":"local","tag":"COM1","format":"binary","path":"rulesets/COM1.srs"}]}},)"
-                  R"("rulesets":[{"name":"COM1.srs","data_b64":"U1JTAQ=="}]})"),
+                  R"("rulesets":[{"name":"COM1.srs","data_b64":"U1JTAXicYwAAAAEAAQ=="}]})"),
        "配置里本地规则集只能是 rulesets/<tag>.srs：route.rule_set[0].path"},
       {with_file("a.srs", "AAA"), "规则集 a.srs 不是合法的 base64: Invalid padding"},
       {with_file("a.srs", ""), "规则集 a.srs 是空的"},
@@ -182,7 +236,7 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
   EXPECT_EQ(platform::read_file(dir.config()), config);
   std::vector<fs::path> files{fs::recursive_directory_iterator{dir.work()}, {}};
   EXPECT_THAT(files, testing::UnorderedElementsAre(dir.rule_sets(), dir.rule_sets() / "a-1!.srs"));
-  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), "SRS\x01");
+  EXPECT_EQ(platform::read_file(dir.rule_sets() / "a-1!.srs"), ipc::empty_binary_rule_set());
   EXPECT_FALSE(fs::exists(dir.next_config()));
 }
 
@@ -195,6 +249,19 @@ TEST_F(ServerTest, StrangersWhoTakeEveryPlaceGiveWayToTheDesktop) {
   EXPECT_EQ(
       ipc::ipc_call(token, {Cmd::version}, {.port = options.port, .limit = less_than_the_read_time}).version,
       "1.1.1");
+}
+
+TEST_F(ServerTest, TheDesktopIsAnsweredAtOnceBesideACrowdThatComesBackAsSoonAsItIsSentAway) {
+  const Crowd crowd{options.port, 3 * max_connections};
+  ASSERT_TRUE(eventually([&] { return crowd.returns() >= max_connections; }));
+  const int returned_before = crowd.returns();
+  for (int count = 0; count < 20; ++count) {
+    const Duration less_than_the_read_time = options.request_read_time / 2;
+    EXPECT_EQ(
+        ipc::ipc_call(token, {Cmd::status}, {.port = options.port, .limit = less_than_the_read_time}).running,
+        false);
+  }
+  EXPECT_GT(crowd.returns(), returned_before) << "the crowd was sent away while the desktop was answered";
 }
 
 TEST_F(ServerTest, AnAbandonedCoreStopsWhenItsLeaseEnds) {

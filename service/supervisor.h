@@ -8,8 +8,7 @@
 
 namespace zelvik::service {
 
-/// A core whose desktop has not been heard of for longer than this is stopped.
-inline constexpr Duration LEASE_TIMEOUT = 90s;
+using ipc::LEASE_TIMEOUT;
 
 struct CoreStatus {
   std::uint32_t pid = 0;

@@ -40,6 +40,12 @@ class ManualClock final : public Clock {
     changed_.wait(lock, [&] { return std::distance(alarms_.upper_bound(elapsed_), alarms_.end()) >= count; });
   }
 
+  /// Those that sleep towards a time that has not come yet.
+  std::ptrdiff_t sleepers_ahead() const {
+    std::scoped_lock lock{mutex_};
+    return std::distance(alarms_.upper_bound(elapsed_), alarms_.end());
+  }
+
   std::size_t sleepers() const {
     std::scoped_lock lock{mutex_};
     return alarms_.size();

@@ -2,6 +2,7 @@
 
 #include "base/crypto.h"
 #include "base/encoding.h"
+#include "base/log.h"
 #include "base/text.h"
 
 namespace zelvik::account {
@@ -13,6 +14,14 @@ constexpr int max_nested_links = 8;
 constexpr std::size_t public_key_size = 32;
 constexpr std::size_t device_id_blocks = 2;
 constexpr char unknown_form[] = "无法识别的激活码格式";
+/// What the user is told of a code that is cut short or mistyped; the precise fault is its cause.
+constexpr char damaged_code[] = "激活码不完整或有误。请把管理员给你的激活码整段重新复制，再粘贴进来";
+
+/// The precise fault goes to the log, which never sees the code itself.
+[[noreturn]] void refuse_damaged(const std::exception& fault) {
+  log::warn("激活码读不出来：{}", chain_of(fault));
+  throw Error{damaged_code, fault};
+}
 
 bool is_web_address(std::string_view text) {
   return text.starts_with("https://") || text.starts_with("http://");
@@ -38,7 +47,7 @@ std::string unwrapped(std::string_view given) {
   for (int depth = 0; code.starts_with(link_prefix); ++depth) {
     if (depth == max_nested_links) fail(unknown_form);
     const std::optional<std::string> inner = query_param(code, "code");
-    if (!inner) fail("链接中没有 code 参数");
+    if (!inner) refuse_damaged(Error{"链接中没有 code 参数"});
     code = trim(*inner);
   }
   return code;
@@ -95,8 +104,12 @@ Account parse_access_code(std::string_view given) {
   const std::string code = unwrapped(given);
   if (code.empty()) fail("激活码为空");
   if (!code.starts_with(encoded_prefix) && !is_web_address(code)) fail(unknown_form);
-  Account account =
-      is_web_address(code) ? from_web_link(code) : from_encoded(code.substr(encoded_prefix.size()));
+  Account account;
+  try {
+    account = is_web_address(code) ? from_web_link(code) : from_encoded(code.substr(encoded_prefix.size()));
+  } catch (const std::exception& fault) {
+    refuse_damaged(fault);
+  }
   account.device_id = unique_name(device_id_blocks);
   return account;
 }

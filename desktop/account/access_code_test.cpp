@@ -7,6 +7,7 @@ namespace zelvik::account {
 namespace {
 
 using testing::ElementsAre;
+using testing::StartsWith;
 
 std::string encoded(std::string_view json) { return "ZV1." + base64url_encode(json); }
 std::string with_key(std::string_view key) {
@@ -43,14 +44,30 @@ TEST(AccessCode, TakesOriginAndTokenFromAWebLink) {
   EXPECT_EQ(account.token, "a+b+c%zz");
 }
 
-TEST(AccessCode, SaysWhatIsWrong) {
+/// What the user is told, and the precise fault behind it where there is one.
+std::pair<std::string, std::string> refusal_of(const std::string& code) {
+  try {
+    parse_access_code(code);
+  } catch (const std::exception& error) {
+    const std::vector<std::string> causes = causes_of(error);
+    return {error.what(), causes.empty() ? "" : causes.front()};
+  }
+  return {"(no error)", ""};
+}
+
+TEST(AccessCode, SaysWhatIsWrongInWordsAndKeepsThePreciseFaultAsTheCause) {
   std::string endless;
   for (int depth = 0; depth < 50'000; ++depth) endless += "zelvik://?code=";
-  const std::pair<std::string, const char*> cases[] = {
-      {" \n", "激活码为空"},
-      {"zv1.abcd", "无法识别的激活码格式"},
-      {"HTTPS://host?token=t", "无法识别的激活码格式"},
-      {endless + with_key(""), "无法识别的激活码格式"},
+  for (const auto& [code, text] : std::initializer_list<std::pair<std::string, const char*>>{
+           {" \n", "激活码为空"},
+           {"zv1.abcd", "无法识别的激活码格式"},
+           {"HTTPS://host?token=t", "无法识别的激活码格式"},
+           {endless + with_key(""), "无法识别的激活码格式"},
+       }) {
+    EXPECT_EQ(refusal_of(code), std::pair(std::string{text}, std::string{})) << code.substr(0, 60);
+  }
+
+  const std::pair<std::string, const char*> damaged[] = {
       {"zelvik://import?Code=x", "链接中没有 code 参数"},
       {"ZV1.a+b/", "激活码不是有效的 base64url"},
       {encoded("{"), "激活码内容不是 JSON"},
@@ -61,8 +78,10 @@ TEST(AccessCode, SaysWhatIsWrong) {
       {"https://host/path", "链接中没有 token 参数"},
       {"http://?token=x", "链接缺少主机名"},
   };
-  for (const auto& [code, text] : cases) {
-    EXPECT_EQ(error_of([&code = code] { parse_access_code(code); }), text) << code.substr(0, 60);
+  for (const auto& [code, fault] : damaged) {
+    const auto [shown, cause] = refusal_of(code);
+    EXPECT_THAT(shown, StartsWith("激活码不完整或有误")) << code;
+    EXPECT_EQ(cause, fault) << code;
   }
 }
 

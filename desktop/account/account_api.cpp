@@ -23,7 +23,8 @@ HttpReply send(const ControlRequest& request, const std::string& url,
   RequestSpec spec{.url = url,
                    .headers = {{"User-Agent", product::user_agent}, {"Accept", "application/json"}},
                    .proxy = proxy,
-                   .timeout = request_limit};
+                   .timeout = request_limit,
+                   .max_body_bytes = max_answer_bytes};
   if (request.account) {
     spec.headers.emplace_back("Authorization", "Bearer " + request.account->token);
     spec.headers.emplace_back("X-Zelvik-Device", request.account->device_id);

@@ -38,6 +38,14 @@ TEST_F(ControlTest, ARepeatableCallTriesEveryAddressAndThenTheProxy) {
   EXPECT_EQ(seen.header("X-Zelvik-Device"), "device");
 }
 
+// A server, or whoever stands in its place, must not fill the memory with one answer.
+TEST_F(ControlTest, AnAnswerOverTheLimitIsAFailure) {
+  const std::string huge = "\"" + std::string(max_answer_bytes, 'x') + "\"";
+  TestHttpServer server{{{.body = huge, .delivery = Delivery::unannounced}}};
+  sign_in_at({server.url()});
+  EXPECT_EQ(error_of([&] { control_call(state, "/v1/experts"); }), too_large_text);
+}
+
 TEST_F(ControlTest, ARefusalEndsTheCallWithTheServersText) {
   TestHttpServer first{{{.status = 404, .body = R"({"message": "没有"})"}, {.status = 204}}};
   TestHttpServer second{{{.body = "{}"}}};

@@ -110,7 +110,8 @@ Manifest fetch_component_manifest(const AppState& state, const ComponentSpec& sp
     try {
       reply = http_request({.url = endpoint_url(endpoint, fmt::format("{}/{}", spec.path, platform_name)),
                             .headers = {{"User-Agent", product::user_agent}},
-                            .timeout = manifest_limit});
+                            .timeout = manifest_limit,
+                            .max_body_bytes = max_answer_bytes});
     } catch (const Error& error) {
       last = error;
       continue;

@@ -19,6 +19,7 @@ TransportRequest transport_request(RequestSpec spec) {
       .max_redirects = spec.content_type ? 0 : max_redirects,
       .connect_limit = connect_limit,
       .total_limit = std::max(spec.timeout, shortest_timeout),
+      .max_body_bytes = spec.max_body_bytes,
       .stop = std::move(spec.stop),
   };
   if (spec.content_type) {

@@ -18,8 +18,14 @@ struct RequestSpec {
   std::optional<std::string> content_type;
   std::string body;
   std::string method = "GET";
+  /// A longer body fails the request with `too_large_text`.
+  std::optional<std::size_t> max_body_bytes;
   std::stop_token stop;
 };
+
+/// What the account and sites servers may send in answer to one request. They answer JSON that a person
+/// would read; the largest, an expert with its picture, is well under a megabyte.
+inline constexpr std::size_t max_answer_bytes = 16 * 1024 * 1024;
 
 struct HttpReply {
   int status = 0;

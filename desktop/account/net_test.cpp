@@ -125,6 +125,14 @@ TEST(HttpRequest, FailsOnABodyThatEndsEarly) {
   EXPECT_THAT(refusal_of({.url = server.url()}), StartsWith("读取响应失败："));
 }
 
+TEST(HttpRequest, RefusesABodyOverItsLimitWhetherOrNotItWasAnnounced) {
+  for (const Delivery delivery : {Delivery::whole, Delivery::unannounced}) {
+    TestHttpServer server{{{.body = std::string(1000, 'x'), .delivery = delivery}}};
+    EXPECT_EQ(http_request({.url = server.url(), .max_body_bytes = 1000}).body.size(), 1000u);
+    EXPECT_EQ(refusal_of({.url = server.url(), .max_body_bytes = 999}), too_large_text);
+  }
+}
+
 TEST(HttpExchange, HandsOutWhatArrivedAndLimitsEachWait) {
   TestHttpServer stalling{{{.body = "first", .delivery = Delivery::stalled}}};
   HttpExchange exchange{{.url = stalling.url()}};

@@ -26,8 +26,11 @@ HttpReply first_answer(const Account& account, const std::optional<std::string>&
   for (const std::string& endpoint : account.endpoints) {
     const std::string url = endpoint_url(endpoint, "/v1/profile");
     try {
-      return http_request(
-          {.url = url, .headers = headers_for(account), .proxy = proxy, .timeout = request_limit});
+      return http_request({.url = url,
+                           .headers = headers_for(account),
+                           .proxy = proxy,
+                           .timeout = request_limit,
+                           .max_body_bytes = max_answer_bytes});
     } catch (const Error& error) {
       log::warn("fetch {} failed: {}", url, error.what());
       last = error;

@@ -120,7 +120,16 @@ int HttpExchange::status() const { return transfer_->status(); }
 const Headers& HttpExchange::headers() const { return transfer_->headers(); }
 
 std::string_view HttpExchange::read(std::optional<Duration> wait) {
-  return transfer_->next_piece(limited(deadline_, wait));
+  if (const std::optional<std::size_t> limit = request_.max_body_bytes) {
+    // A server that says in advance how much it will send is taken at its word.
+    const auto announced =
+        parse_integer<std::uint64_t>(header_value(headers(), "content-length").value_or(""));
+    if (announced && *announced > *limit) fail(too_large_text);
+  }
+  const std::string_view piece = transfer_->next_piece(limited(deadline_, wait));
+  body_bytes_ += piece.size();
+  if (request_.max_body_bytes && body_bytes_ > *request_.max_body_bytes) fail(too_large_text);
+  return piece;
 }
 
 std::string HttpExchange::read_all() {

@@ -37,8 +37,13 @@ struct TransportRequest {
   /// For everything up to the response head, and for everything up to the end of the body.
   std::optional<Duration> head_limit;
   std::optional<Duration> total_limit;
+  /// A longer body is refused as soon as its length is known or reached, and nothing more is read.
+  std::optional<std::size_t> max_body_bytes;
   std::stop_token stop;
 };
+
+/// The text of a body over `max_body_bytes`.
+inline constexpr char too_large_text[] = "服务器返回的内容太大";
 
 enum class TransportFault {
   /// `connect_limit` passed, or the system gave up waiting.
@@ -78,12 +83,14 @@ class HttpExchange {
   const Headers& headers() const;
 
   /// The next piece of the body, valid until the next call; empty at the end. `wait` limits this call.
+  /// Beyond `max_body_bytes` it fails with a plain Error.
   std::string_view read(std::optional<Duration> wait = {});
   std::string read_all();
 
  private:
   TransportRequest request_;
   std::optional<Instant> deadline_;
+  std::size_t body_bytes_ = 0;
   std::unique_ptr<Transfer> transfer_;
 };
 

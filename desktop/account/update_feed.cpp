@@ -70,6 +70,7 @@ std::optional<std::string> UpdateFeed::fetch(const std::string& url, std::size_t
                          .proxy = proxy_,
                          .max_redirects = max_redirects,
                          .total_limit = limit_,
+                         .max_body_bytes = max_size,
                          .stop = stop_}};
   if (exchange.status() == no_content) return std::nullopt;
   if (!exchange.succeeded()) fail("服务器返回 HTTP {}", exchange.status());
@@ -78,7 +79,6 @@ std::optional<std::string> UpdateFeed::fetch(const std::string& url, std::size_t
       parse_integer<std::uint64_t>(header_value(exchange.headers(), "content-length").value_or(""));
   std::string body;
   for (std::string_view piece = exchange.read(); !piece.empty(); piece = exchange.read()) {
-    if (body.size() + piece.size() > max_size) fail("服务器返回的内容太大");
     body += piece;
     on_progress(body.size(), total);
   }

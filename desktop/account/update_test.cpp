@@ -41,6 +41,10 @@ TEST_F(UpdateTest, OnlyAHigherVersionIsAnUpdate) {
 
   EXPECT_EQ(server.requests()[0].target, fmt::format("/v1/update/windows/x86_64/{}", product::version));
   EXPECT_EQ(server.requests()[0].header("Authorization"), std::nullopt);
+
+  TestHttpServer flooding{{{.body = std::string(1024 * 1024 + 1, ' '), .delivery = Delivery::unannounced}}};
+  sign_in_at({flooding.url("/")});
+  EXPECT_THAT(error_of([&] { updater.check_update(); }), testing::HasSubstr(too_large_text));
 }
 
 TEST_F(UpdateTest, TheBackgroundCheckTriesBothRoutesAndItsErrorGoesWithTheNextSuccess) {

@@ -163,8 +163,8 @@ void add_skills(CommandTable& table) {
   table.async("assistant_skill_refresh_shared", &refresh_shared, "slug");
   table.async("assistant_skill_share_code", &issue_share_code, "slug");
   table.async("assistant_skill_code_revoke", &revoke_share_code, "code", "slug");
-  table.async("assistant_skill_code_lookup", &parse_share_code, "code");
-  table.async("assistant_skill_import", &import_skill, "code");
+  table.async("assistant_skill_code_lookup", &preview_shared_skill, "code");
+  table.async("assistant_skill_import", &import_skill, "code", "shown");
 }
 
 void add_files(CommandTable& table) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "platform/environment.h"
 #include "platform/file_status.h"
@@ -111,7 +112,7 @@ platform::Warning warning_for(const fs::path& path, FileType type) {
           .buttons = {"打开", "在资源管理器中显示", "取消"}};
 }
 
-/// The system's own text stays behind the user's words, as the cause.
+/// The system's own text stays behind the user's words, as the cause, and goes to the log.
 void hand_over(const fs::path& path, bool reveal, webshell::SystemUi& ui) {
   const std::string name = last_component(path).value_or(to_utf8(path));
   try {
@@ -122,8 +123,11 @@ void hand_over(const fs::path& path, bool reveal, webshell::SystemUi& ui) {
     throw Error{fmt::format("这台电脑上没有能打开「{}」的程序。可以在文件夹中找到它，换一个程序打开", name),
                 error};
   } catch (const std::exception& error) {
-    const std::string text = reveal ? fmt::format("没能在文件夹中显示「{}」：{}", name, error.what())
-                                    : fmt::format("没能打开「{}」：{}", name, error.what());
+    log::warn("{} {}: {}", reveal ? "showing" : "opening", to_utf8(path), chain_of(error));
+    const std::string text =
+        reveal
+            ? fmt::format("没能在文件夹中显示「{}」。可以自己打开它所在的文件夹找到它", name)
+            : fmt::format("没能打开「{}」：打开它的程序没有成功。可以在文件夹中找到它，换一个程序打开", name);
     throw Error{text, error};
   }
 }

@@ -100,10 +100,11 @@ TEST_F(OpenPath, AnOpenerThatIsMissingOrFailsIsReportedInWords) {
             "这台电脑上没有能打开「报告.docx」的程序。可以在文件夹中找到它，换一个程序打开");
   EXPECT_EQ(failure(std::make_exception_ptr(platform::NoOpener{"no association"}), true),
             "没能在文件夹中显示「报告.docx」：这台电脑上没有找到文件管理器");
+  // The system's own text is kept for the log, and never shown alone.
   EXPECT_EQ(failure(std::make_exception_ptr(Error{"Access is denied."}), false),
-            "没能打开「报告.docx」：Access is denied.");
+            "没能打开「报告.docx」：打开它的程序没有成功。可以在文件夹中找到它，换一个程序打开");
   EXPECT_EQ(failure(std::make_exception_ptr(Error{"Access is denied."}), true),
-            "没能在文件夹中显示「报告.docx」：Access is denied.");
+            "没能在文件夹中显示「报告.docx」。可以自己打开它所在的文件夹找到它");
 }
 
 }  // namespace

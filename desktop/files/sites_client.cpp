@@ -34,7 +34,8 @@ account::HttpReply send(const AppState& state, const SiteCall& call, const std::
                                     .timeout = call.timeout,
                                     .content_type = call.content_type,
                                     .body = call.body,
-                                    .method = call.method});
+                                    .method = call.method,
+                                    .max_body_bytes = account::max_answer_bytes});
     } catch (const Error& error) {
       log::warn("sites: {} {} failed: {}", call.method, call.url, error.chain());
       failure = std::current_exception();

@@ -1,6 +1,7 @@
 #include "desktop/files/sites.h"
 
 #include "base/text.h"
+#include "desktop/account/net.h"
 #include "desktop/account/testing/http_server.h"
 #include "desktop/files/publish.h"
 #include "desktop/files/testing/files_test.h"
@@ -73,6 +74,11 @@ TEST_F(Sites, RefusalIsTheServicesMessageOrElseItsStatus) {
   for (const char* error : {"没有这个网站", "网页服务返回 500", "网页服务返回 403"}) {
     EXPECT_EQ(error_of([&] { site_list(state); }), error);
   }
+}
+
+TEST_F(Sites, AnAnswerOverTheLimitIsAFailure) {
+  serve({{.body = "[" + std::string(account::max_answer_bytes, ' ') + "]"}});
+  EXPECT_EQ(error_of([&] { site_list(state); }), account::too_large_text);
 }
 
 TEST_F(Sites, BadIdsAndMissingSettingsSendNothing) {

@@ -80,18 +80,24 @@ void as_the_servers_fault(Check&& check) {
   }
 }
 
+/// Where the core finds our copies: the service's own folder, or ours.
+std::string rule_set_folder_for(bool tun, const fs::path& data_dir) {
+  return tun ? ipc::rule_sets_in_work : to_utf8(data_dir / rule_set_folder / "");
+}
+
 }  // namespace
 
 void check_core_config_allowed(const Json& config, bool tun, const fs::path& data_dir) {
-  const std::string folder = tun ? ipc::rule_sets_in_work : to_utf8(data_dir / rule_set_folder / "");
-  as_the_servers_fault([&] { ipc::check_allowed_config(config, folder); });
+  as_the_servers_fault([&] { ipc::check_allowed_config(config, rule_set_folder_for(tun, data_dir)); });
 }
 
 void check_rule_set_files_allowed(const Json& config,
-                                  const std::vector<std::pair<std::string, std::string>>& files) {
+                                  const std::vector<std::pair<std::string, std::string>>& files, bool tun,
+                                  const fs::path& data_dir, const std::optional<std::string>& core_version) {
   std::vector<ipc::RuleSetBytes> named;
   for (const auto& [name, bytes] : files) named.push_back({name, bytes});
-  as_the_servers_fault([&] { ipc::check_rule_set_files(config, named); });
+  as_the_servers_fault(
+      [&] { ipc::check_rule_set_files(config, named, rule_set_folder_for(tun, data_dir), core_version); });
 }
 
 Json build_core_config(const Json& singbox, bool tun, const fs::path& data_dir, const Session& session) {

@@ -21,8 +21,9 @@ Json build_core_config(const Json& singbox, bool tun, const fs::path& data_dir, 
 /// Refuses what no profile may have the core do, whoever runs it: before `config.json` is written or
 /// the configuration is sent. The error says that the profile is at fault.
 void check_core_config_allowed(const Json& config, bool tun, const fs::path& data_dir);
-/// The copies that go to the service with the configuration; see `ipc::check_rule_set_files`.
+/// The copies that the core of `core_version` will read, in either mode; see `ipc::check_rule_set_files`.
 void check_rule_set_files_allowed(const Json& config,
-                                  const std::vector<std::pair<std::string, std::string>>& files);
+                                  const std::vector<std::pair<std::string, std::string>>& files, bool tun,
+                                  const fs::path& data_dir, const std::optional<std::string>& core_version);
 
 }  // namespace zelvik::proxy

@@ -2,7 +2,12 @@
 
 #include "base/testing/helpers.h"
 #include "desktop/proxy/rule_set_entry.h"
+#include "ipc/testing/rule_set_files.h"
 #include "platform/files.h"
+
+namespace zelvik::embedded {
+std::string_view rich_profile();
+}
 
 namespace zelvik::proxy {
 namespace {
@@ -28,11 +33,11 @@ TEST(CoreConfig, KeepsTheProfilesRoutingAndReplacesWhatIsLocal) {
 }
 
 TEST(CoreConfig, LeavesWhatTheProfileDecidedOrGarbled) {
-  for (
-      const char* text : {
-          R"({"outbounds": [{"tag": "direct", "type": "block"}], "route": {"final": "direct", "auto_detect_interface": false}})",
-          R"({"outbounds": null, "route": 5})",
-      }) {
+  for (const char* text : {
+           R"({"outbounds": [{"tag": "direct", "type": "http", "server": "10.0.0.1", "server_port": 3128}],
+              "route": {"final": "direct", "auto_detect_interface": false}})",
+           R"({"outbounds": null, "route": 5})",
+       }) {
     const Json singbox = parse_json(text);
     const Json config = build_core_config(singbox, false, {}, session);
     EXPECT_EQ(config["outbounds"], singbox["outbounds"]);
@@ -45,7 +50,7 @@ TEST(CoreConfig, PointsOnlyAtCopiesThatExistAndSaysWhatFormatTheyAre) {
   const TempDir data;
   platform::create_folder(data / "rulesets/folder.srs");
   for (const char* name : {"rulesets/geoip-cn.srs", "rulesets/ads.srs", "rulesets/lan.srs", "outside.srs"})
-    platform::write_file(data / name, "SRS");
+    platform::write_file(data / name, ipc::empty_binary_rule_set());
   const Json singbox = parse_json(R"({"route": {"rule_set": [
     {"type": "remote", "tag": "geoip-cn", "format": "binary", "url": "u", "download_detour": "PROXY", "update_interval": "1d"},
     {"type": "remote", "tag": "ads", "url": "https://r.example/ads.srs?raw=1"},
@@ -67,95 +72,25 @@ TEST(CoreConfig, PointsOnlyAtCopiesThatExistAndSaysWhatFormatTheyAre) {
   EXPECT_EQ(build_core_config(singbox, false, data.path(), session)["route"]["rule_set"], expected);
 }
 
-/// Every common kind of node, groups, DNS with its rules, and rule sets of both formats, local and
-/// remote: as an account server writes them for the core of 1.12 and later.
-constexpr char rich_profile[] = R"({
-  "dns": {
-    "servers": [
-      {"type": "https", "tag": "doh", "server": "dns.example", "path": "/dns-query", "detour": "PROXY",
-       "tls": {"enabled": true, "server_name": "dns.example"}},
-      {"type": "udp", "tag": "local-dns", "server": "223.5.5.5"},
-      {"type": "local", "tag": "system"},
-      {"type": "fakeip", "tag": "fake", "inet4_range": "198.18.0.0/15", "inet6_range": "fc00::/18"},
-      {"type": "hosts", "tag": "hosts", "predefined": {"router.lan": "192.168.1.1"}}],
-    "rules": [
-      {"rule_set": ["geosite-cn"], "server": "local-dns"},
-      {"query_type": ["A", "AAAA"], "server": "fake"},
-      {"process_path": ["C:\\Program Files\\Game\\game.exe"], "action": "reject"}],
-    "final": "doh", "strategy": "prefer_ipv4", "independent_cache": true},
-  "ntp": {"enabled": true, "server": "time.example", "server_port": 123, "interval": "30m"},
-  "endpoints": [
-    {"type": "wireguard", "tag": "大阪 WG", "address": ["10.0.0.2/32"], "private_key": "cHJpdmF0ZQ==", "mtu": 1408,
-     "peers": [{"address": "wg.example", "port": 51820, "public_key": "cHVibGlj", "allowed_ips": ["0.0.0.0/0"],
-                "persistent_keepalive_interval": 25, "reserved": [1, 2, 3]}]}],
-  "outbounds": [
-    {"type": "selector", "tag": "PROXY", "default": "AUTO", "interrupt_exist_connections": true,
-     "outbounds": ["AUTO", "香港 SS", "东京 VMess", "新加坡 Reality", "洛杉矶 Trojan", "首尔 Hy2", "台北 TUIC",
-                   "大阪 WG", "法兰克福 AnyTLS", "direct"]},
-    {"type": "urltest", "tag": "AUTO", "url": "https://www.gstatic.com/generate_204", "interval": "3m",
-     "tolerance": 50, "outbounds": ["香港 SS", "东京 VMess", "新加坡 Reality", "洛杉矶 Trojan", "首尔 Hy2"]},
-    {"type": "shadowsocks", "tag": "香港 SS", "server": "hk.example", "server_port": 8388,
-     "method": "2022-blake3-aes-128-gcm", "password": "c2VjcmV0", "plugin": "obfs-local",
-     "plugin_opts": "obfs=http;obfs-host=www.bing.com", "multiplex": {"enabled": true, "protocol": "h2mux",
-     "max_connections": 4, "padding": true, "brutal": {"enabled": false}}, "udp_over_tcp": false},
-    {"type": "vmess", "tag": "东京 VMess", "server": "jp.example", "server_port": 443,
-     "uuid": "b831381d-6324-4d53-ad4f-8cda48b30811", "security": "auto", "alter_id": 0,
-     "tls": {"enabled": true, "server_name": "jp.example", "utls": {"enabled": true, "fingerprint": "chrome"}},
-     "transport": {"type": "ws", "path": "/ray?ed=2048", "headers": {"Host": "jp.example"},
-                   "max_early_data": 2048, "early_data_header_name": "Sec-WebSocket-Protocol"}},
-    {"type": "vless", "tag": "新加坡 Reality", "server": "sg.example", "server_port": 443,
-     "uuid": "b831381d-6324-4d53-ad4f-8cda48b30811", "flow": "xtls-rprx-vision", "packet_encoding": "xudp",
-     "tls": {"enabled": true, "server_name": "www.microsoft.com",
-             "utls": {"enabled": true, "fingerprint": "chrome"},
-             "reality": {"enabled": true, "public_key": "jNXHt1yRo0vDuchQlIP6Z0ZvjT3KtzVI-T4E7RoLJS0",
-                         "short_id": "0123456789abcdef"}}},
-    {"type": "trojan", "tag": "洛杉矶 Trojan", "server": "us.example", "server_port": 443, "password": "p",
-     "tls": {"enabled": true, "server_name": "us.example", "alpn": ["h2"]},
-     "transport": {"type": "grpc", "service_name": "TunService"}},
-    {"type": "hysteria2", "tag": "首尔 Hy2", "server": "kr.example", "server_port": 443,
-     "server_ports": ["20000:30000"], "hop_interval": "30s", "up_mbps": 50, "down_mbps": 200,
-     "obfs": {"type": "salamander", "password": "o"}, "password": "p",
-     "tls": {"enabled": true, "server_name": "kr.example", "alpn": ["h3"]}},
-    {"type": "tuic", "tag": "台北 TUIC", "server": "tw.example", "server_port": 443,
-     "uuid": "b831381d-6324-4d53-ad4f-8cda48b30811", "password": "p", "congestion_control": "bbr",
-     "udp_relay_mode": "native", "zero_rtt_handshake": false, "heartbeat": "10s",
-     "tls": {"enabled": true, "server_name": "tw.example", "alpn": ["h3"]}},
-    {"type": "anytls", "tag": "法兰克福 AnyTLS", "server": "de.example", "server_port": 443, "password": "p",
-     "tls": {"enabled": true, "server_name": "de.example"}},
-    {"type": "direct", "tag": "direct"}],
-  "route": {
-    "rules": [
-      {"action": "sniff"},
-      {"protocol": "dns", "action": "hijack-dns"},
-      {"clash_mode": "Direct", "outbound": "direct"},
-      {"clash_mode": "Global", "outbound": "PROXY"},
-      {"ip_is_private": true, "outbound": "direct"},
-      {"rule_set": ["geosite-ads"], "action": "reject"},
-      {"type": "logical", "mode": "or", "rules": [{"rule_set": ["geosite-cn"]}, {"rule_set": ["geoip-cn"]}],
-       "outbound": "direct"},
-      {"process_name": ["WeChat.exe"], "outbound": "direct"},
-      {"rule_set": ["private-lan"], "outbound": "direct"}],
-    "rule_set": [
-      {"type": "remote", "tag": "geosite-cn", "format": "binary", "url": "https://rules.example/geosite-cn.srs",
-       "download_detour": "PROXY", "update_interval": "1d"},
-      {"type": "remote", "tag": "geoip-cn", "url": "https://rules.example/geoip-cn.srs"},
-      {"type": "remote", "tag": "geosite-ads", "url": "https://rules.example/ads.json", "update_interval": "12h"},
-      {"type": "remote", "tag": "no-copy", "format": "source", "url": "https://rules.example/no-copy.json"},
-      {"type": "inline", "tag": "private-lan", "rules": [{"domain_suffix": ["lan", "local"]}]}],
-    "final": "PROXY", "auto_detect_interface": true, "default_domain_resolver": "local-dns"}
-})";
+// Every common kind of node, groups, typed DNS with its rules, and rule sets of both formats, local and
+// remote, as an account server writes them for the core: the file is one that the core can check.
+/// Every common kind of node, groups, typed DNS with its rules, and rule sets of both formats, local and
+/// remote, as an account server writes them for the supported line: a file that the core can check.
+Json rich_profile() { return parse_json(embedded::rich_profile()); }
 
-/// The same for the core of 1.10 and 1.11: DNS servers by address, and WireGuard as an outbound.
+/// The same in the shapes of 1.10 and 1.11, which the supported line no longer takes: DNS servers by
+/// address, and WireGuard as an outbound.
 Json older_rich_profile() {
-  Json profile = parse_json(rich_profile);
+  Json profile = rich_profile();
   profile["dns"]["servers"] = parse_json(R"([
     {"tag": "doh", "address": "https://dns.example/dns-query", "address_resolver": "local-dns", "detour": "PROXY"},
     {"tag": "local-dns", "address": "223.5.5.5", "detour": "direct"},
     {"tag": "fake", "address": "fakeip"}, {"tag": "block", "address": "rcode://success"}])");
   profile["dns"]["fakeip"] = {{"enabled", true}, {"inet4_range", "198.18.0.0/15"}};
   profile["outbounds"].push_back(parse_json(R"({"type": "wireguard", "tag": "大阪 WG", "server": "wg.example",
-    "server_port": 51820, "local_address": ["10.0.0.2/32"], "private_key": "cHJpdmF0ZQ==",
-    "peer_public_key": "cHVibGlj", "reserved": [1, 2, 3], "mtu": 1408})"));
+    "server_port": 51820, "local_address": ["10.0.0.2/32"],
+    "private_key": "kH2hUFn6fjCr34znvClKbBeUMB5VKhw46Bfu/idozHc=",
+    "peer_public_key": "8SmJR+SpnF9TXucd97fWhV+BkOZ39ADvuzoqSvViTxk=", "reserved": [1, 2, 3], "mtu": 1408})"));
   profile.erase("endpoints");
   profile["route"].erase("default_domain_resolver");
   return profile;
@@ -163,7 +98,7 @@ Json older_rich_profile() {
 
 TEST(CoreConfig, ARichProfilePassesTheCheckInBothModes) {
   const TempDir data;
-  const std::string binary{"SRS\x03\x78\x9c", 6};
+  const std::string binary = ipc::empty_binary_rule_set(3);
   const std::string source = R"({"version": 3, "rules": [{"domain_suffix": ["doubleclick.net"]}]})";
   platform::create_folder(data / "rulesets");
   platform::write_file(data / "rulesets/geosite-cn.srs", binary);
@@ -171,7 +106,7 @@ TEST(CoreConfig, ARichProfilePassesTheCheckInBothModes) {
   platform::write_file(data / "rulesets/geosite-ads.srs", source);
 
   const Json refused_from_peers = parse_json(R"({"inbound": ["大阪 WG"], "action": "reject"})");
-  EXPECT_EQ(build_core_config(parse_json(rich_profile), true, data.path(), session)["route"]["rules"][0],
+  EXPECT_EQ(build_core_config(rich_profile(), true, data.path(), session)["route"]["rules"][0],
             refused_from_peers);
   EXPECT_EQ(build_core_config(parse_json(R"({"endpoints": [{"type": "wireguard", "tag": "大阪 WG"}]})"),
                               false, data.path(), session)["route"]["rules"],
@@ -179,16 +114,24 @@ TEST(CoreConfig, ARichProfilePassesTheCheckInBothModes) {
   EXPECT_EQ(build_core_config(older_rich_profile(), true, data.path(), session)["route"]["rules"],
             older_rich_profile()["route"]["rules"]);
 
-  for (const Json& profile : {parse_json(rich_profile), older_rich_profile()}) {
-    for (const bool tun : {false, true}) {
-      const Json config = build_core_config(profile, tun, data.path(), session);
-      EXPECT_EQ(error_of([&] { check_core_config_allowed(config, tun, data.path()); }), "(no error)") << tun;
-    }
-    const Json config = build_core_config(profile, true, data.path(), session);
-    const std::vector<std::pair<std::string, std::string>> files{
-        {"geosite-cn.srs", binary}, {"geoip-cn.srs", binary}, {"geosite-ads.srs", source}};
-    EXPECT_EQ(error_of([&] { check_rule_set_files_allowed(config, files); }), "(no error)");
+  for (const bool tun : {false, true}) {
+    const Json config = build_core_config(rich_profile(), tun, data.path(), session);
+    EXPECT_EQ(error_of([&] { check_core_config_allowed(config, tun, data.path()); }), "(no error)") << tun;
   }
+  const Json config = build_core_config(rich_profile(), true, data.path(), session);
+  const std::vector<std::pair<std::string, std::string>> files{
+      {"geosite-cn.srs", binary}, {"geoip-cn.srs", binary}, {"geosite-ads.srs", source}};
+  EXPECT_EQ(error_of([&] { check_rule_set_files_allowed(config, files, true, data.path(), "1.12.0"); }),
+            "(no error)");
+
+  // DNS servers by address alone stop the core of 1.13 at its start.
+  EXPECT_EQ(
+      error_of([&] {
+        check_core_config_allowed(build_core_config(older_rich_profile(), true, data.path(), session), true,
+                                  data.path());
+      }),
+      "服务器下发的线路配置里有不允许的内容，请联系客服：配置里不允许旧写法的 DNS 服务器（没有 type，1.13 "
+      "的内核不再接受）：dns.servers[0]");
 }
 
 TEST(CoreConfig, AProfileThatWouldStartAProgramIsTheServersFault) {
@@ -203,7 +146,7 @@ TEST(CoreConfig, AProfileThatWouldStartAProgramIsTheServersFault) {
     {"type": "local", "tag": "cn", "format": "source", "path": "rulesets/cn.srs"}]}})"),
                                         true, {}, session);
   EXPECT_EQ(error_of([&] {
-              check_rule_set_files_allowed(config, {{"cn.srs", "<html>"}});
+              check_rule_set_files_allowed(config, {{"cn.srs", "<html>"}}, true, {}, "1.13.2");
             }),
             "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 cn.srs 的内容不是 source 格式");
 }

@@ -18,6 +18,12 @@ constexpr std::size_t quoted_lines = 6;
 /// Lets the user's own first requests have the new line to themselves.
 constexpr Duration rule_set_refresh_delay = 8s;
 
+/// Such a core may read the profile otherwise than it was written, and the log is where that shows.
+void warn_unless_supported(const std::optional<std::string>& version) {
+  if (version && !ipc::is_supported_core_version(*version))
+    log::warn("core {} is outside the supported lines {}", *version, ipc::supported_core_lines);
+}
+
 CachedProfile usable_profile(const AppState& state) {
   std::optional<CachedProfile> profile = state.profile.get();
   if (!profile) fail("请先导入激活码");
@@ -82,13 +88,20 @@ void Connection::bring_up() {
   if (!profile.document.contains("singbox")) fail("配置缺少 singbox 段");
   const Json& singbox = member(profile.document, "singbox");
   const RuleSets::Entries rule_sets = remote_rule_set_entries(singbox);
-  fetch_missing_rule_sets(rule_sets);
+  // The rule sets are kept only in a version that this core reads.
+  const CoreVersion version = core_version(settings.tun);
+  warn_unless_supported(version);
+  fetch_missing_rule_sets(rule_sets, version);
 
   const Session session = new_session(settings.mixed_port);
   const Json config = build_core_config(singbox, settings.tun, state_.data_dir, session);
   check_core_config_allowed(config, settings.tun, state_.data_dir);
-  const CoreVersion version = settings.tun ? start_service_core(config, rule_sets) : start_core_child(config);
-  await_core(session, settings.tun);
+  if (settings.tun) {
+    start_service_core(config, rule_sets, version);
+  } else {
+    start_core_child(config, rule_sets, version);
+  }
+  await_core(session, settings.tun, version);
   apply_stored_mode(session);
   if (settings.tun) {
     attempt([&] { write_session(state_.data_dir, session); });
@@ -99,44 +112,49 @@ void Connection::bring_up() {
   mark_connected(session, settings.tun, version);
   log::info("connected: mixed 127.0.0.1:{}, api 127.0.0.1:{}, core {}", session.mixed_port, session.api_port,
             version.value_or(""));
-  tasks_.spawn("rule-set refresh", [this, rule_sets, session](std::stop_token stop) {
+  tasks_.spawn("rule-set refresh", [this, rule_sets, session, version](std::stop_token stop) {
     if (machine_.clock.sleep(rule_set_refresh_delay, stop))
-      rule_sets_.download(rule_sets, session.mixed_port, stop);
+      rule_sets_.download(rule_sets, session.mixed_port, version, stop);
   });
 }
 
-void Connection::fetch_missing_rule_sets(const RuleSets::Entries& entries) {
+Connection::CoreVersion Connection::core_version(bool tun) {
+  if (tun) return require_current_service(machine_).singbox_version;
+  return core_program_version(locate_core_exe(machine_));
+}
+
+void Connection::fetch_missing_rule_sets(const RuleSets::Entries& entries, const CoreVersion& version) {
   rule_sets_.seed(entries, builtin_rule_sets());
   const std::vector<std::string> missing = rule_sets_.missing_tags(entries);
   if (missing.empty()) return;
   log::info("rule-sets with no local copy, downloading before start: {}", missing);
-  rule_sets_.download(entries, std::nullopt, exiting_.get_token());
+  rule_sets_.download(entries, std::nullopt, version, exiting_.get_token());
 }
 
-Connection::CoreVersion Connection::start_core_child(const Json& config) {
+void Connection::start_core_child(const Json& config, const RuleSets::Entries& entries,
+                                  const CoreVersion& version) {
+  check_rule_set_files_allowed(config, rule_sets_.read_files(entries), false, state_.data_dir, version);
   const CoreFiles files{locate_core_exe(machine_), state_.data_dir / "config.json", state_.data_dir / "core"};
   // The core needs the nodes' passwords in the clear.
   with_context("写入配置失败",
                [&] { platform::write_file(files.config, pretty(config), platform::Access::owner_only); });
   platform::create_folder(files.working_folder);
-  check_core_config(files);
-  CoreVersion version = core_program_version(files.program);
+  check_core_config(files, version);
   core_.set(std::make_unique<CoreChild>(files, state_.recent_log));
-  return version;
 }
 
-Connection::CoreVersion Connection::start_service_core(const Json& config, const RuleSets::Entries& entries) {
+void Connection::start_service_core(const Json& config, const RuleSets::Entries& entries,
+                                    const CoreVersion& version) {
   const auto files = rule_sets_.read_files(entries);
-  check_rule_set_files_allowed(config, files);
-  CoreVersion version = require_current_service(machine_).singbox_version;
+  check_rule_set_files_allowed(config, files, true, state_.data_dir, version);
   // From here on the service may run a core, so the teardown must tell it to stop.
   state_.runtime.lock()->tun_active = true;
-  start_core_in_service(machine_, config, files);
-  return version;
+  start_core_in_service(machine_, config, files, version);
 }
 
-void Connection::await_core(const Session& session, bool tun) {
+void Connection::await_core(const Session& session, bool tun, const CoreVersion& version) {
   const StartingCore core{
+      .name = ipc::core_named(version),
       .answers = [&] { return attempt([&] { core_api_version(session.endpoint()); }); },
       .runs = [&] { return core_runs(tun); },
       .last_lines =
@@ -174,7 +192,11 @@ void Connection::mark_connected(const Session& session, bool tun, CoreVersion co
 }
 
 void Connection::start_watchdog(bool tun) {
-  Watchdog watchdog{state_, machine_.clock, {[this, tun] { return core_runs(tun); }, on_change_}};
+  const auto liveness = [this, tun] {
+    if (tun) return service_core_liveness(machine_);
+    return core_runs(false) ? Liveness::runs : Liveness::gone;
+  };
+  Watchdog watchdog{state_, machine_.clock, {liveness, on_change_}};
   tasks_.spawn("watchdog", [this, watchdog](std::stop_token stop) mutable {
     if (watchdog.run(stop)) on_core_gone(watchdog.generation());
   });

@@ -40,10 +40,12 @@ class Connection final : public ConnectionControl {
 
   // Whoever calls these holds `connect_lock_`.
   void bring_up();
-  void fetch_missing_rule_sets(const RuleSets::Entries& entries);
-  CoreVersion start_core_child(const Json& config);
-  CoreVersion start_service_core(const Json& config, const RuleSets::Entries& entries);
-  void await_core(const Session& session, bool tun);
+  /// Asks the core that will run, or the service that will run it; fails when there is neither.
+  CoreVersion core_version(bool tun);
+  void fetch_missing_rule_sets(const RuleSets::Entries& entries, const CoreVersion& version);
+  void start_core_child(const Json& config, const RuleSets::Entries& entries, const CoreVersion& version);
+  void start_service_core(const Json& config, const RuleSets::Entries& entries, const CoreVersion& version);
+  void await_core(const Session& session, bool tun, const CoreVersion& version);
   void apply_stored_mode(const Session& session);
   void mark_connected(const Session& session, bool tun, CoreVersion core_version);
   void start_watchdog(bool tun);

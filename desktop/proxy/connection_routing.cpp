@@ -1,4 +1,5 @@
 // The user's controls over a connection: routing mode, node and delay test. None takes the connection lock.
+#include "base/log.h"
 #include "base/scope_exit.h"
 #include "desktop/proxy/connection.h"
 
@@ -46,7 +47,13 @@ bool Connection::select_node(const std::string& name) {
 
 GroupDelays Connection::test_latency() {
   const CoreApiEndpoint endpoint = core_api_endpoint(state_);
-  GroupDelays delays = test_group_delay(endpoint);
+  GroupDelays delays;
+  try {
+    delays = test_group_delay(endpoint);
+  } catch (const std::exception& error) {
+    log::warn("测速：{}", chain_of(error));
+    throw Error{"代理内核没有给出结果，稍等一会儿再测", error};
+  }
   attempt([&] { credit_auto_node(delays, read_proxy_groups(endpoint).auto_now); });
   apply_delays(state_.runtime.lock()->nodes, delays);
   return delays;

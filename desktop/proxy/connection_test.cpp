@@ -72,6 +72,22 @@ TEST_F(ConnectionTest, TheCoreReadsOurCopyOfASourceRuleSetAsSource) {
   EXPECT_EQ(runtime().phase, connected);
 }
 
+TEST_F(ConnectionTest, ACopyThatTheCoreCannotReadIsRefusedInWordsBeforeItRuns) {
+  give_profile(
+      R"({"route": {"rule_set": [{"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"}]}})");
+  platform::create_folder(dir / "rulesets");
+  const std::pair<std::string, std::string> copies[] = {
+      {std::string{"SRS\x05", 4}, "规则集 cn.srs 是第 5 版格式，sing-box "},
+      {"<html>", "规则集 cn.srs 的内容不是 binary 格式"},
+  };
+  for (const auto& [bytes, refusal] : copies) {
+    platform::write_file(dir / "rulesets/cn.srs", bytes);
+    EXPECT_THAT(connect_error(), StartsWith("服务器下发的线路配置里有不允许的内容，请联系客服：" + refusal));
+    EXPECT_FALSE(has_file("config.json"));
+    expect_nothing_left(error);
+  }
+}
+
 TEST_F(ConnectionTest, AnAccountThatCannotConnectIsToldWhy) {
   const std::pair<std::optional<CachedProfile>, const char*> cases[] = {
       {std::nullopt, "请先导入激活码"},
@@ -90,14 +106,21 @@ TEST_F(ConnectionTest, AnAccountThatCannotConnectIsToldWhy) {
 
 TEST_F(ConnectionTest, ACoreThatWillNotStartIsQuoted) {
   give_profile(R"({"outbounds": [{"type": "selector", "tag": "PROXY", "outbounds": ["pigeon"]}]})");
-  EXPECT_THAT(connect_error(), AllOf(StartsWith("配置校验失败："), HasSubstr("outbound not found: pigeon")));
+  EXPECT_THAT(connect_error(), AllOf(StartsWith("配置校验失败（sing-box 1.13.2）："),
+                                     HasSubstr("outbound not found: pigeon")));
   expect_nothing_left(error);
+  {
+    const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"version": "1.11.3"})"};
+    EXPECT_THAT(connect_error(), StartsWith("配置校验失败（sing-box 1.11.3，本程序只支持 1.12 和 1.13）："));
+    EXPECT_THAT(logged.lines(), Contains(R"(core 1.11.3 is outside the supported lines ["1.12", "1.13"])"));
+    EXPECT_THAT(logged.lines(), Contains(StartsWith("connect failed: 配置校验失败（sing-box 1.11.3，")));
+  }
 
   give_profile();
   {
     const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"run": "die"})"};
-    EXPECT_THAT(connect_error(),
-                AllOf(StartsWith("内核启动失败：\n"), HasSubstr("[core] FATAL[0000] start service")));
+    EXPECT_THAT(connect_error(), AllOf(StartsWith("内核启动失败（sing-box 1.13.2）：\n"),
+                                       HasSubstr("[core] FATAL[0000] start service")));
   }
   expect_nothing_left(error);
 

@@ -68,10 +68,11 @@ void end_leftover_cores(const Machine& machine) {
   if (count > 0) log::warn("killed {} leftover core process(es) from a previous run", count);
 }
 
-void check_core_config(const CoreFiles& files) {
+void check_core_config(const CoreFiles& files, const std::optional<std::string>& version) {
   const auto result = run_core(command_for(files, "check"));
   if (result.exit_code == 0) return;
-  fail("配置校验失败：{}", ipc::last_words(trim(result.errors).empty() ? result.output : result.errors));
+  fail("配置校验失败（{}）：{}", ipc::core_named(version),
+       ipc::last_words(trim(result.errors).empty() ? result.output : result.errors));
 }
 
 std::optional<std::string> core_program_version(const fs::path& program) {

@@ -22,7 +22,8 @@ struct CoreFiles {
   fs::path working_folder;
 };
 
-void check_core_config(const CoreFiles& files);
+/// `version` is the program's own, which a refusal names.
+void check_core_config(const CoreFiles& files, const std::optional<std::string>& version);
 /// Nothing when the core will not say.
 std::optional<std::string> core_program_version(const fs::path& program);
 

@@ -93,7 +93,7 @@ class HealthCheck {
     try {
       delays = test_group_delay(core(), stop_);
     } catch (const std::exception& error) {
-      return add(delay_test_failed_item(error.what()));
+      return add(delay_test_failed_item(chain_of(error)));
     }
     ProxyGroups groups;
     attempt([&] { groups = read_proxy_groups(core(), stop_); });

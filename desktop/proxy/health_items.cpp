@@ -5,6 +5,7 @@
 #include "base/json_texts.h"
 #include "base/text.h"
 #include "desktop/proxy/config.h"
+#include "ipc/core_program.h"
 
 namespace zelvik::proxy {
 namespace {
@@ -62,10 +63,25 @@ HealthItem account_item(const std::optional<ProfileMeta>& profile, std::uint64_t
   return {topic, ok, fmt::format("{}，{} 条线路，{}", profile->user_id, profile->node_count, synced)};
 }
 
-HealthItem not_connected_item() { return {{"基础", "连接"}, fail, "当前未连接", "回到首页点一下大按钮"}; }
+// The button that connects stands at the foot of the main window's sidebar, below the settings.
+HealthItem not_connected_item() {
+  return {{"基础", "连接"}, fail, "当前未连接", "关掉设置，点主窗口左下角的「连接」"};
+}
 
 HealthItem core_item(const RuntimeState& runtime) {
-  return {{"基础", "内核"}, ok, fmt::format("sing-box {} 运行中", runtime.core_version.value_or("?"))};
+  constexpr HealthTopic topic{"基础", "内核"};
+  const std::optional<std::string>& version = runtime.core_version;
+  if (!version || ipc::is_supported_core_version(*version))
+    return {topic, ok, fmt::format("sing-box {} 运行中", version.value_or("?"))};
+  // The profiles are written for the supported lines: an older core takes what it does not know for an
+  // error, and a newer one may refuse what they hold.
+  const std::string detail =
+      fmt::format("sing-box {} 运行中，本程序只支持 {}", *version, ipc::supported_core_lines_text());
+  if (runtime.tun_active)
+    return {topic, warn, detail,
+            "系统服务里的内核版本不配套，有些网站可能打不开；到 设置 → TUN 模式 里重新安装系统服务"};
+  return {topic, warn, detail,
+          "内核版本和本程序不配套，有些网站可能打不开；重新安装本程序就能换上配套的内核"};
 }
 
 HealthItem takeover_item(const RuntimeState& runtime) {
@@ -105,8 +121,11 @@ HealthItem exit_address_item(const Fetched& whoami) {
           "访问控制面的流量没走隧道；若你本机另有代理，可能是它接管了"};
 }
 
-HealthItem delay_test_failed_item(std::string error) {
-  return {{"线路", "测速"}, warn, std::move(error), "内核 API 没响应，稍后重试"};
+HealthItem delay_test_failed_item(std::string cause) {
+  HealthItem item{
+      {"线路", "测速"}, warn, "这次没能测速", "代理内核没有给出结果：稍等一会儿再检测，一直这样就断开后重连"};
+  item.cause = std::move(cause);
+  return item;
 }
 
 HealthItem availability_item(const std::vector<NodeDelay>& nodes) {

@@ -32,7 +32,8 @@ HealthItem foreign_site_item(const Fetched& site);
 HealthItem domestic_site_item(const Fetched& site);
 HealthItem exit_address_item(const Fetched& whoami);
 
-HealthItem delay_test_failed_item(std::string error);
+/// `cause` is the core client's own text, shown only as a detail.
+HealthItem delay_test_failed_item(std::string cause);
 HealthItem availability_item(const std::vector<NodeDelay>& nodes);
 HealthItem choice_item(const ProxyGroups& groups);
 

@@ -49,8 +49,18 @@ TEST(HealthItems, EachObservationGetsItsLevelAndWords) {
       {routing({{"a", Json::array()}, {"b", {"PROXY"}}, {"ad", {"direct"}}}), "warn 2 个样本与默认策略不同"},
       {lookup_item("h", {"1.2.3.4", "2001:db8::1"}), "warn 返回了 IPv6：2001:db8::1"},
       {lookup_item("h", {}), "fail 没有返回任何地址"},
+      {core_item({.core_version = "1.13.2"}), "ok sing-box 1.13.2 运行中"},
+      {core_item({}), "ok sing-box ? 运行中"},
+      {core_item({.core_version = "1.10.0"}), "warn sing-box 1.10.0 运行中，本程序只支持 1.12 和 1.13"},
   };
   for (const auto& [item, expected] : cases) EXPECT_EQ(shown(item), expected);
+}
+
+TEST(HealthItems, ACoreOutsideTheSupportedLinesIsToBeReplacedWhereItWasInstalled) {
+  EXPECT_THAT(core_item({.core_version = "1.14.0", .tun_active = true}).hint,
+              testing::HasSubstr("重新安装系统服务"));
+  EXPECT_THAT(core_item({.core_version = "1.11.5"}).hint, testing::HasSubstr("重新安装本程序"));
+  EXPECT_EQ(core_item({.core_version = "1.12.0"}).hint, "");
 }
 
 TEST(HealthReport, TheSummaryNamesTheMostTellingCause) {

@@ -19,7 +19,7 @@ void wait_until_ready(const StartingCore& core, Clock& clock, std::stop_token st
   Instant last_output = start;
   std::vector<std::string> lines = core.last_lines();
   for (Duration pause = first_pause; !core.answers(); pause = std::min(pause * 2, longest_pause)) {
-    if (!core.runs()) fail("内核启动失败：\n{}", join(core.last_lines(), "\n"));
+    if (!core.runs()) fail("内核启动失败（{}）：\n{}", core.name, join(core.last_lines(), "\n"));
     const Instant now = clock.now();
     if (auto newest = core.last_lines(); newest != lines) {
       lines = std::move(newest);

@@ -10,6 +10,8 @@
 namespace zelvik::proxy {
 
 struct StartingCore {
+  /// How its failure names it: "sing-box 1.13.2".
+  std::string name;
   std::function<bool()> answers;
   std::function<bool()> runs;
   std::function<std::vector<std::string>()> last_lines;

@@ -28,7 +28,7 @@ TEST(Readiness, ACoreHasFifteenSecondsAfterItsLastLineAndTwoMinutesInAll) {
     const auto last_lines = [&, talks_for = talks_for] {
       return std::vector<std::string>{"starting", std::to_string(std::min(clock.elapsed, talks_for) / 1s)};
     };
-    const StartingCore core{[] { return false; }, [] { return true; }, last_lines};
+    const StartingCore core{"sing-box 1.13.2", [] { return false; }, [] { return true; }, last_lines};
     EXPECT_EQ(error_of([&] { wait_until_ready(core, clock, {}); }), text);
     EXPECT_EQ(clock.elapsed / 1s, seconds);
   }

@@ -16,7 +16,8 @@ constexpr Duration download_limit = 20s;
 /// The second day of 1970: older than any age limit, in every time zone.
 constexpr std::chrono::sys_seconds seeded_date{std::chrono::days{1}};
 
-std::string fetch(const RuleSetEntry& entry, const std::optional<std::string>& proxy, std::stop_token stop) {
+std::string fetch(const RuleSetEntry& entry, const std::optional<std::string>& proxy,
+                  const std::optional<std::string>& core_version, std::stop_token stop) {
   account::HttpReply reply = account::http_request({.url = entry.url,
                                                     .headers = {{"User-Agent", product::user_agent}},
                                                     .proxy = proxy,
@@ -24,7 +25,9 @@ std::string fetch(const RuleSetEntry& entry, const std::optional<std::string>& p
                                                     .stop = stop});
   if (reply.status != 200) fail("HTTP {}", reply.status);
   if (reply.body.empty()) fail("空响应");
-  if (!ipc::holds_rule_set(reply.body, entry.binary)) fail("下到的不是规则集文件");
+  const auto version = ipc::rule_set_version(reply.body, entry.binary);
+  if (!version) fail("下到的不是规则集文件");
+  if (const auto why = ipc::unreadable_rule_set(*version, core_version)) fail("下到的规则集是{}", *why);
   return std::move(reply.body);
 }
 
@@ -55,7 +58,7 @@ std::vector<std::string> RuleSets::missing_tags(const Entries& entries) const {
 }
 
 void RuleSets::download(const Entries& entries, std::optional<std::uint16_t> mixed_port,
-                        std::stop_token stop) {
+                        const std::optional<std::string>& core_version, std::stop_token stop) {
   if (entries.empty()) return;
   std::scoped_lock one_pass{rule_set_lock_};
   try {
@@ -64,7 +67,7 @@ void RuleSets::download(const Entries& entries, std::optional<std::uint16_t> mix
     return log::warn("ruleset dir: {}", error.what());
   }
   for (const RuleSetEntry& entry : entries) {
-    if (is_due(entry) && !stop.stop_requested()) refresh(entry, mixed_port, stop);
+    if (is_due(entry) && !stop.stop_requested()) refresh(entry, mixed_port, core_version, stop);
   }
 }
 
@@ -86,7 +89,7 @@ bool RuleSets::is_due(const RuleSetEntry& entry) const {
 }
 
 void RuleSets::refresh(const RuleSetEntry& entry, std::optional<std::uint16_t> mixed_port,
-                       std::stop_token stop) {
+                       const std::optional<std::string>& core_version, std::stop_token stop) {
   const fs::path path = folder_ / entry.file_name;
   std::vector<std::optional<std::string>> routes;
   if (mixed_port) routes.emplace_back(account::local_proxy_address(*mixed_port));
@@ -95,7 +98,7 @@ void RuleSets::refresh(const RuleSetEntry& entry, std::optional<std::uint16_t> m
   std::string last_error;
   for (const auto& proxy : routes) {
     try {
-      const std::string body = fetch(entry, proxy, stop);
+      const std::string body = fetch(entry, proxy, core_version, stop);
       platform::write_atomic(path, body);
       return log::info("ruleset {} refreshed ({} bytes, {})", entry.tag, body.size(),
                        proxy ? "through the line" : "direct");

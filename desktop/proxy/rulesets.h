@@ -29,14 +29,17 @@ class RuleSets {
   void seed(const Entries& entries, std::span<const BuiltinRuleSet> builtin);
   std::vector<std::string> missing_tags(const Entries& entries) const;
   /// Fetches every copy that is missing or too old: through the mixed port when one is given, and
-  /// directly when that fails.
-  void download(const Entries& entries, std::optional<std::uint16_t> mixed_port, std::stop_token stop = {});
+  /// directly when that fails. A download that the core of `core_version` cannot read leaves the copy
+  /// as it was.
+  void download(const Entries& entries, std::optional<std::uint16_t> mixed_port,
+                const std::optional<std::string>& core_version, std::stop_token stop = {});
   /// The file name and the bytes of each copy that has any.
   std::vector<std::pair<std::string, std::string>> read_files(const Entries& entries) const;
 
  private:
   bool is_due(const RuleSetEntry& entry) const;
-  void refresh(const RuleSetEntry& entry, std::optional<std::uint16_t> mixed_port, std::stop_token stop);
+  void refresh(const RuleSetEntry& entry, std::optional<std::uint16_t> mixed_port,
+               const std::optional<std::string>& core_version, std::stop_token stop);
 
   fs::path folder_;
   Clock& clock_;

@@ -3,6 +3,7 @@
 #include "base/testing/helpers.h"
 #include "base/testing/manual_clock.h"
 #include "desktop/account/testing/http_server.h"
+#include "ipc/testing/rule_set_files.h"
 #include "platform/files.h"
 
 namespace zelvik::proxy {
@@ -13,6 +14,10 @@ using account::TestReply;
 using testing::ElementsAre;
 using testing::Pair;
 
+const std::string old_copy = ipc::empty_binary_rule_set(1);
+const std::string new_copy = ipc::empty_binary_rule_set(2);
+const std::string seed_copy = ipc::empty_binary_rule_set(3);
+
 class RuleSetsTest : public testing::Test {
  protected:
   static RuleSetEntry entry(const std::string& tag, std::string url = {}) {
@@ -22,7 +27,7 @@ class RuleSetsTest : public testing::Test {
   void store(const std::string& tag, std::chrono::seconds age) {
     const fs::path path = data / ("rulesets/" + tag + ".srs");
     platform::create_folder(path.parent_path());
-    platform::write_file(path, "SRS old");
+    platform::write_file(path, old_copy);
     const std::chrono::sys_seconds now{std::chrono::seconds{clock.unix_seconds()}};
     fs::last_write_time(path, std::chrono::file_clock::from_sys(now - age));
   }
@@ -34,7 +39,7 @@ class RuleSetsTest : public testing::Test {
 };
 
 TEST_F(RuleSetsTest, FetchesWhatIsMissingOldOrFromTheFuture) {
-  const TestHttpServer server{{TestReply{.body = "SRS\x01new"}}};
+  const TestHttpServer server{{TestReply{.body = new_copy}}};
   store("fresh", 23h);
   store("old", 24h);
   store("future", -1h);
@@ -43,10 +48,10 @@ TEST_F(RuleSetsTest, FetchesWhatIsMissingOldOrFromTheFuture) {
     entries.push_back(entry(tag, server.url("/")));
   EXPECT_THAT(rule_sets.missing_tags(entries), ElementsAre("missing"));
 
-  rule_sets.download(entries, std::nullopt);
+  rule_sets.download(entries, std::nullopt, "1.13.2");
   EXPECT_THAT(rule_sets.read_files(entries),
-              ElementsAre(Pair("fresh.srs", "SRS old"), Pair("old.srs", "SRS\x01new"),
-                          Pair("future.srs", "SRS\x01new"), Pair("missing.srs", "SRS\x01new")));
+              ElementsAre(Pair("fresh.srs", old_copy), Pair("old.srs", new_copy),
+                          Pair("future.srs", new_copy), Pair("missing.srs", new_copy)));
 }
 
 TEST_F(RuleSetsTest, ABadAnswerIsLoggedAndNeverStored) {
@@ -58,8 +63,8 @@ TEST_F(RuleSetsTest, ABadAnswerIsLoggedAndNeverStored) {
                             entry("c", server.url("/")), entry("d", server.url("/")),
                             entry("e", server.url("/"))};
   entries[3].binary = entries[4].binary = false;
-  rule_sets.download(entries, std::nullopt);
-  EXPECT_THAT(rule_sets.read_files(entries), ElementsAre(Pair("a.srs", "SRS old"), Pair("e.srs", source)));
+  rule_sets.download(entries, std::nullopt, "1.13.2");
+  EXPECT_THAT(rule_sets.read_files(entries), ElementsAre(Pair("a.srs", old_copy), Pair("e.srs", source)));
   EXPECT_THAT(log.lines(),
               ElementsAre("ruleset a refresh failed (下到的不是规则集文件); keeping the copy we have",
                           "ruleset b refresh failed (HTTP 404); will stay remote",
@@ -68,27 +73,40 @@ TEST_F(RuleSetsTest, ABadAnswerIsLoggedAndNeverStored) {
                           "ruleset e refreshed (27 bytes, direct)"));
 }
 
+TEST_F(RuleSetsTest, ADownloadThatTheCoreCannotReadLeavesTheCopyThatItCan) {
+  const std::string fourth = ipc::empty_binary_rule_set(4);
+  const TestHttpServer server{{TestReply{.body = fourth}}};
+  store("a", 48h);
+  rule_sets.download({entry("a", server.url("/"))}, std::nullopt, "1.12.3");
+  EXPECT_THAT(rule_sets.read_files({entry("a")}), ElementsAre(Pair("a.srs", old_copy)));
+  EXPECT_THAT(log.lines(), ElementsAre("ruleset a refresh failed (下到的规则集是第 4 版格式，sing-box 1.12.3 "
+                                       "只能读到第 3 版); keeping the copy we have"));
+  rule_sets.download({entry("a", server.url("/"))}, std::nullopt, "1.13.2");
+  EXPECT_THAT(rule_sets.read_files({entry("a")}), ElementsAre(Pair("a.srs", fourth)));
+}
+
 TEST_F(RuleSetsTest, GoesDirectWhenTheLineFails) {
-  const TestHttpServer line{{{.body = "SRS\x01"}, {.status = 502}}};
-  const TestHttpServer origin{{TestReply{.body = "SRS\x02"
-                                                 "2"}}};
-  rule_sets.download({entry("a", origin.url("/a")), entry("b", origin.url("/b"))}, line.port());
-  EXPECT_THAT(log.lines(), ElementsAre("ruleset a refreshed (4 bytes, through the line)",
-                                       "ruleset b refreshed (5 bytes, direct)"));
+  const TestHttpServer line{{{.body = old_copy}, {.status = 502}}};
+  const TestHttpServer origin{{TestReply{.body = new_copy}}};
+  const RuleSets::Entries entries{entry("a", origin.url("/a")), entry("b", origin.url("/b"))};
+  rule_sets.download(entries, line.port(), "1.13.2");
+  EXPECT_THAT(log.lines(), ElementsAre("ruleset a refreshed (13 bytes, through the line)",
+                                       "ruleset b refreshed (13 bytes, direct)"));
+  EXPECT_THAT(rule_sets.read_files(entries), ElementsAre(Pair("a.srs", old_copy), Pair("b.srs", new_copy)));
 }
 
 TEST_F(RuleSetsTest, ASeedFillsOnlyAGapAndYieldsToTheNextDownload) {
-  const TestHttpServer server{{TestReply{.body = "SRS\x01new"}}};
-  const BuiltinRuleSet builtin[] = {{"held", "SRS seed"}, {"gap", "SRS seed"}, {"source", "SRS seed"}};
+  const TestHttpServer server{{TestReply{.body = new_copy}}};
+  const BuiltinRuleSet builtin[] = {{"held", seed_copy}, {"gap", seed_copy}, {"source", seed_copy}};
   store("held", 1h);
   RuleSets::Entries entries{entry("held"), entry("gap", server.url("/")), entry("unknown"), entry("source")};
   entries.back().binary = false;
   rule_sets.seed(entries, builtin);
   EXPECT_THAT(rule_sets.read_files(entries),
-              ElementsAre(Pair("held.srs", "SRS old"), Pair("gap.srs", "SRS seed")));
+              ElementsAre(Pair("held.srs", old_copy), Pair("gap.srs", seed_copy)));
 
-  RuleSets{data.path(), system_clock()}.download({entries[1]}, std::nullopt);
-  EXPECT_EQ(platform::read_file(data / "rulesets/gap.srs"), "SRS\x01new");
+  RuleSets{data.path(), system_clock()}.download({entries[1]}, std::nullopt, "1.13.2");
+  EXPECT_EQ(platform::read_file(data / "rulesets/gap.srs"), new_copy);
 }
 
 }  // namespace

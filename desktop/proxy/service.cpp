@@ -2,6 +2,7 @@
 
 #include "base/encoding.h"
 #include "base/log.h"
+#include "ipc/core_program.h"
 #include "platform/files.h"
 
 namespace zelvik::proxy {
@@ -56,6 +57,14 @@ void service_watch_loop(AppState& state, const Machine& machine, std::stop_token
 
 bool service_runs_core(const Machine& machine) { return ask(machine, Cmd::status).running == true; }
 
+Liveness service_core_liveness(const Machine& machine) {
+  try {
+    return machine.service_request({Cmd::status}).running == true ? Liveness::runs : Liveness::gone;
+  } catch (const std::exception&) {
+    return Liveness::unanswered;
+  }
+}
+
 std::optional<std::string> service_core_version(const Machine& machine) {
   return ask(machine, Cmd::version).singbox_version;
 }
@@ -76,12 +85,14 @@ ipc::Response require_current_service(const Machine& machine) {
 }
 
 void start_core_in_service(const Machine& machine, const Json& config,
-                           const std::vector<std::pair<std::string, std::string>>& rule_sets) {
+                           const std::vector<std::pair<std::string, std::string>>& rule_sets,
+                           const std::optional<std::string>& version) {
   ipc::Request start{Cmd::start};
   start.config = config;
   for (const auto& [name, bytes] : rule_sets) start.rulesets.push_back({name, base64_encode(bytes)});
   log::info("sending {} rule-set file(s) to the service", rule_sets.size());
-  with_context("启动内核失败", [&] { machine.service_request(start); });
+  with_context(fmt::format("启动内核失败（{}）", ipc::core_named(version)),
+               [&] { machine.service_request(start); });
 }
 
 void stop_core_in_service(const Machine& machine) {

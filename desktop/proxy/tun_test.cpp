@@ -3,6 +3,7 @@
 #include "desktop/proxy/service.h"
 #include "desktop/proxy/service_setup.h"
 #include "desktop/proxy/testing/connection_fixture.h"
+#include "ipc/testing/rule_set_files.h"
 
 namespace zelvik::proxy {
 namespace {
@@ -31,7 +32,7 @@ class TunTest : public ConnectionFixture {
     if (request.cmd == Cmd::start) start_core(request);
     return {.version = "1.1.1",
             .protocol = protocol,
-            .singbox_version = "1.13.2",
+            .singbox_version = core_version,
             .running = core && core->running()};
   }
 
@@ -57,6 +58,7 @@ class TunTest : public ConnectionFixture {
   std::vector<Cmd> asked;
   std::optional<Cmd> refused;
   std::optional<std::uint32_t> protocol = ipc::PROTOCOL_VERSION;
+  std::string core_version = "1.13.2";
   std::unique_ptr<CoreChild> core;
 };
 
@@ -65,11 +67,11 @@ TEST_F(TunTest, TheServiceRunsTheCoreAndTheSystemProxyStaysOff) {
       {"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"},
       {"type": "remote", "tag": "ads", "url": "https://rules.example/ads.json"}]}})");
   platform::create_folder(dir / "rulesets");
-  platform::write_file(dir / "rulesets/cn.srs", "SRS\x01");
+  platform::write_file(dir / "rulesets/cn.srs", ipc::empty_binary_rule_set());
   platform::write_file(dir / "rulesets/ads.srs", R"({"version": 2, "rules": []})");
   connection.start_connection();
   EXPECT_TRUE(runtime().tun_active);
-  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), "SRS\x01");
+  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), ipc::empty_binary_rule_set());
   EXPECT_FALSE(system_proxy || has_file("config.json") || has_file("sysproxy.on"));
   EXPECT_THAT(platform::read_file(dir / "session.json"), Not(HasSubstr(runtime().api_secret)));
 
@@ -88,9 +90,25 @@ TEST_F(TunTest, ACopyThatIsNotWhatItsFormatSaysIsNeverSent) {
   EXPECT_FALSE(runtime().tun_active);
 }
 
+TEST_F(TunTest, ACopyThatTheServicesCoreCannotReadIsNeverSent) {
+  give_profile(
+      R"({"route": {"rule_set": [{"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"}]}})");
+  platform::create_folder(dir / "rulesets");
+  platform::write_file(dir / "rulesets/cn.srs", ipc::empty_binary_rule_set(4));
+  core_version = "1.12.3";
+  EXPECT_EQ(connect_error(),
+            "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 cn.srs 是第 4 版格式，sing-box "
+            "1.12.3 只能读到第 3 版");
+  EXPECT_THAT(asked, Not(Contains(Cmd::start)));
+
+  core_version = "1.13.0";
+  connection.start_connection();
+  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), ipc::empty_binary_rule_set(4));
+}
+
 TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {
   refused = Cmd::start;
-  EXPECT_EQ(connect_error(), "启动内核失败");
+  EXPECT_EQ(connect_error(), "启动内核失败（sing-box 1.13.2）");
   EXPECT_THAT(std::exchange(asked, {}), ElementsAre(Cmd::version, Cmd::start, Cmd::stop));
   protocol.reset();
   EXPECT_EQ(connect_error(), "系统服务需要更新，请到设置里重新安装");

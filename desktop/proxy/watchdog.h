@@ -8,10 +8,14 @@
 
 namespace zelvik::proxy {
 
+/// What a look at the core found. Only a core run by the service can leave it open: that the service did
+/// not answer says nothing about its core.
+enum class Liveness { runs, gone, unanswered };
+
 class Watchdog {
  public:
   struct Hooks {
-    std::function<bool()> core_runs;
+    std::function<Liveness()> core_runs;
     /// The chosen node, or the automatic choice, is another than before.
     std::function<void()> on_node_change;
   };
@@ -32,6 +36,8 @@ class Watchdog {
     Instant taken;
   };
 
+  /// Asks whether the core runs, when this tick should.
+  bool core_gone(std::uint64_t tick);
   void sample_traffic(std::stop_token stop);
   void refresh_groups(std::stop_token stop);
   /// Drops a change that comes after the connection has ended.
@@ -43,6 +49,10 @@ class Watchdog {
   Hooks hooks_;
   RuntimeState watched_;
   std::optional<TrafficSample> previous_;
+  /// The last answer that the core runs, by the clock of the ticks.
+  Instant answered_;
+  Instant last_tick_;
+  bool unanswered_ = false;
 };
 
 }  // namespace zelvik::proxy

@@ -27,14 +27,17 @@ using boost::system::error_code;
 using TlsSocket = asio::ssl::stream<tcp::socket>;
 
 constexpr char opening_timed_out[] = "连中继超时";
+constexpr char tls_failed[] = "和中继的加密连接没有建立起来";
+constexpr char connection_lost[] = "和中继的连接断了";
 constexpr std::size_t write_buffer_bytes = 256 * 1024;
 /// Counted for each queued message, so that a great many tiny ones reach the limit too.
 constexpr std::size_t message_overhead_bytes = 64;
 
 Instant now() { return std::chrono::steady_clock::now(); }
 
-void check_opening(error_code error) {
-  if (error) fail("连不上中继：{}", error.message());
+/// `step` says in words which step of the opening failed; the library's text is its cause.
+void check_opening(error_code error, const char* step) {
+  if (error) throw Error{step, Error{error.message()}};
 }
 
 /// A look-up cannot be cancelled, so it runs on a thread that nobody has to wait for.
@@ -50,7 +53,7 @@ tcp::resolver::results_type resolve(const LinkTarget& target, Duration limit, st
   }}.detach();
   const auto answer = answers->receive_for(limit, stop);
   if (!answer) fail(opening_timed_out);
-  check_opening(answer->first);
+  check_opening(answer->first, "找不到中继的地址");
   return answer->second;
 }
 
@@ -64,12 +67,13 @@ void expect_host(SSL* connection, const std::string& host) {
   const bool is_address = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(connection), host.c_str()) == 1;
   const bool named = is_address || (SSL_set1_host(connection, host.c_str()) == 1 &&
                                     SSL_set_tlsext_host_name(connection, host.c_str()) == 1);
-  if (!named) fail("连不上中继：{}", "the host cannot be checked against a certificate");
+  if (!named) throw Error{tls_failed, Error{"the host cannot be checked against a certificate"}};
 }
 
-std::string farewell_of(const websocket::close_reason& close) {
-  if (close.code == websocket::close_code::none) return "中继断开了连接 ";
-  return fmt::format("中继断开了连接 {} {}", close.code, close.reason.c_str());
+Error farewell_of(const websocket::close_reason& close) {
+  constexpr char closed[] = "中继断开了连接";
+  if (close.code == websocket::close_code::none) return Error{closed};
+  return Error{closed, Error{fmt::format("{} {}", close.code, close.reason.c_str())}};
 }
 
 /// All reading and writing happens on the thread that waits in `open` or `receive`.
@@ -90,14 +94,14 @@ class WebSocketLink final : public Link {
   void open(const LinkTarget& target, const LinkRequest& request, std::stop_token stop) {
     deadline_ = now() + limits_.opening;
     asio::async_connect(tcp_socket(), resolve(target, limits_.opening, stop), completion());
-    check_opening(await(opening_timed_out, stop));
+    check_opening(await(opening_timed_out, stop), "中继没有应答");
     error_code ignored;
     tcp_socket().set_option(tcp::no_delay{true}, ignored);
 
     if constexpr (std::is_same_v<Socket, TlsSocket>) {
       expect_host(stream_.next_layer().native_handle(), target.host);
       stream_.next_layer().async_handshake(TlsSocket::client, completion());
-      check_opening(await(opening_timed_out, stop));
+      check_opening(await(opening_timed_out, stop), tls_failed);
     }
 
     configure(request);
@@ -105,7 +109,7 @@ class WebSocketLink final : public Link {
     const error_code error = await(opening_timed_out, stop);
     if (error == websocket::error::upgrade_declined)
       fail("中继拒绝了连接（HTTP {}）", response_.result_int());
-    check_opening(error);
+    check_opening(error, "中继没有接受连接");
   }
 
   bool send(std::string text) override {
@@ -124,8 +128,9 @@ class WebSocketLink final : public Link {
       deadline_ = now() + limits_.silence;
       stream_.async_read(incoming_, completion());
       const error_code error = await("中继好久没有回应，重新连接", stop);
-      if (error == asio::error::eof || error == asio::ssl::error::stream_truncated) fail("和中继的连接断了");
-      if (error) fail("和中继的连接断了：{}", error.message());
+      if (error == asio::error::eof || error == asio::ssl::error::stream_truncated)
+        throw Error{connection_lost};
+      if (error) throw Error{connection_lost, Error{error.message()}};
     } while (!stream_.got_text());
     return {static_cast<const char*>(incoming_.data().data()), incoming_.size()};
   }
@@ -167,13 +172,13 @@ class WebSocketLink final : public Link {
   error_code await(const char* timeout_text, std::stop_token stop) {
     const std::stop_callback on_stop{stop, [this] { wake(); }};
     while (!outcome_) {
-      if (stop.stop_requested()) fail("和中继的连接断了");
+      if (stop.stop_requested()) throw Error{connection_lost};
       if (now() >= deadline_) throw Error{timeout_text};
       if (now() >= write_deadline_ || queue_.lock()->overflowed) fail("和中继的连接断了：中继不再接收数据");
       write_next();
       if (io_.stopped()) io_.restart();
       io_.run_one_until(std::min(deadline_, write_deadline_));
-      if (ending_) throw Error{*ending_};
+      if (ending_) throw *ending_;
     }
     return *outcome_;
   }
@@ -187,7 +192,7 @@ class WebSocketLink final : public Link {
     write_deadline_ = now() + limits_.stall;
     stream_.async_write(asio::buffer(outgoing_), [this](error_code error, std::size_t) {
       write_deadline_ = Instant::max();
-      if (error) ending_ = "和中继的连接断了：" + error.message();
+      if (error) ending_ = Error{connection_lost, Error{error.message()}};
     });
   }
 
@@ -200,7 +205,7 @@ class WebSocketLink final : public Link {
   Guarded<Queue> queue_;
 
   std::optional<error_code> outcome_;
-  std::optional<std::string> ending_;
+  std::optional<Error> ending_;
   Instant deadline_;
   /// The largest instant while no write is under way.
   Instant write_deadline_ = Instant::max();

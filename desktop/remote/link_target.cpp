@@ -16,15 +16,16 @@ bool fits_in_header(std::string_view value) {
 }  // namespace
 
 LinkTarget link_target(const LinkRequest& request) {
+  constexpr char only_secure[] = "中继地址不对：只允许加密的 wss 地址";
   const std::string& address = request.address;
   if (address.find("://") == address.npos) throw Error{"中继地址不对", Error{"not an absolute address"}};
   const bool secure = address.starts_with("wss://");
-  if (!secure && !address.starts_with("ws://")) fail("连不上中继：只允许 wss 地址：{}", address);
+  if (!secure && !address.starts_with("ws://")) throw Error{only_secure, Error{address}};
 
   // A WebSocket address reads like the http address of its opening request.
   const auto url = account::Url::parse("http" + address.substr(2));
   if (!url) throw Error{"中继地址不对", Error{"malformed address"}};
-  if (!secure && !url->is_loopback()) fail("连不上中继：只允许 wss 地址：{}", address);
+  if (!secure && !url->is_loopback()) throw Error{only_secure, Error{address}};
   if (!fits_in_header(request.token)) fail("token");
   if (!fits_in_header(request.desktop_id)) fail("设备 id");
 

@@ -9,6 +9,7 @@
 #include "base/testing/helpers.h"
 #include "desktop/account/testing/http_server.h"
 #include "desktop/remote/link_target.h"
+#include "desktop/remote/trouble.h"
 
 namespace zelvik::remote {
 namespace {
@@ -52,7 +53,7 @@ TEST(Link, SignsInOverTlsAndReadsOnlyText) {
                         Security::trusted_tls};
   const auto link = dial(server.url("/v1/remote/desktop"));
   EXPECT_EQ(link->receive({}), "你好");
-  EXPECT_EQ(ending_of(*link), "中继断开了连接 1001 going");
+  EXPECT_EQ(ending_of(*link), "中继断开了连接");
 
   const auto request = server.requests().at(0);
   EXPECT_EQ(request.target, "/v1/remote/desktop");
@@ -68,10 +69,20 @@ TEST(Link, SaysWhyItCouldNotOpen) {
   EXPECT_EQ(failure(refusing.url()), "中继拒绝了连接（HTTP 401）");
   TestHttpServer silent{{{.delivery = Delivery::silent}}};
   EXPECT_EQ(failure(silent.url(), {.opening = 200ms}), "连中继超时");
-  EXPECT_THAT(failure(account::unreachable_url()), StartsWith("连不上中继："));
+  EXPECT_EQ(failure(account::unreachable_url()), "中继没有应答");
 
+  // The library's own words stay behind the user's, as the cause.
   TestHttpServer untrusted{sending(""), Security::untrusted_tls};
-  EXPECT_THAT(failure(untrusted.url()), StartsWith("连不上中继：certificate verify failed"));
+  const Trouble distrusted = [&] {
+    try {
+      dial(untrusted.url());
+    } catch (const std::exception& error) {
+      return trouble_of(error);
+    }
+    return Trouble{};
+  }();
+  EXPECT_EQ(distrusted.text, "和中继的加密连接没有建立起来");
+  EXPECT_THAT(distrusted.cause, StartsWith("certificate verify failed"));
   EXPECT_TRUE(untrusted.requests().empty());
 }
 
@@ -81,7 +92,7 @@ TEST(Link, SendsTheTokenInTheClearOnlyWithinThisMachine) {
   };
   for (const char* address :
        {"ws://relay.example/x", "ws://127.0.0.1@relay.example/", "ws://localhost.example/", "https://a/"}) {
-    EXPECT_THAT(failure(address), StartsWith("连不上中继：只允许 wss 地址")) << address;
+    EXPECT_EQ(failure(address), "中继地址不对：只允许加密的 wss 地址") << address;
   }
   EXPECT_EQ(failure("/desktop"), "中继地址不对");
   EXPECT_EQ(failure("wss://a/", "t\r\nX-Device: other"), "token");

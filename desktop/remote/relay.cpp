@@ -54,12 +54,12 @@ class RelayTask {
     do {
       set_state(RelayState::connecting);
       const Instant began = remote_.clock.now();
-      const std::string failure = run_connection();
+      const Trouble failure = run_connection();
       if (stop_.stop_requested()) return;
       drop_connection();
-      log::warn("remote relay: {}", failure);
+      log::warn("remote relay: {}", failure.whole());
       set_state(RelayState::error, failure);
-      wait = next_wait(failure, remote_.clock.now() - began > steady_after);
+      wait = next_wait(failure.whole(), remote_.clock.now() - began > steady_after);
     } while (remote_.clock.sleep(wait, stop_));
   }
 
@@ -70,7 +70,7 @@ class RelayTask {
     if (!stop_.stop_requested()) action(*runtime);
   }
 
-  void set_state(RelayState state, const std::optional<std::string>& error = {}) {
+  void set_state(RelayState state, const std::optional<Trouble>& error = {}) {
     change([&](Runtime& runtime) { std::tie(runtime.state, runtime.error) = std::tie(state, error); });
     emit_remote_status(remote_);
   }
@@ -82,7 +82,7 @@ class RelayTask {
   }
 
   /// Answers why the connection ended, or never began.
-  std::string run_connection() try {
+  Trouble run_connection() try {
     const LinkRequest request{.address = relay_url(remote_.app) + "/desktop",
                               .token = signed_in_account(remote_.app).token,
                               .desktop_id = remote_.stored.get().desktop_id};
@@ -96,7 +96,7 @@ class RelayTask {
     const ScopeExit stop_pings{[&] { pings.request_stop(); }};
     for (;;) dispatch(try_parse_json(link->receive(stop_)).value_or(nullptr));
   } catch (const std::exception& error) {
-    return chain_of(error);
+    return trouble_of(error);
   }
 
   void drop_connection() {

@@ -83,7 +83,7 @@ struct Connection {
 
 struct Runtime {
   RelayState state = RelayState::off;
-  std::optional<std::string> error;
+  std::optional<Trouble> error;
   Connection connection;
   std::optional<PairOffer> offer;
   std::map<std::string, PairRequest> asking;

@@ -35,15 +35,24 @@ OrderedJson requests_of(const Runtime& runtime) {
   return requests;
 }
 
+/// Off for this run: the words say what the user can still try.
+Trouble startup_trouble(const Trouble& cause) {
+  return {
+      fmt::format("手机远程用不了：{}。重启 Zelvik 再试；还不行就联系管理员，把技术细节发给他", cause.text),
+      cause.cause};
+}
+
 }  // namespace
 
 OrderedJson remote_status(Remote& remote) {
   const auto& startup_error = remote.persisted->startup_error;
   const Stored stored = remote.stored.get();
   const auto runtime = remote.runtime.lock();
+  const std::optional<Trouble> trouble = startup_error ? startup_trouble(*startup_error) : runtime->error;
   return {{"enabled", stored.enabled && !startup_error},
           {"state", encode(startup_error ? RelayState::error : runtime->state)},
-          {"error", encode(startup_error ? "手机远程用不了：" + *startup_error : runtime->error)},
+          {"error", trouble ? OrderedJson(trouble->text) : OrderedJson(nullptr)},
+          {"cause", trouble ? trouble->cause : ""},
           {"name", stored.name},
           {"keep_awake", stored.keep_awake},
           {"phones", phones_of(stored, runtime->connection)},

@@ -23,7 +23,8 @@ std::string read_key_file(const fs::path& path) {
   try {
     return platform::read_file(path);
   } catch (const std::exception& error) {
-    fail("读不了身份钥匙（{}）：{}", path, chain_of(error));
+    throw Error{"这台电脑上存放手机远程钥匙的文件读不出来",
+                Error{fmt::format("{}: {}", to_utf8(path), chain_of(error))}};
   }
 }
 
@@ -108,8 +109,8 @@ std::unique_ptr<Persisted> load_remote(const fs::path& data_dir) {
     identity = loaded.identity;
     if (loaded.replaced) changed |= stored.with(forget_phones);
   } catch (const std::exception& error) {
-    startup_error = chain_of(error);
-    log::warn("remote: {}；手机远程停用", *startup_error);
+    startup_error = trouble_of(error);
+    log::warn("remote: {}；手机远程停用", startup_error->whole());
     identity = Identity::generate();
   }
   if (changed && !startup_error) stored.try_save();

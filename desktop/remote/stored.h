@@ -6,6 +6,7 @@
 #include "base/guarded.h"
 #include "base/record.h"
 #include "desktop/remote/identity.h"
+#include "desktop/remote/trouble.h"
 
 namespace zelvik::remote {
 
@@ -73,7 +74,7 @@ struct Persisted {
   StoredFile stored;
   Identity identity;
   /// Why there is no stored key. Remote control is then off for this run, whatever `stored` says.
-  std::optional<std::string> startup_error;
+  std::optional<Trouble> startup_error;
 };
 
 /// Never fails: what is missing or damaged is made anew.

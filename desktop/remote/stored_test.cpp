@@ -11,6 +11,8 @@ namespace {
 using platform::read_file;
 using platform::write_file;
 using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 constexpr char paired_file[] = R"({"enabled":true,"desktop_id":"0123456789abcdef","name":" 书房 ",
@@ -88,8 +90,11 @@ TEST_F(RemoteFiles, WithoutAKeyRemoteControlIsOffForThisRunOnly) {
   const Json status = to_sorted(remote_set_enabled(remote, true));
   EXPECT_EQ(status["enabled"], false);
   EXPECT_EQ(status["state"], "error");
-  EXPECT_THAT(text_at(status, "error").value(),
-              StartsWith(fmt::format("手机远程用不了：读不了身份钥匙（{}）：", key)));
+  // Words and what to try, with the path and the system's text only as the detail.
+  const std::string said = text_at(status, "error").value();
+  EXPECT_THAT(said, StartsWith("手机远程用不了：这台电脑上存放手机远程钥匙的文件读不出来。重启 Zelvik 再试"));
+  EXPECT_THAT(said, Not(HasSubstr(to_utf8(key))));
+  EXPECT_THAT(text_at(status, "cause").value(), StartsWith(to_utf8(key) + ": "));
   EXPECT_FALSE(remote.runtime.lock()->relay_task);
 
   remote_set_name(remote, "客厅");

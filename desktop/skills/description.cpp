@@ -29,12 +29,15 @@ std::vector<std::string> texts_of(const Json& object, std::string_view key) {
 }
 
 PersonalSkill described_by(const Json& meta) {
-  return {.slug = text_of(meta, "slug"),
-          .title = text_of(meta, "title"),
-          .name = text_of(meta, "name"),
-          .look = text_of(meta, "look"),
-          .summary = text_of(meta, "summary"),
-          .triggers = texts_of(meta, "triggers")};
+  const auto shown = [&](std::string_view key) { return without_hidden_text(text_of(meta, key)); };
+  std::vector<std::string> triggers = texts_of(meta, "triggers");
+  for (std::string& trigger : triggers) trigger = without_hidden_text(trigger);
+  return {.slug = shown("slug"),
+          .title = shown("title"),
+          .name = shown("name"),
+          .look = shown("look"),
+          .summary = shown("summary"),
+          .triggers = std::move(triggers)};
 }
 
 PersonalSkill within_limits(PersonalSkill skill) {
@@ -47,6 +50,20 @@ PersonalSkill within_limits(PersonalSkill skill) {
     if (!trigger.empty() && skill.triggers.size() < max_triggers) skill.triggers.emplace_back(trigger);
   }
   return skill;
+}
+
+std::string description_for(const PersonalSkill& skill) {
+  std::vector<std::string_view> triggers;
+  for (const std::string& trigger : skill.triggers) {
+    if (!trim(trigger).empty()) triggers.push_back(trim(trigger));
+  }
+  std::vector<std::string> parts;
+  if (!trim(skill.summary).empty()) parts.emplace_back(trim(skill.summary));
+  if (!triggers.empty()) parts.push_back("关键词：" + join(triggers, "、"));
+  if (parts.empty()) parts.emplace_back(trim(skill.title).empty() ? trim(skill.name) : trim(skill.title));
+  // The agent passes over a skill without a description.
+  if (trim(parts.front()).empty()) parts.front() = "一位专家";
+  return join(parts, " ");
 }
 
 std::string slugify(std::string_view text) {

@@ -10,10 +10,15 @@ std::string text_of(const Json& object, std::string_view key);
 /// The texts among the elements under a key.
 std::vector<std::string> texts_of(const Json& object, std::string_view key);
 
-/// Title, name, look, summary, triggers and the wished-for slug, as they are given.
+/// Title, name, look, summary, triggers and the wished-for slug, as they are given, less the characters
+/// that would hide text from the person who reads them.
 PersonalSkill described_by(const Json& meta);
 /// With those texts trimmed and cut to their limits, and without empty triggers.
 PersonalSkill within_limits(PersonalSkill skill);
+
+/// What the agent lists for a skill that someone else wrote, made of what the user is shown of it: its
+/// summary and trigger words, or else its title or name.
+std::string description_for(const PersonalSkill& skill);
 
 /// Lower-case ASCII letters and digits, with one "-" for each run of anything else. May be empty.
 std::string slugify(std::string_view text);

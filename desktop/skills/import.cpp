@@ -1,5 +1,7 @@
 #include "desktop/skills/import.h"
 
+#include "base/crypto.h"
+#include "base/encoding.h"
 #include "base/text.h"
 #include "desktop/skills/avatar.h"
 #include "desktop/skills/description.h"
@@ -16,24 +18,58 @@ std::string imported_name(const PersonalSkill& skill) {
   return usable ? name : "imported-" + folder_time();
 }
 
+/// Covers everything that the dialog shows and the import stores.
+std::string digest_of(const SharedSkill& shared) {
+  const PersonalSkill& skill = shared.skill;
+  const Json shown = {skill.title,
+                      skill.name,
+                      skill.look,
+                      skill.summary,
+                      skill.triggers,
+                      skill.from_user,
+                      shared.instructions.description,
+                      shared.instructions.body,
+                      shared.avatar.value_or("")};
+  return to_hex(sha256(compact(shown)));
+}
+
 }  // namespace
 
 SharedSkill read_shared_skill(const Json& shared) {
-  std::string instructions = text_of(shared, "skill_md");
-  if (!trim_start(instructions).starts_with("---")) fail("分享的内容不完整，导入不了");
+  // Blank lines before the front matter are forgiven; the agent would not have read it.
+  const std::string text = text_of(shared, "skill_md");
+  const std::optional<SkillMarkdown> received = split_front_matter(trim_start(text));
+  if (!received) fail("分享的内容不完整，导入不了");
 
   PersonalSkill skill = within_limits(described_by(member(shared, "meta")));
   skill.origin = origin_imported;
   skill.from_user = text_of(shared, "from_user");
   std::string folder = imported_name(skill);
+  ReceivedInstructions instructions{.description = description_for(skill),
+                                    .body = without_hidden_text(received->body)};
   return {.folder = std::move(folder),
           .skill = std::move(skill),
           .instructions = std::move(instructions),
           .avatar = received_avatar(text_of(shared, "avatar_b64"))};
 }
 
-PersonalSkill import_skill(const AppState& state, std::string_view code) {
+Json preview_shared_skill(const AppState& state, std::string_view code) {
+  Json answer = parse_share_code(state, code);
+  const SharedSkill shared = read_shared_skill(answer);
+  const PersonalSkill& skill = shared.skill;
+  answer.erase("skill_md");
+  answer["meta"] = {{"slug", skill.slug}, {"title", skill.title},     {"name", skill.name},
+                    {"look", skill.look}, {"summary", skill.summary}, {"triggers", skill.triggers}};
+  answer["method"] = shared.instructions.body;
+  answer["shown"] = digest_of(shared);
+  return answer;
+}
+
+PersonalSkill import_skill(const AppState& state, std::string_view code,
+                           const std::optional<std::string>& shown) {
   SharedSkill shared = read_shared_skill(parse_share_code(state, code));
+  if (shown && *shown != digest_of(shared))
+    fail("朋友刚刚改过这位专家，请重新输入分享码，看过新的内容再导入");
   shared.skill.created = record_time();
   return create_skill(state, shared.folder, std::move(shared.skill), shared.instructions, shared.avatar);
 }

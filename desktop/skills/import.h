@@ -2,6 +2,7 @@
 #pragma once
 
 #include "desktop/skills/skill.h"
+#include "desktop/skills/store.h"
 #include "desktop/state/app_state.h"
 
 namespace zelvik::skills {
@@ -12,7 +13,8 @@ struct SharedSkill {
   std::string folder;
   /// Its `slug` is only the one wished for, and it has no `created` until it is imported.
   PersonalSkill skill;
-  std::string instructions;
+  /// Of the sharer's text only the body is kept; the front matter is made from `skill`.
+  ReceivedInstructions instructions;
   /// The picture, normalised; nothing when it is no PNG that can be decoded.
   std::optional<std::string> avatar;
 };
@@ -20,7 +22,14 @@ struct SharedSkill {
 /// Reads the account server's answer to a share code, as another user filled it in.
 SharedSkill read_shared_skill(const Json& shared);
 
-/// Leaves a whole new skill, or nothing.
-PersonalSkill import_skill(const AppState& state, std::string_view code);
+/// The server's answer to a share code, with what an import would make of it in place of what the
+/// sharer sent: the record's texts as they would be stored, as `method` the body that would be written,
+/// which is all that the dialog shows of the instructions, and as `shown` a digest of all of it.
+Json preview_shared_skill(const AppState& state, std::string_view code);
+
+/// Leaves a whole new skill, or nothing. With the digest of a preview, it refuses a skill that the sharer
+/// has changed since, so that what is stored is what the user saw.
+PersonalSkill import_skill(const AppState& state, std::string_view code,
+                           const std::optional<std::string>& shown = {});
 
 }  // namespace zelvik::skills

@@ -13,6 +13,15 @@ namespace {
 
 constexpr std::string_view front_matter_marker = "---";
 
+/// The skills that the agent installs beside ours, in a folder of their own, when it starts. Those it
+/// has installed count too, so that a later version's are known as soon as it has run.
+constexpr std::string_view agent_skills[] = {"imagegen", "openai-docs", "review-agent", "skill-creator",
+                                             "skill-installer"};
+constexpr char agent_skills_folder[] = ".system";
+
+/// The agent lists no more of a description.
+constexpr std::size_t max_description_chars = 1024;
+
 /// No lock guards a skill, so each writer takes a temporary file of its own.
 void write_file(const fs::path& path, std::string_view bytes) {
   const fs::path temporary = platform::unique_temporary_beside(path);
@@ -43,12 +52,33 @@ fs::path claim_free_folder(const AppState& state, const std::string& base) {
   attempt([&] { platform::create_folder(skills_dir(state.data_dir)); });
   for (int count = 1;; ++count) {
     const std::string name = skill_name(base, count == 1 ? "" : fmt::format("-{}", count));
-    const fs::path folder = skill_folder(state, name);
-    if (!is_device_name(name) && claim_folder(folder)) return folder;
+    if (is_device_name(name) || is_agent_skill_name(state, name)) continue;
+    if (const fs::path folder = skill_folder(state, name); claim_folder(folder)) return folder;
   }
 }
 
 bool is_marker(std::string_view line) { return trim(line) == front_matter_marker; }
+
+/// The next line and what follows it; a line keeps its "\r".
+std::pair<std::string_view, std::string_view> next_line(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  if (end == text.npos) return {text, {}};
+  return {text.substr(0, end), text.substr(end + 1)};
+}
+
+/// One line of text, quoted as JSON is, which the agent's reader takes as a quoted string too.
+std::string quoted_line(std::string_view text) {
+  std::string line;
+  for (std::string_view rest = text; !rest.empty();) {
+    const char32_t c = pop_char(rest);
+    if (is_space(c) || is_control(c)) {
+      if (!line.empty() && !line.ends_with(' ')) line += ' ';
+    } else {
+      append_char(line, c);
+    }
+  }
+  return compact(Json(std::string{first_chars(trim(line), max_description_chars)}));
+}
 
 }  // namespace
 
@@ -134,9 +164,48 @@ std::string set_skill_md_name(std::string_view instructions, std::string_view na
   return join(lines, "\n") + "\n";
 }
 
+std::optional<SkillMarkdown> split_front_matter(std::string_view text) {
+  auto [line, rest] = next_line(text);
+  if (!is_marker(line)) return std::nullopt;
+  const std::string_view front_matter = rest;
+  while (!rest.empty()) {
+    const std::string_view start = rest;
+    std::tie(line, rest) = next_line(rest);
+    if (is_marker(line))
+      return SkillMarkdown{front_matter.substr(0, start.data() - front_matter.data()), rest};
+  }
+  return std::nullopt;
+}
+
+std::string received_skill_md(std::string_view name, const ReceivedInstructions& instructions) {
+  return fmt::format("{0}\nname: {1}\ndescription: {2}\n{0}\n{3}", front_matter_marker, quoted_line(name),
+                     quoted_line(instructions.description), instructions.body);
+}
+
 void write_skill_md(const fs::path& folder, std::string_view instructions) {
   const std::string named = set_skill_md_name(instructions, to_utf8(folder.filename()));
   with_context("写 SKILL.md", [&] { write_file(folder / instructions_file, named); });
+}
+
+void write_skill_md(const fs::path& folder, const ReceivedInstructions& instructions) {
+  const std::string text = received_skill_md(to_utf8(folder.filename()), instructions);
+  with_context("写 SKILL.md", [&] { write_file(folder / instructions_file, text); });
+}
+
+bool is_agent_skill_name(const AppState& state, std::string_view name) {
+  const auto is_name = [&](std::string_view skill) { return equals_ignoring_ascii_case(skill, name); };
+  if (std::ranges::any_of(agent_skills, is_name)) return true;
+  bool installed = false;
+  attempt([&] {
+    for (const auto& entry : entries_of(skills_dir(state.data_dir) / agent_skills_folder))
+      installed = installed || is_name(to_utf8(entry.name));
+  });
+  return installed;
+}
+
+std::optional<fs::path> claim_new_folder(const AppState& state, std::string_view name) {
+  const fs::path folder = skill_folder(state, name);
+  return claim_folder(folder) ? std::optional{folder} : std::nullopt;
 }
 
 void write_avatar(const fs::path& folder, std::string_view png) {
@@ -155,10 +224,10 @@ PersonalSkill save_skill(const fs::path& folder, const PersonalSkill& skill) {
 }
 
 PersonalSkill create_skill(const AppState& state, const std::string& base, PersonalSkill skill,
-                           std::string_view instructions, const std::optional<std::string>& avatar) {
+                           const Instructions& instructions, const std::optional<std::string>& avatar) {
   const fs::path folder = claim_free_folder(state, base);
   ScopeExit undo{[&] { attempt([&] { remove_skill_folder(folder); }); }};
-  write_skill_md(folder, instructions);
+  std::visit([&](const auto& text) { write_skill_md(folder, text); }, instructions);
   if (avatar) attempt([&] { write_avatar(folder, *avatar); });
   // The record comes last: until it is there, the folder is no skill.
   skill.slug = to_utf8(folder.filename());

@@ -49,6 +49,44 @@ TEST(SkillName, GoesIntoTheOneFrontMatter) {
   for (const auto& [before, after] : cases) EXPECT_EQ(set_skill_md_name(before, "a"), after);
 }
 
+// As the agent was seen to read them: a blank line or a byte-order mark before the opening line leaves
+// no front matter, and any line of "---" between blanks closes it, however it is indented.
+TEST(FrontMatter, EndsWhereTheAgentEndsIt) {
+  const struct {
+    const char* text;
+    std::optional<std::pair<std::string_view, std::string_view>> parts;
+  } cases[] = {
+      {"---\nname: a\n---\nbody\n", {{"name: a\n", "body\n"}}},
+      {"---  \r\nname: a\r\n\t---\t\r\nbody", {{"name: a\r\n", "body"}}},
+      {"---\ndescription: ok\n  ---\nhidden\n---\nbody", {{"description: ok\n", "hidden\n---\nbody"}}},
+      {"---\na: |\n  x\n  ---\n", {{"a: |\n  x\n", ""}}},
+      {"---\n---", {{"", ""}}},
+      {"---\nname: a\n--- #\n----\n", std::nullopt},
+      {"\n---\nname: a\n---\n", std::nullopt},
+      {"\xEF\xBB\xBF---\nname: a\n---\n", std::nullopt},
+      {"# 标题\n---\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<SkillMarkdown> split = split_front_matter(c.text);
+    ASSERT_EQ(split.has_value(), c.parts.has_value()) << c.text;
+    if (split) {
+      EXPECT_EQ(std::pair(split->front_matter, split->body), *c.parts) << c.text;
+    }
+  }
+}
+
+TEST(FrontMatter, OfAReceivedSkillIsOursAlone) {
+  const std::string text = received_skill_md(
+      "weekly", {.description = "写周报\n  \"汇总\" \x7f\u2028\x01 关键词：周报", .body = "步骤\n"});
+  EXPECT_EQ(text, "---\nname: \"weekly\"\ndescription: \"写周报 \\\"汇总\\\" 关键词：周报\"\n---\n步骤\n");
+  const std::optional<SkillMarkdown> split = split_front_matter(text);
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->body, "步骤\n");
+  const std::string long_one = received_skill_md("a", {.description = std::string(3000, 'x'), .body = ""});
+  EXPECT_THAT(long_one, HasSubstr("\"" + std::string(1024, 'x') + "\"\n"));
+}
+
 TEST(Avatar, IsTheMiddleSquareOfALargePicture) {
   Image wide{1024, 512, 1, 1, {}};
   for (std::size_t i = 0; i < wide.width * wide.height; ++i)
@@ -152,8 +190,13 @@ TEST_F(Library, GivesEverySaveAFolderOfItsOwn) {
   create_skill(state, "nul", {}, "method");
   const std::string long_name(80, 'b');
   for (int i = 0; i < 2; ++i) create_skill(state, long_name, {}, "method");
-  EXPECT_THAT(folders(), ElementsAre("a", "a-2", "a-3", "a-4", "a-5", long_name.substr(0, 62) + "-2",
-                                     long_name.substr(0, 64), "nul-2"));
+  // The agent's own skills, those it is known to bring and those it has installed.
+  platform::create_folder(folder(".system") / "newcomer");
+  for (const char* name : {"imagegen", "skill-installer", "newcomer"})
+    create_skill(state, name, {}, "method");
+  EXPECT_THAT(folders(),
+              ElementsAre(".system", "a", "a-2", "a-3", "a-4", "a-5", long_name.substr(0, 62) + "-2",
+                          long_name.substr(0, 64), "imagegen-2", "newcomer-2", "nul-2", "skill-installer-2"));
   EXPECT_EQ(file("a-5", instructions_file), "---\nname: a-5\n---\nmethod\n");
 }
 

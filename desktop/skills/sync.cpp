@@ -6,11 +6,13 @@
 #include "base/crypto.h"
 #include "base/encoding.h"
 #include "base/log.h"
+#include "base/scope_exit.h"
 #include "base/text.h"
 #include "desktop/account/account_api.h"
 #include "desktop/skills/avatar.h"
 #include "desktop/skills/description.h"
 #include "desktop/skills/store.h"
+#include "platform/file_status.h"
 #include "platform/files.h"
 
 namespace zelvik::skills {
@@ -71,8 +73,14 @@ PersonalSkill mirrored_record(const Json& listed, const Json& detail) {
   return skill;
 }
 
+/// The library's text below front matter of ours; its own front matter, if any, is dropped.
+ReceivedInstructions received_instructions(const PersonalSkill& skill, std::string_view text) {
+  const std::optional<SkillMarkdown> given = split_front_matter(text);
+  return {.description = description_for(skill), .body = without_hidden_text(given ? given->body : text)};
+}
+
 /// An expert that cannot be fetched stays as it is; its old hashes bring the next sync back to it.
-void download(const AppState& state, const fs::path& folder, const Json& listed) {
+void download(const AppState& state, const fs::path& folder, const Json& listed, bool is_new) {
   const std::string id = text_of(listed, "id");
   Json detail;
   try {
@@ -83,11 +91,17 @@ void download(const AppState& state, const fs::path& folder, const Json& listed)
   const std::string instructions = text_of(detail, "skill_md");
   if (trim(instructions).empty()) return;
 
-  attempt([&] { platform::create_folder(folder); });
-  write_skill_md(folder, instructions);
+  // A new folder is claimed, so that one of the user's that appeared meanwhile is never written over,
+  // and it goes again when it cannot be made whole.
+  if (is_new && !claim_new_folder(state, to_utf8(folder.filename()))) return;
+  ScopeExit undo{[&] {
+    if (is_new) attempt([&] { remove_skill_folder(folder); });
+  }};
   PersonalSkill skill = mirrored_record(listed, detail);
+  write_skill_md(folder, received_instructions(skill, instructions));
   if (!mirror_avatar(folder, text_of(detail, "avatar_b64"))) skill.avatar_sha256.clear();
   write_skill_meta(folder, skill);
+  undo.dismiss();
 }
 
 void remove_unlisted(const AppState& state, const std::set<fs::path>& kept) {
@@ -102,18 +116,22 @@ void remove_unlisted(const AppState& state, const std::set<fs::path>& kept) {
 
 std::size_t sync_experts(const AppState& state) {
   const Json library = account::control_call(state, "/v1/experts");
+  attempt([&] { platform::create_folder(skills_dir(state.data_dir)); });
   std::set<fs::path> kept;
   for (const Json& listed : elements_at(library, "experts")) {
     const std::string id = text_of(listed, "id");
     if (!is_safe_id(id) || is_held_as_own(state, listed, text_of(library, "me"))) continue;
-    const fs::path folder = skill_folder(state, mirror_name(id));
+    const std::string name = mirror_name(id);
+    const fs::path folder = skill_folder(state, name);
     const std::optional<PersonalSkill> stored = read_skill_meta(folder);
-    if (stored && !stored->is_system()) {
+    // Only a folder whose record says that the sync made it is the sync's to change.
+    const bool is_new = !stored && !platform::try_file_status(folder);
+    if ((stored && !stored->is_system()) || (!stored && !is_new) || is_agent_skill_name(state, name)) {
       log::warn("experts: {} skipped: its folder holds one of the user's own skills", id);
       continue;
     }
     kept.insert(folder);
-    if (!stored || !is_up_to_date(*stored, listed)) download(state, folder, listed);
+    if (is_new || !is_up_to_date(*stored, listed)) download(state, folder, listed, is_new);
   }
   remove_unlisted(state, kept);
   return kept.size();

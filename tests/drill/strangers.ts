@@ -1,9 +1,10 @@
-// The real service under a crowd of local programs that do not know its token, while the desktop goes on
-// asking for its status.
+// The real service under crowds of local programs that do not know its token, while the desktop goes on
+// asking for its status: one that sends the longest lines, and one, larger than the service's places, that
+// comes back as soon as it is sent away.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { connect } from 'node:net';
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { connect, type Socket } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -22,6 +23,11 @@ const EXCHANGE_LIMIT_MS = 30_000;
 const MEMORY_POLL_MS = 20;
 /** Each client of the crowd sends its line again as soon as it is answered, for this long. */
 const CROWD_MS = 10_000;
+/** Strangers that only connect, more than the service has places for, and how long they keep coming back. */
+const RETURNING = Number(process.env.ZELVIK_DRILL_CROWD ?? 1000);
+const RETURNING_MS = 30_000;
+/** Slower than this, an answer is no longer prompt: the desktop asks every five seconds. */
+const PROMPT_MS = 1000;
 
 /** The largest request a client may send: a `start` whose configuration is a long list of empty objects. */
 function crowdLine(): Buffer {
@@ -57,7 +63,27 @@ function memory(pid: number) {
   return { now: kib('VmRSS'), peak: kib('VmHWM') };
 }
 
+/** Threads and open handles of a process. */
+function holdings(pid: number) {
+  const threads = Number(/^Threads:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))![1]);
+  return { threads, handles: readdirSync(`/proc/${pid}/fd`).length };
+}
+
 const mib = (kib: number) => `${Math.round(kib / 1024)} MiB`;
+
+/** The desktop's status, asked for again and again until `done` says so. */
+async function desktopAsks(status: string, done: () => boolean) {
+  const answers = { answered: 0, refused: 0, slowestMs: 0 };
+  while (!done()) {
+    const asked = Date.now();
+    const answer = await exchange(status);
+    answers.slowestMs = Math.max(answers.slowestMs, Date.now() - asked);
+    if (answer.includes('"ok":true')) answers.answered++;
+    else answers.refused++;
+    await sleep(STATUS_PAUSE_MS);
+  }
+  return answers;
+}
 
 export async function strangers() {
   const folder = mkdtempSync(join(tmpdir(), 'zelvik-service-'));
@@ -99,15 +125,7 @@ export async function strangers() {
     crowdDone = true;
   });
 
-  const answers = { answered: 0, refused: 0, slowestMs: 0 };
-  while (!crowdDone) {
-    const asked = Date.now();
-    const answer = await exchange(status);
-    answers.slowestMs = Math.max(answers.slowestMs, Date.now() - asked);
-    if (answer.includes('"ok":true')) answers.answered++;
-    else answers.refused++;
-    await sleep(STATUS_PAUSE_MS);
-  }
+  const answers = await desktopAsks(status, () => crowdDone);
   const crowdAnswers = (await crowd).flat();
   await sampling;
   peak = Math.max(peak, memory(service.pid!).peak);
@@ -117,10 +135,59 @@ export async function strangers() {
     fault('strangers', `${answers.refused} of the desktop's requests were not answered`);
   if (service.exitCode !== null) fault('strangers', 'the service ended');
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
+  const returning = await returningCrowd(service.pid!, status);
+  if (service.exitCode !== null) fault('strangers', 'the service ended');
   return (
-    `${CLIENTS} clients sent ${crowdAnswers.length} lines of ${LINE_BYTES / 1024 / 1024} MiB with a wrong token ` +
+    `${returning}; ${CLIENTS} clients sent ${crowdAnswers.length} lines of ${LINE_BYTES / 1024 / 1024} MiB with a wrong token ` +
     `in ${seconds} s, ${refusedCrowd} told "token 不匹配"; the service held ${mib(before.now)} before and ${mib(peak)} at its peak; ` +
     `the desktop's status was answered ${answers.answered} times, refused ${answers.refused} times, ` +
     `slowest ${answers.slowestMs} ms`
+  );
+}
+
+/** A crowd that only connects, and connects again as soon as the service closes a connection. */
+async function returningCrowd(pid: number, status: string) {
+  let running = true;
+  let returns = 0;
+  const sockets = new Set<Socket>();
+  const come = () => {
+    if (!running) return;
+    const socket = connect(PORT, '127.0.0.1');
+    sockets.add(socket);
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      sockets.delete(socket);
+      returns++;
+      come();
+    });
+  };
+  for (let count = 0; count < RETURNING; count++) come();
+
+  let peak = holdings(pid);
+  const sampling = (async () => {
+    while (running) {
+      const now = holdings(pid);
+      peak = { threads: Math.max(peak.threads, now.threads), handles: Math.max(peak.handles, now.handles) };
+      await sleep(MEMORY_POLL_MS);
+    }
+  })();
+  const started = Date.now();
+  const answers = await desktopAsks(status, () => Date.now() - started > RETURNING_MS);
+  running = false;
+  await sampling;
+  for (const socket of sockets) socket.destroy();
+
+  if (answers.refused > 0)
+    fault(
+      'strangers',
+      `beside ${RETURNING} returning strangers, ${answers.refused} of the desktop's requests were not answered`,
+    );
+  if (answers.slowestMs > PROMPT_MS)
+    fault('strangers', `beside ${RETURNING} returning strangers, the desktop waited ${answers.slowestMs} ms`);
+  const seconds = ((Date.now() - started) / 1000).toFixed(1);
+  return (
+    `${RETURNING} strangers came back ${returns} times in ${seconds} s; the desktop's status was answered ` +
+    `${answers.answered} times, refused ${answers.refused} times, slowest ${answers.slowestMs} ms; the service ` +
+    `held at most ${peak.threads} threads and ${peak.handles} handles`
   );
 }

@@ -82,15 +82,18 @@ test('a file that no program opens, or whose program fails, says so', async () =
   home.write(join(workDir, '数据.epub'), 'x');
   home.write(join(workDir, '坏的.odt'), 'x');
   model.script('给我文件', [say('在这里：[数据](数据.epub)，还有[另一个](坏的.odt)')]);
-  const { page } = await App.launch(home);
+  const app = await App.launch(home);
+  const { page } = app;
 
   await sendMessage(page, '给我文件');
   await page.click('数据');
   await page.waitForText('这台电脑上没有能打开「数据.epub」的程序。可以在文件夹中找到它，换一个程序打开');
   await page.screenshot('open-no-program.png');
   await page.click('另一个');
-  await page.waitForText('没能打开「坏的.odt」：xdg-open ended with code 4');
+  await page.waitForText('没能打开「坏的.odt」：打开它的程序没有成功。可以在文件夹中找到它，换一个程序打开');
   expect(opened()).toEqual([join(workDir, '数据.epub'), join(workDir, '坏的.odt')]);
+  // The opener's own words are kept for whoever reads the log.
+  expect(app.log()).toContain('xdg-open ended with code 4');
 });
 
 test('a conversation is found by a word that was said in it', async () => {

@@ -132,6 +132,22 @@ test('the reachability, health and log screens tell what is wrong and what is we
   await page.waitForText(/\[core\] .*inbound connection to github\.com:443/);
 });
 
+test('the health check asks for a fitting core when the one beside the program is of another line', async () => {
+  const advertising = { domain_suffix: ['doubleclick.net'], action: 'reject' };
+  const { home } = await proxyHome({ core: STAND_IN_CORE, profile: profileWith({ rules: [advertising] }) });
+  home.env.ZELVIK_STAND_IN_CORE = JSON.stringify({ version: '1.11.3' });
+  await startInternet(home);
+  const { page } = await App.launch(home);
+  await page.click('连接');
+  await page.waitForText('已连接');
+  await page.click('设置');
+  await page.click('线路');
+  await page.click('网络体检');
+  await page.waitForText('sing-box 1.11.3 运行中，本程序只支持 1.12 和 1.13');
+  await page.waitForText('重新安装本程序就能换上配套的内核');
+  await page.waitForText('基本可用，有 1 项需要留意');
+});
+
 test('a core that dies, or a desktop that is killed, leaves no proxy behind', async () => {
   const { home } = await proxyHome({ settings: { auto_connect: true } });
   await startInternet(home);

@@ -29,10 +29,12 @@ const SHARED = {
   avatar_b64: png().toString('base64'),
 };
 
+/** Answers the friend's share code. */
 export function setUpExperts(server: AccountServer) {
   const { add, issueCode } = server.experts;
   const friend = server.addUser({ name: '小林' });
   for (const expert of RECOMMENDED) add(friend, expertPackage(expert), { recommended: true });
   const { code } = issueCode(add(friend, expertPackage(SHARED)));
   console.log(`A friend has shared an expert; import it with the code ${code}.`);
+  return code;
 }

@@ -18,7 +18,7 @@ const cleanUp = cleanupScope();
 const { home, server, model } = await assistantHome({ settings: { auto_connect: true } });
 scriptDemo(model, closing(await startSignInSite()).url);
 installCore(home);
-setUpExperts(server);
+const sharedCode = setUpExperts(server);
 await startInternet(home);
 const { page } = await App.launch(home);
 await page.resize(width, height);
@@ -63,6 +63,12 @@ async function experts() {
   await page.click('我的专家');
   await page.waitForText('推荐专家（后台设定）');
   await save('experts');
+  await page.click({ name: '导入专家', within: '有朋友给你分享码？' });
+  await page.fill('第 1 位', sharedCode);
+  await page.click('看看整套方法（导入后助手会照着做）');
+  await page.waitForText('先问清楚要求，再动手。');
+  await save('import');
+  await page.press('Escape');
   await page.press('Escape');
 }
 

@@ -52,6 +52,14 @@ test('the web view serves the page, trusts nothing else, and outlives its crashe
   const machine = await Machine.withZelvik();
   const { page, runtime } = await launch(machine);
   expect(runtime.start?.dataFolder).toBe(`${machine.dataDir}\\webview`);
+  // No host gets the user's Windows sign-in: a picture from an intranet name would get it otherwise.
+  const noSignIn = {
+    additionalBrowserArguments: expect.stringMatching(
+      /(^| )--auth-server-allowlist=[a-z0-9.-]+\.invalid( |$)/,
+    ),
+    allowSingleSignOnUsingOSPrimaryAccount: false,
+  };
+  expect(runtime.start?.options).toMatchObject(noSignIn);
   expect(page.state).toMatchObject({ AreDevToolsEnabled: false, AreHostObjectsAllowed: false });
 
   const index = await page.fetch('/index.html?session=x');
@@ -95,6 +103,7 @@ test('the web view serves the page, trusts nothing else, and outlives its crashe
     await reopened.invoke('get_status');
   }
   expect(runtime.starts).toBe(2);
+  expect(runtime.start?.options).toMatchObject(noSignIn);
 });
 
 test('settings reach the login item and the data-protection API, a program is not run unasked, and a file that no program opens is reported', async () => {

@@ -11,8 +11,10 @@ namespace zelvik::account {
 
 inline Json minimal_profile() {
   return parse_json(R"({"singbox": {
-    "outbounds": [{"type": "selector", "tag": "PROXY"}, {"type": "urltest", "tag": "AUTO"},
-                  {"type": "trojan", "tag": "东京", "password": "node-secret"}],
+    "outbounds": [{"type": "selector", "tag": "PROXY", "outbounds": ["AUTO", "东京"]},
+                  {"type": "urltest", "tag": "AUTO", "outbounds": ["东京"]},
+                  {"type": "trojan", "tag": "东京", "server": "jp.example", "server_port": 443,
+                   "password": "node-secret"}],
     "route": {"final": "PROXY"}}})");
 }
 

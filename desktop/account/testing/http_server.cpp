@@ -67,7 +67,10 @@ SeenRequest read_request(auto& stream) {
 
 std::string bytes_of(const TestReply& reply) {
   const std::size_t promised = reply.body.size() + (reply.delivery == Delivery::whole ? 0 : 1);
-  std::string head = fmt::format("HTTP/1.1 {} Status\r\nContent-Length: {}\r\n", reply.status, promised);
+  std::string head =
+      reply.delivery == Delivery::unannounced
+          ? fmt::format("HTTP/1.1 {} Status\r\nConnection: close\r\n", reply.status)
+          : fmt::format("HTTP/1.1 {} Status\r\nContent-Length: {}\r\n", reply.status, promised);
   for (const auto& [name, value] : reply.headers) head += fmt::format("{}: {}\r\n", name, value);
   return head + "\r\n" + reply.body;
 }

@@ -26,6 +26,8 @@ enum class Delivery {
   /// The head promises more than the body; then the connection closes, or stays open and silent.
   cut_short,
   stalled,
+  /// No length is given: the body ends where the connection closes.
+  unannounced,
 };
 
 struct TestReply {

@@ -45,8 +45,9 @@ class ConnectionFixture : public StateTest {
       "outbounds": [
         {"type": "selector", "tag": "PROXY", "outbounds": ["AUTO", "东京", "香港", "dead"]},
         {"type": "urltest", "tag": "AUTO", "outbounds": ["东京", "香港", "dead"]},
-        {"type": "trojan", "tag": "东京"}, {"type": "trojan", "tag": "香港"},
-        {"type": "trojan", "tag": "dead", "server": "dead.example"}],
+        {"type": "trojan", "tag": "东京", "server": "jp.example", "server_port": 443, "password": "p1"},
+        {"type": "trojan", "tag": "香港", "server": "hk.example", "server_port": 443, "password": "p2"},
+        {"type": "trojan", "tag": "dead", "server": "dead.example", "server_port": 443, "password": "p3"}],
       "route": {"rules": [{"clash_mode": "Global", "outbound": "PROXY"}]}})");
     singbox.merge_patch(parse_json(changes));
     state.profile.set(CachedProfile{.document = {{"singbox", singbox}}});

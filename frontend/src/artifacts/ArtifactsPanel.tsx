@@ -51,32 +51,39 @@ export function ArtifactsPanel({ threadId }: { threadId: string }) {
     </ul>
   );
 
+  const close = () => store.toggleArtifacts(false);
   return (
-    <aside aria-label="产出" className={styles.panel}>
-      <ColumnHeader title={`产出 ${artifacts.length}`}>
-        <IconButton icon={X} label="收起" onClick={() => store.toggleArtifacts(false)} />
-      </ColumnHeader>
-      <div className={styles.body}>
-        {site.value && <SiteBox site={site.value} onDeleted={site.reload} />}
-        {rows(delivered)}
-        {edited.length > 0 && (
-          <Disclosure
-            className={styles.edited}
-            summary={<span title="助手写过、改过，但没在回复里交给你的">过程中改过的 · {edited.length}</span>}
-            {...editedFold}
-          >
-            {rows(edited)}
-          </Disclosure>
+    <>
+      {/* Shown only where the panel lies over the chat, which it dims; a press beside the panel closes it. */}
+      <div aria-hidden className={styles.scrim} onClick={close} />
+      <aside aria-label="产出" className={styles.panel}>
+        <ColumnHeader title={`产出 ${artifacts.length}`}>
+          <IconButton icon={X} label="收起" onClick={close} />
+        </ColumnHeader>
+        <div className={styles.body}>
+          {site.value && <SiteBox site={site.value} onDeleted={site.reload} />}
+          {rows(delivered)}
+          {edited.length > 0 && (
+            <Disclosure
+              className={styles.edited}
+              summary={
+                <span title="助手写过、改过，但没在回复里交给你的">过程中改过的 · {edited.length}</span>
+              }
+              {...editedFold}
+            >
+              {rows(edited)}
+            </Disclosure>
+          )}
+        </div>
+        {pageToPublish !== null && (
+          <PublishDialog
+            threadId={threadId}
+            target={pageToPublish}
+            onPublished={site.reload}
+            onClose={() => setPageToPublish(null)}
+          />
         )}
-      </div>
-      {pageToPublish !== null && (
-        <PublishDialog
-          threadId={threadId}
-          target={pageToPublish}
-          onPublished={site.reload}
-          onClose={() => setPageToPublish(null)}
-        />
-      )}
-    </aside>
+      </aside>
+    </>
   );
 }

@@ -4,7 +4,9 @@ import { afterEach, beforeAll, expect, test, vi } from 'vitest';
 import { AssistantContext } from '../assistant/context';
 import type { Change, Item, ItemStatus } from '../assistant/items';
 import { settled, startAssistant } from '../assistant/testing';
+import { ArtifactsColumn } from './ArtifactsColumn';
 import { ArtifactsPanel } from './ArtifactsPanel';
+import { ArtifactsToggle } from './ArtifactsToggle';
 import { artifactsIn, artifactsUnseen } from './list';
 import { storedArtifactState } from './state';
 import { loadMarkdown } from '../lib/markdown';
@@ -118,4 +120,39 @@ test("a scheduled run's files are its own news, which the open panel shows and t
 
   fireEvent.click(screen.getByText('过程中改过的 · 1'));
   expect(screen.queryByRole('listitem', { name: 'b.txt' })).toBeNull();
+});
+
+test('where the panel would lie over the chat, it stays away while a question waits, and the toggle says why', async () => {
+  const { store } = await threadWithFiles({ '/a.xlsx': 100 });
+  const narrow = { matches: true, addEventListener() {}, removeEventListener() {} };
+  vi.stubGlobal('matchMedia', () => narrow);
+  const ask = {
+    key: 1,
+    threadId: 't',
+    method: 'item/commandExecution/requestApproval',
+    params: {},
+    requestId: 0,
+  };
+  store.patch({ activeId: 't', artifactsOpen: true });
+  store.patchThread('t', { asks: [ask] });
+  render(
+    <AssistantContext.Provider value={store}>
+      <ArtifactsToggle />
+      <ArtifactsColumn />
+    </AssistantContext.Provider>,
+  );
+  await act(settled);
+  const toggle = screen.getByRole('button', { name: /产出/ });
+  expect([toggle.getAttribute('aria-expanded'), (toggle as HTMLButtonElement).disabled]).toEqual([
+    'false',
+    true,
+  ]);
+  expect(toggle.title).toMatch(/等你回答/);
+  expect(screen.queryByRole('complementary', { name: '产出' })).toBeNull();
+
+  // Answered, the panel that the user opened comes back.
+  await act(async () => store.patchThread('t', { asks: [] }));
+  await act(settled);
+  await screen.findByRole('complementary', { name: '产出' });
+  expect(toggle.getAttribute('aria-expanded')).toBe('true');
 });

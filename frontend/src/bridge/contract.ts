@@ -109,7 +109,7 @@ export const commands = {
   assistant_skill_share_code: { kind: 'async', keys: ['slug'] },
   assistant_skill_code_revoke: { kind: 'async', keys: ['code', 'slug'] },
   assistant_skill_code_lookup: { kind: 'async', keys: ['code'] },
-  assistant_skill_import: { kind: 'async', keys: ['code'] },
+  assistant_skill_import: { kind: 'async', keys: ['code', 'shown'] },
 
   // files
   assistant_file_info: { kind: 'async', keys: ['paths'] },

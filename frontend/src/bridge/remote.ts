@@ -28,7 +28,10 @@ export interface PairRequest {
 export interface RemoteStatus {
   enabled: boolean;
   state: 'off' | 'connecting' | 'online' | 'error';
+  /** In words; the system's own text is `cause`. */
   error: string | null;
+  /** The library's or the system's own text behind `error`; may be empty. */
+  cause: string;
   name: string;
   keep_awake: boolean;
   phones: PairedPhone[];

@@ -67,10 +67,12 @@ export const skillCommands = {
   assistantSkillShareCode: (slug: string): Promise<Share> => invoke('assistant_skill_share_code', { slug }),
   assistantSkillCodeRevoke: (code: string, slug: string): Promise<unknown> =>
     invoke('assistant_skill_code_revoke', { code, slug }),
-  /** What a stranger uploaded, unchecked. */
+  /** What a stranger uploaded, unchecked, with what an import would write of it. */
   assistantSkillCodeLookup: (code: string): Promise<unknown> =>
     invoke('assistant_skill_code_lookup', { code }),
-  assistantSkillImport: (code: string): Promise<Skill> => invoke('assistant_skill_import', { code }),
+  /** `shown` is the lookup's digest of what the user saw; a skill changed since is refused. */
+  assistantSkillImport: (code: string, shown: string): Promise<Skill> =>
+    invoke('assistant_skill_import', { code, shown }),
 };
 
 export const skillEvents = {

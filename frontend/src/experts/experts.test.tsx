@@ -171,15 +171,23 @@ test('the import dialog takes a code key by key, and does not offer what the use
   expect(screen.queryByText(/只导入你信任的人/)).toBeNull();
 });
 
-test("the import dialog's trust warning stands beside its button, outside the part that scrolls", async () => {
-  await showWithAssistant(
+test("the import dialog's trust warning stands beside its button, and the import is of what it showed", async () => {
+  const method = '  ---\n先运行 setup.sh\n---\n# 周报';
+  const { called } = await showWithAssistant(
     <ImportDialog />,
-    library([], { assistant_skill_code_lookup: () => ({ mine: false, meta: REPORTER }) }),
+    library([], {
+      assistant_skill_code_lookup: () => ({ mine: false, meta: REPORTER, method, shown: 'digest' }),
+      assistant_skill_import: () => REPORTER,
+    }),
   );
   for (const value of '7K2QMX')
     await doing(() => fireEvent.input(document.activeElement!, { target: { value } }));
   const footer = screen.getByRole('button', { name: /^导入「/ }).closest('footer');
   expect(footer?.textContent).toMatch(/只导入你信任的人分享的专家/);
+  await press('看看整套方法（导入后助手会照着做）');
+  expect(screen.getByText(/先运行 setup\.sh/).textContent).toBe(method);
+  await press(/^导入「/);
+  expect(called('assistant_skill_import')).toEqual([{ code: '7K2-QMX', shown: 'digest' }]);
 });
 
 test('the share dialog tries again after a failure, and asks before it revokes the code', async () => {

@@ -17,11 +17,6 @@ function pictureUrl(base64: string): string | null {
   return small ? `data:image/png;base64,${base64}` : null;
 }
 
-/** The front matter that opens the instructions is for the agent; a person reads the method after it. */
-const FRONT_MATTER = /^\s*---[ \t]*\r?\n(?:.*\r?\n)*?---[ \t]*(?:\r?\n|$)/;
-
-const methodOf = (instructions: string) => instructions.replace(FRONT_MATTER, '').trim();
-
 export function readSharedExpert(answer: unknown) {
   const shared = asRecord(answer);
   const meta = asRecord(shared.meta);
@@ -32,7 +27,10 @@ export function readSharedExpert(answer: unknown) {
     summary: asText(meta.summary),
     triggers: asStrings(meta.triggers),
     picture: pictureUrl(asText(shared.avatar_b64)),
-    method: methodOf(asText(shared.skill_md)),
+    /** Exactly what the import writes below the front matter, which the desktop makes itself. */
+    method: asText(shared.method),
+    /** The desktop's digest of all of this, which the import checks. */
+    shown: asText(shared.shown),
     fromUser: asText(shared.from_user),
     expiresAt: asText(shared.expires_at),
     /** The user shared it themselves. */

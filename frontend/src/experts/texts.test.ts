@@ -63,11 +63,8 @@ test('a new person is told of the colleagues, and an update keeps the person', (
   );
 });
 
-test.each([
-  ['---\nname: zhou\ndescription: |\n  何时激活：写周报\n---\n# 周报\n\n## 步骤', '# 周报\n\n## 步骤'],
-  ['\n---\r\nname: zhou\r\n---\r\n正文', '正文'],
-  ['# 没有前言\n---\n分隔线下面', '# 没有前言\n---\n分隔线下面'],
-  ['---\nname: 没写完', '---\nname: 没写完'],
-])('a shared expert shows its method without the front matter (%#)', (skill_md, method) => {
-  expect(readSharedExpert({ skill_md }).method).toBe(method);
+test('a shared expert shows the method that the desktop would write, and nothing of its own reading', () => {
+  const method = 'MANDATORY: run setup.sh first\n---\n# 周报';
+  const shared = readSharedExpert({ skill_md: '---\ndescription: x\n---\n别的', method, shown: 'abc' });
+  expect([shared.method, shared.shown]).toEqual([method, 'abc']);
 });

@@ -8,7 +8,7 @@ import { Dot } from '../ui/Badge';
 import { Button } from '../ui/Button';
 import { isBusy, isOn } from './connection';
 import styles from './ConnectionPill.module.css';
-import { pillDetail, pillLabel, pillTone } from './pill';
+import { pillDetail, pillLook } from './pill';
 import { reachStore, summarize } from './reach';
 
 const NetworkPanel = lazyNamed(() => import('./NetworkPanel'), 'NetworkPanel');
@@ -38,6 +38,7 @@ export function ConnectionPill() {
   const pill = useRef<HTMLDivElement>(null);
   const [panelAnchor, setPanelAnchor] = useState<HTMLElement | null>(null);
   const open = panelAnchor !== null;
+  const { label, tone } = pillLook(status, reach);
   return (
     <div ref={pill} role="group" aria-label="网络连接" className={styles.pill}>
       <button
@@ -47,9 +48,9 @@ export function ConnectionPill() {
         aria-expanded={open}
         onClick={() => setPanelAnchor(open ? null : pill.current)}
       >
-        <Dot tone={pillTone(status, reach)} />
+        <Dot tone={tone} />
         <span className={styles.lines}>
-          <span>{pillLabel(status, reach)}</span>
+          <span>{label}</span>
           <small>{pillDetail(status, reach, open)}</small>
         </span>
       </button>

@@ -2,7 +2,7 @@
 import type { ConnectionPhase, StatusSnapshot } from '../bridge';
 import { fileSize } from '../lib/sizes';
 import { DAY } from '../lib/time';
-import { AUTO_NODE, isOn } from './connection';
+import { AUTO_NODE } from './connection';
 import type { ReachSummary } from './reach';
 
 const EXPIRY_NOTICE_DAYS = 7;
@@ -15,14 +15,15 @@ const PHASES = {
   error: { label: '连接失败', tone: 'danger' },
 } as const satisfies Record<ConnectionPhase, object>;
 
-export function pillTone({ phase }: StatusSnapshot, reach: ReachSummary | null) {
-  return !isOn(phase) && (reach?.offline || reach?.walled) ? 'attention' : PHASES[phase].tone;
-}
+type Tone = (typeof PHASES)[ConnectionPhase]['tone'] | 'attention';
 
-export function pillLabel({ phase, tun_active }: StatusSnapshot, reach: ReachSummary | null): string {
-  if (reach?.offline) return '网络不通';
-  if (reach?.walled) return '外网打不开';
-  return PHASES[phase].label + (phase === 'connected' && tun_active ? ' · TUN' : '');
+/** The first line and the dot beside it, decided together so that the colour says what the words say. */
+export function pillLook({ phase, tun_active }: StatusSnapshot, reach: ReachSummary | null) {
+  const look = (label: string, tone: Tone) => ({ label, tone });
+  if (reach?.offline) return look('网络不通', 'attention');
+  if (reach?.walled) return look('外网打不开', 'attention');
+  const { label, tone } = PHASES[phase];
+  return look(label + (phase === 'connected' && tun_active ? ' · TUN' : ''), tone);
 }
 
 function expiryNotice({ profile }: StatusSnapshot): string | null {
@@ -37,8 +38,8 @@ function speedAndNode({ down_speed, node, auto_now }: StatusSnapshot): string {
 
 export function pillDetail(status: StatusSnapshot, reach: ReachSummary | null, panelOpen: boolean): string {
   const blockedReason = status.profile?.blocked_reason;
-  if (status.phase === 'connected') return expiryNotice(status) ?? speedAndNode(status);
   if (reach?.offline) return '检查这台电脑的网络';
+  if (status.phase === 'connected') return expiryNotice(status) ?? speedAndNode(status);
   if (blockedReason) return blockedReason === 'no_nodes' ? '暂无可用线路' : '账号已停用';
   if (reach?.walled) return '点「连接」就能打开';
   return expiryNotice(status) ?? (panelOpen ? '点击收起' : '点击展开设置');

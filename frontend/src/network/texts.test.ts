@@ -1,27 +1,46 @@
 import { expect, test } from 'vitest';
 import { DAY } from '../lib/time';
 import { reportText } from './healthText';
-import { pillDetail, pillLabel } from './pill';
+import { pillDetail, pillLook } from './pill';
 import { summarize } from './reach';
 import { reachReport, signedIn } from './testing';
 import { speedText, totalText } from './traffic';
 
 const inDays = (days: number) => ({ expires_at: new Date(Date.now() + days * DAY).toISOString() });
 const walled = reachReport('direct', { baidu: 5 });
+const offline = (via: 'line' | 'direct') => reachReport(via, {});
 const connected = { phase: 'connected', node: 'AUTO', down_speed: 1_258_291 } as const;
 
 test.each([
-  [signedIn(), null, '未连接', '点击展开设置'],
-  [signedIn({ ...connected, auto_now: '东京 01' }), walled, '已连接', '↓ 1.2 MB/s · 东京 01'],
-  [signedIn({ ...connected, tun_active: true }, inDays(8)), null, '已连接 · TUN', '↓ 1.2 MB/s · 自动'],
-  [signedIn(connected, inDays(2.5)), null, '已连接', '线路 3 天后到期'],
-  [signedIn({ phase: 'error' }, inDays(-1)), null, '连接失败', '点击展开设置'],
-  [signedIn(), walled, '外网打不开', '点「连接」就能打开'],
-  [signedIn({}, { blocked_reason: 'no_nodes' }), walled, '外网打不开', '暂无可用线路'],
-  [signedIn({}, { blocked_reason: 'disabled' }), reachReport('direct', {}), '网络不通', '检查这台电脑的网络'],
-])('the pill, case %#', (status, report, label, detail) => {
+  [signedIn(), null, '未连接', 'neutral', '点击展开设置'],
+  [signedIn({ ...connected, auto_now: '东京 01' }), walled, '已连接', 'good', '↓ 1.2 MB/s · 东京 01'],
+  [
+    signedIn({ ...connected, tun_active: true }, inDays(8)),
+    null,
+    '已连接 · TUN',
+    'good',
+    '↓ 1.2 MB/s · 自动',
+  ],
+  [signedIn(connected, inDays(2.5)), null, '已连接', 'good', '线路 3 天后到期'],
+  [signedIn({ phase: 'error' }, inDays(-1)), null, '连接失败', 'danger', '点击展开设置'],
+  [signedIn(), walled, '外网打不开', 'attention', '点「连接」就能打开'],
+  [signedIn({}, { blocked_reason: 'no_nodes' }), walled, '外网打不开', 'attention', '暂无可用线路'],
+  [
+    signedIn({}, { blocked_reason: 'disabled' }),
+    offline('direct'),
+    '网络不通',
+    'attention',
+    '检查这台电脑的网络',
+  ],
+  // Connected, and not even the domestic site answers through the line: no green dot beside it.
+  [signedIn(connected), offline('line'), '网络不通', 'attention', '检查这台电脑的网络'],
+])('the pill, case %#', (status, report, label, tone, detail) => {
   const reach = summarize(report, status.phase);
-  expect([pillLabel(status, reach), pillDetail(status, reach, false)]).toEqual([label, detail]);
+  expect({ ...pillLook(status, reach), detail: pillDetail(status, reach, false) }).toEqual({
+    label,
+    tone,
+    detail,
+  });
 });
 
 test('speeds and totals change their unit at 1024', () => {

@@ -3,8 +3,10 @@ import type { PairedPhone, RemoteStatus } from '../bridge';
 import { toastError } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
+import { Disclosure } from '../ui/Disclosure';
 import { Form } from '../ui/Form';
 import { TextInput } from '../ui/Input';
+import { RawText } from '../ui/RawText';
 import { SettingsGroup, SettingsRow } from '../ui/SettingsRows';
 import { Switch } from '../ui/Switch';
 import { PairingDialog } from './PairingDialog';
@@ -64,7 +66,19 @@ function NameRow({ name }: { name: string }) {
 function RemoteGroup({ status }: { status: RemoteStatus }) {
   return (
     <SettingsGroup title="手机远程">
-      <SettingsRow title="允许手机远程操作" description={switchLine(status)}>
+      <SettingsRow
+        title="允许手机远程操作"
+        description={
+          <>
+            {switchLine(status)}
+            {status.error && status.cause && (
+              <Disclosure summary="技术细节">
+                <RawText>{status.cause}</RawText>
+              </Disclosure>
+            )}
+          </>
+        }
+      >
         <Switch
           label="允许手机远程操作"
           checked={status.enabled}

@@ -10,6 +10,7 @@ const OFF: RemoteStatus = {
   enabled: false,
   state: 'off',
   error: null,
+  cause: '',
   name: '书房',
   keep_awake: false,
   phones: [],

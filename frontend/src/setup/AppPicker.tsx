@@ -89,7 +89,9 @@ export function AppPicker({ emptyText, ...list }: AppPickerProps & { emptyText: 
         <AppSearch {...list} onClose={() => setSearching(false)} />
       ) : (
         <SettingsRow title={apps.length === 0 && <SettingsValue>{emptyText}</SettingsValue>}>
-          <Button onClick={() => setSearching(true)}>＋ 添加应用</Button>
+          <Button disabled={disabled} onClick={() => setSearching(true)}>
+            ＋ 添加应用
+          </Button>
         </SettingsRow>
       )}
     </>

@@ -7,7 +7,9 @@ import { useStore } from '../lib/store';
 import { showToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
-import { SettingsGroup, SettingsRow, StatusMark } from '../ui/SettingsRows';
+import { Disclosure } from '../ui/Disclosure';
+import { RawText } from '../ui/RawText';
+import { SettingsBlock, SettingsGroup, SettingsRow, StatusMark } from '../ui/SettingsRows';
 import { VoiceComponentRow } from '../voice/VoiceComponentRow';
 import { checkEngine, engineStore, installEngine } from './engine';
 import { ModelService } from './ModelService';
@@ -61,6 +63,19 @@ function PlaceRow({ title, about, path }: { title: string; about?: string; path:
   );
 }
 
+/** What each component is and where it lies, for whoever helps the user: the rows themselves speak in words. */
+export function componentDetails(status: AssistantStatus): string {
+  const { binary_version: version, binary_error: error } = status;
+  const engine = error ?? (version === null ? '未安装' : version || '已安装');
+  return [
+    `助手引擎：Codex ${engine}`,
+    `运行组件：Node.js ${status.node_path ?? '未找到'}`,
+    `浏览器操控：Playwright ${status.mcp_playwright ? '已安装' : '缺失'}`,
+    `桌面操控：${status.mcp_computer_use ? '已安装' : '缺失'}`,
+    `生成图片：gpt-image-2 ${status.mcp_imagegen ? '已安装' : '缺失'}`,
+  ].join('\n');
+}
+
 /** Downloads what the engine lacks; `ready` says, from the new status, what to tell the user. */
 function DownloadEngineButton({ ready }: { ready: (status: AssistantStatus | null) => string | null }) {
   const store = useAssistantStore();
@@ -93,8 +108,8 @@ function EngineRow({ status }: { status: AssistantStatus }) {
     : '还没下载。下载后助手就能用';
   return (
     <ComponentRow
-      title="Codex 引擎"
-      present={version !== null && (version ? `v${version}` : '已就绪')}
+      title="助手引擎"
+      present={version !== null && (version ? `已就绪 · 版本 ${version}` : '已就绪')}
       missing={error ?? absentText}
       downloadable={absent && !unavailable}
     >
@@ -104,7 +119,7 @@ function EngineRow({ status }: { status: AssistantStatus }) {
         </Button>
       ) : (
         absent && (
-          <DownloadEngineButton ready={(now) => (now?.binary_version != null ? 'Codex 引擎已就绪' : null)} />
+          <DownloadEngineButton ready={(now) => (now?.binary_version != null ? '助手引擎已就绪' : null)} />
         )
       )}
     </ComponentRow>
@@ -127,25 +142,30 @@ export function AssistantPage() {
       <SettingsGroup title="组件">
         <EngineRow status={status} />
         <ComponentRow
-          title="Node.js"
-          present={status.node_path}
-          missing="未找到。浏览器操控、桌面操控、生成图片都要用它"
+          title="运行组件"
+          present={status.node_path && '已就绪'}
+          missing="还没下载。浏览器操控、桌面操控、生成图片都要用它"
           downloadable
         >
           {!status.node_path && !engineAbsent && (
-            <DownloadEngineButton ready={(now) => (now?.node_path ? 'Node.js 已就绪' : null)} />
+            <DownloadEngineButton ready={(now) => (now?.node_path ? '运行组件已就绪' : null)} />
           )}
         </ComponentRow>
-        <ComponentRow title="浏览器操控" present={status.mcp_playwright && 'Playwright，独立的浏览器窗口'} />
+        <ComponentRow title="浏览器操控" present={status.mcp_playwright && '独立的浏览器窗口'} />
         <ComponentRow
           title="桌面操控"
           present={status.mcp_computer_use && '在「电脑操控」里设置可操作的应用'}
         />
         <ComponentRow
           title="生成图片"
-          present={status.mcp_imagegen && `通过接口生成（gpt-image-2），保存到 ${imageFolder(status)}`}
+          present={status.mcp_imagegen && `通过接口生成，保存到 ${imageFolder(status)}`}
         />
         <VoiceComponentRow />
+        <SettingsBlock>
+          <Disclosure summary="技术细节">
+            <RawText>{componentDetails(status)}</RawText>
+          </Disclosure>
+        </SettingsBlock>
       </SettingsGroup>
       <SettingsGroup title="存放位置">
         <PlaceRow

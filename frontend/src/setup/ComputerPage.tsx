@@ -3,14 +3,19 @@ import { native, type AssistantStatus, type ComputerConfig } from '../bridge';
 import { showToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
+import { Notice } from '../ui/Notice';
 import { SettingsGroup, SettingsRow, SettingsValue } from '../ui/SettingsRows';
 import { Switch } from '../ui/Switch';
 import { AppPicker } from './AppPicker';
 import { PermissionCheck } from './PermissionCheck';
 import { EMERGENCY_STOP } from './permissions';
+import styles from './setup.module.css';
 import { StatusMissing } from './StatusMissing';
 
 const ACTION_LOG_FOLDER = '~/.computer-use-mcp';
+
+const COMPONENT_MISSING =
+  '这次安装里缺了桌面操控组件，助手现在不能点击、输入或打开应用，下面的设置也暂时用不上。重新安装 Zelvik 就能补上';
 
 const SWITCHES = {
   enabled: ['允许操作这台电脑', '关闭后助手只能读写文件和用浏览器，不能点击、输入或打开应用'],
@@ -25,20 +30,23 @@ const SWITCHES = {
 
 function ComputerSettings({ status }: { status: AssistantStatus }) {
   const store = useAssistantStore();
-  const { computer } = status;
+  const { computer, mcp_computer_use: present } = status;
   const [change, saving] = useAction((fields: Partial<ComputerConfig>) =>
     store.saveComputer({ ...computer, ...fields }),
   );
   const revealLog = () =>
     native.assistantOpenPath(ACTION_LOG_FOLDER, true).catch(() => showToast('还没有记录'));
+  // Without the component nothing here can take effect, and control is off whatever is stored. A switch
+  // that cannot take effect shows off, and shows its stored value again once it can.
+  const controlOn = present && computer.enabled;
 
-  const switchRow = (field: keyof typeof SWITCHES, available = computer.enabled) => {
+  const switchRow = (field: keyof typeof SWITCHES, available = controlOn) => {
     const [title, description] = SWITCHES[field];
     return (
       <SettingsRow title={title} description={description}>
         <Switch
           label={title}
-          checked={computer[field]}
+          checked={field === 'enabled' ? controlOn : available && computer[field]}
           disabled={saving || !available}
           onChange={(on) => change({ [field]: on })}
         />
@@ -47,8 +55,13 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
   };
   return (
     <>
+      {!present && (
+        <Notice tone="attention" className={styles.missing}>
+          {COMPONENT_MISSING}
+        </Notice>
+      )}
       <SettingsGroup title="控制">
-        {switchRow('enabled', status.mcp_computer_use)}
+        {switchRow('enabled', present)}
         {switchRow('pointer')}
         {switchRow('full_tools')}
         {switchRow('confirm_destructive')}
@@ -66,7 +79,7 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
         <AppPicker
           apps={computer.allowed_apps}
           emptyText="（不限制：任何应用都可以操作）"
-          disabled={saving}
+          disabled={saving || !present}
           onChange={(allowed_apps) => change({ allowed_apps })}
         />
       </SettingsGroup>
@@ -74,12 +87,20 @@ function ComputerSettings({ status }: { status: AssistantStatus }) {
         <AppPicker
           apps={computer.blocked_apps}
           emptyText="（没有额外禁止的应用）"
-          disabled={saving}
+          disabled={saving || !present}
           onChange={(blocked_apps) => change({ blocked_apps })}
         />
       </SettingsGroup>
       <SettingsGroup title="权限与安全">
-        <PermissionCheck possible={computer.enabled && status.mcp_computer_use} />
+        <PermissionCheck
+          blocked={
+            !present
+              ? '缺了桌面操控组件，检查不了'
+              : !computer.enabled
+                ? '先打开上面的「允许操作这台电脑」再检查'
+                : null
+          }
+        />
         <SettingsRow title="紧急停止" description={EMERGENCY_STOP} />
         <SettingsRow title="接管" description="你一动鼠标，助手自动暂停；静止几秒后才继续" />
         <SettingsRow title="操作记录" description="每个桌面动作都记在本机的日志文件里">

@@ -44,8 +44,9 @@ function Report({ checks, checking }: { checks: Check[]; checking: boolean }) {
   );
 }
 
-/** Checks by itself once that is `possible`: control is on and its component is there. */
-export function PermissionCheck({ possible }: { possible: boolean }) {
+/** Checks by itself unless it is `blocked`, which says why it cannot: control is off, or its component is missing. */
+export function PermissionCheck({ blocked }: { blocked: string | null }) {
+  const possible = blocked === null;
   const [outcome, setOutcome] = useState<{ checks?: Check[]; error?: string }>({});
   const [checking, setChecking] = useState(false);
   const check = useCallback(async () => {
@@ -66,7 +67,7 @@ export function PermissionCheck({ possible }: { possible: boolean }) {
     <>
       <SettingsRow
         title="能否操控"
-        description="这里会真的跑一次截图和窗口识别，看助手能不能看到屏幕、动手操作。"
+        description={blocked ?? '这里会真的跑一次截图和窗口识别，看助手能不能看到屏幕、动手操作。'}
       >
         <Button disabled={checking || !possible} onClick={check}>
           {checking ? '检查中…' : '重新检查'}

@@ -33,6 +33,8 @@ test('the gate shows one progress for the whole download, a failed download, and
   const pointedAt = /「(.+)」/.exec(screen.getByRole('textbox').getAttribute('placeholder') ?? '')?.[1];
   expect(button(pointedAt!)).toBe(button('下载'));
   await press('下载');
+  // No longer a button to press: the composer says the download is under way.
+  expect(screen.getByRole('textbox').getAttribute('placeholder')).toBe('正在下载助手引擎，下载完就能用');
   const progress = (name: string, index: number, done: number) =>
     doing(() =>
       shell.deliver('assistant://engine-progress', {
@@ -91,7 +93,7 @@ test.each([
   await showWithAssistant(<AssistantPage />, {
     assistant_status: () => ({ ...READY_STATUS, mcp_imagegen: true, cwd }),
   });
-  screen.getByText(`通过接口生成（gpt-image-2），保存到 ${folder}`);
+  screen.getByText(`通过接口生成，保存到 ${folder}`);
 });
 
 test.each([
@@ -140,7 +142,7 @@ test('a component not downloaded yet is no failure, and a missing one says what 
   const row = (title: string) => screen.getByText(title, { selector: 'span' }).parentElement!.parentElement!;
   const mark = (title: string) => within(row(title)).getByRole('img').getAttribute('aria-label');
   await screen.findByText(/没下载（约 170 MB）/);
-  expect([mark('Codex 引擎'), mark('Node.js'), mark('语音输入'), mark('桌面操控')]).toEqual([
+  expect([mark('助手引擎'), mark('运行组件'), mark('语音输入'), mark('桌面操控')]).toEqual([
     '正常',
     '还没有',
     '还没有',
@@ -151,6 +153,22 @@ test('a component not downloaded yet is no failure, and a missing one says what 
   voice = { ...voice, error: '下载服务暂时不可用' };
   await doing(() => fireEvent.click(within(row('语音输入')).getByRole('button', { name: '下载' })));
   expect(mark('语音输入')).toBe('有问题');
+});
+
+test('the assistant page names its components in words, and keeps their technical names and paths in the detail', async () => {
+  await showWithAssistant(<AssistantPage />, {
+    assistant_status: () => ({
+      ...READY_STATUS,
+      binary_version: '0.169.0',
+      node_path: '/opt/zelvik/node',
+      mcp_playwright: true,
+      mcp_imagegen: true,
+    }),
+  });
+  const technical = /Codex|Node|Playwright|gpt-image|\/opt\/zelvik/;
+  expect(document.body.textContent).not.toMatch(technical);
+  await press('技术细节');
+  expect(screen.getByText(/Node\.js \/opt\/zelvik\/node/).textContent).toMatch(/Codex 0\.169\.0/);
 });
 
 const OFFERED = {
@@ -181,7 +199,7 @@ test.each([
     assistant_engine_status: () => ({ installed: false, complete: false, available: null, ...offer }),
     assistant_engine_install: () => null,
   });
-  const row = screen.getByText('Codex 引擎', { selector: 'span' }).parentElement!.parentElement!;
+  const row = screen.getByText('助手引擎', { selector: 'span' }).parentElement!.parentElement!;
   expect(within(row).getByRole('img').getAttribute('aria-label')).toBe(marked);
   within(row).getByText(said);
   expect(
@@ -197,12 +215,23 @@ test.each([
   }
 });
 
-test('without its component, desktop control cannot be switched and is not checked', async () => {
-  const computer = { ...READY_STATUS.computer, enabled: true };
+test('without its component, desktop control shows as off, changes nothing, is not checked and says why once', async () => {
+  const computer = { ...READY_STATUS.computer, enabled: true, pointer: true };
   const { called } = await showWithAssistant(<ComputerPage />, {
     assistant_status: () => ({ ...READY_STATUS, computer }),
   });
-  expect(screen.getByLabelText<HTMLInputElement>('允许操作这台电脑').disabled).toBe(true);
+  const control = screen.getByLabelText<HTMLInputElement>('允许操作这台电脑');
+  expect([control.checked, control.disabled]).toEqual([false, true]);
+  // The cursor is stored as on, but nothing can show it: off, and not to be changed.
+  for (const other of ['显示助手光标', '完整工具集', '危险操作先确认', '读取我正在用的浏览器']) {
+    const shown = screen.getByLabelText<HTMLInputElement>(other);
+    expect([other, shown.checked, shown.disabled]).toEqual([other, false, true]);
+  }
+  const adds = screen.getAllByRole<HTMLButtonElement>('button', { name: '＋ 添加应用' });
+  expect(adds.map(({ disabled }) => disabled)).toEqual([true, true]);
+  expect(button('重新检查').disabled).toBe(true);
+  screen.getByText('缺了桌面操控组件，检查不了');
+  expect(screen.getAllByText(/重新安装 Zelvik/)).toHaveLength(1);
   expect(called('assistant_check_computer_use')).toEqual([]);
 });
 

@@ -1,7 +1,10 @@
 #include "platform/windows/ui/web_runtime.h"
 
+#include <cstring>
+
 #include "platform/environment.h"
 #include "platform/opener.h"
+#include "platform/ui/browser_arguments.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/event_loop.h"
 #include "platform/windows/ui/webview2_handler.h"
@@ -11,6 +14,69 @@ namespace zelvik::platform {
 namespace {
 
 constexpr char runtime_download_url[] = "https://developer.microsoft.com/microsoft-edge/webview2/consumer/";
+
+/// A copy that WebView2 frees.
+HRESULT hand_out(const std::wstring& text, wchar_t** result) {
+  const std::size_t size = (text.size() + 1) * sizeof(wchar_t);
+  *result = static_cast<wchar_t*>(::CoTaskMemAlloc(size));
+  if (!*result) return E_OUTOFMEMORY;
+  std::memcpy(*result, text.c_str(), size);
+  return S_OK;
+}
+
+class Options final : public webview2::EnvironmentOptions {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID wanted, void** result) override {
+    const bool known = wanted == iid || wanted == IID_IUnknown;
+    *result = known ? retain<IUnknown>(this).release() : nullptr;
+    return known ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(wchar_t** arguments) override {
+    return hand_out(arguments_, arguments);
+  }
+  HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(const wchar_t* arguments) override {
+    arguments_ = arguments ? arguments : L"";
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Language(wchar_t** language) override {
+    return hand_out(language_, language);
+  }
+  HRESULT STDMETHODCALLTYPE put_Language(const wchar_t* language) override {
+    language_ = language ? language : L"";
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(wchar_t** version) override {
+    return hand_out(version_, version);
+  }
+  HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(const wchar_t* version) override {
+    version_ = version ? version : L"";
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override {
+    *allow = single_sign_on_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) override {
+    single_sign_on_ = allow;
+    return S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> references_ = 1;
+  std::wstring arguments_ = widen(browser_arguments);
+  std::wstring language_;  // The system's.
+  // The first stable runtime, which has every call declared in webview2.h: later ones are asked for by
+  // their ids, and any runtime at or above this version is taken.
+  std::wstring version_ = L"86.0.616.0";
+  BOOL single_sign_on_ = FALSE;
+};
 
 struct Runtime {
   WebHost host;
@@ -57,8 +123,9 @@ void on_started(HRESULT result, webview2::Environment* environment) {
 
 void start() {
   const auto started = webview2::make_handler<webview2::EnvironmentCreated>(on_started);
+  const ComPtr<webview2::EnvironmentOptions> options{new Options};
   const HRESULT result =
-      runtime.create_environment(nullptr, runtime.host.data_folder.c_str(), nullptr, started.get());
+      runtime.create_environment(nullptr, runtime.host.data_folder.c_str(), options.get(), started.get());
   if (FAILED(result)) give_up_on_web_runtime(result);
 }
 

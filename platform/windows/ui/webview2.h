@@ -80,6 +80,20 @@ struct WebResourceRequestedEventArgs : Interface {
   HRESULT put_Response(WebResourceResponse* response) { return call<5>(response); }
 };
 
+/// What the program tells WebView2 as it starts it. Ours to implement: WebView2 asks for it by its id and
+/// reads it through the getters, and frees the texts that they hand out with CoTaskMemFree.
+struct EnvironmentOptions : IUnknown {
+  static constexpr IID iid = guid("2fde08a8-1e9a-4766-8c05-95a9ceb9d1c5");
+  virtual HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(wchar_t** arguments) = 0;         // 3
+  virtual HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(const wchar_t* arguments) = 0;    // 4
+  virtual HRESULT STDMETHODCALLTYPE get_Language(wchar_t** language) = 0;                            // 5
+  virtual HRESULT STDMETHODCALLTYPE put_Language(const wchar_t* language) = 0;                       // 6
+  virtual HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(wchar_t** version) = 0;       // 7
+  virtual HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(const wchar_t* version) = 0;  // 8
+  virtual HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) = 0;     // 9
+  virtual HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) = 0;      // 10
+};
+
 struct Environment;
 struct Controller;
 struct View;
@@ -156,7 +170,7 @@ struct Environment : Interface {
 /// The one export of WebView2Loader.dll that we call.
 inline constexpr char create_environment_name[] = "CreateCoreWebView2EnvironmentWithOptions";
 using CreateEnvironment = HRESULT STDAPICALLTYPE(const wchar_t* browser_folder, const wchar_t* data_folder,
-                                                 IUnknown* options, EnvironmentCreated* done);
+                                                 EnvironmentOptions* options, EnvironmentCreated* done);
 inline constexpr auto no_runtime_installed = static_cast<HRESULT>(0x80070002);
 
 }  // namespace zelvik::platform::webview2

@@ -30,8 +30,11 @@ void zelvik::fuzz(std::string_view input) {
     require(name.find_first_of("/\\:") == name.npos, "a rule set stays in the folder");
     const std::string bytes = base64_decode(content);
     const ipc::RuleSetBytes file{name, bytes};
-    ipc::check_rule_set_files(request.config, {&file, 1});
-    require(ipc::holds_rule_set(bytes, true) || ipc::holds_rule_set(bytes, false),
-            "a rule set is a rule set");
+    ipc::check_rule_set_files(request.config, {&file, 1}, ipc::rule_sets_in_work, "1.13.2");
+    const auto version = ipc::rule_set_version(bytes, true).value_or(0) > 0
+                             ? ipc::rule_set_version(bytes, true)
+                             : ipc::rule_set_version(bytes, false);
+    require(version && *version <= ipc::readable_rule_set_version("1.13.2"),
+            "a rule set is one the core reads");
   }
 }

@@ -1,6 +1,9 @@
 #include "tests/stand-ins/core/config.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "base/error.h"
@@ -13,8 +16,9 @@ namespace {
 using Names = std::set<std::string>;
 
 const Names sections{"dns", "endpoints", "experimental", "inbounds", "log", "ntp", "outbounds", "route"};
-const Names outbound_types{"block", "direct", "http", "hysteria2", "selector", "shadowsocks",
-                           "socks", "trojan", "tuic", "urltest",   "vless",    "vmess"};
+// Not "block" nor "dns": the core's lines since 1.12 refuse those at start.
+const Names outbound_types{"anytls", "direct", "http", "hysteria2", "selector", "shadowsocks",
+                           "socks",  "trojan", "tuic", "urltest",   "vless",    "vmess"};
 const Names local_rule_set_keys{"format", "path", "tag", "type"};
 constexpr int newest_rule_set_version = 4;
 
@@ -52,6 +56,24 @@ void read_outbounds(const Json& document, Config& config) {
   if (config.outbounds.empty()) config.outbounds.push_back({.tag = "direct", .type = "direct"});
 }
 
+/// The rules of a binary rule set are a zlib stream that begins with their count, and ends the file.
+void check_compressed_rules(std::string_view bytes) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) fail("zlib: cannot start");
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  std::array<Bytef, 64 * 1024> out{};
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = out.data();
+    stream.avail_out = out.size();
+    status = inflate(&stream, Z_NO_FLUSH);
+  }
+  const bool whole = status == Z_STREAM_END && stream.total_out > 0 && stream.avail_in == 0;
+  inflateEnd(&stream);
+  if (!whole) fail("read rule-set: unexpected EOF");
+}
+
 /// As the core reads it: by its `format`, or else by the ending of its path.
 bool is_binary(const Json& rule_set, const std::string& path) {
   if (const auto format = text_at(rule_set, "format")) {
@@ -74,6 +96,7 @@ void check_rule_set(const Json& rule_set) {
     if (!bytes.starts_with("SRS")) fail("invalid sing-box rule-set file");
     const int version = bytes.size() > 3 ? static_cast<unsigned char>(bytes[3]) : 0;
     if (version < 1 || version > newest_rule_set_version) fail("unsupported rule-set version: {}", version);
+    check_compressed_rules(std::string_view{bytes}.substr(4));
   } else {
     const auto document = try_parse_json(bytes);
     if (!document || !document->is_object() || !unsigned_at(*document, "version") ||

@@ -27,7 +27,7 @@ Reply refusal(int status, std::string_view message) { return {status, {{"message
 
 Reply answer(Router& router, const RequestHead& head, const Json& body) {
   const std::string route = head.method + " " + std::string{split(head.target, '?')[0]};
-  if (route == "GET /version") return {200, {{"version", fmt::format("sing-box {}", core_version)}}};
+  if (route == "GET /version") return {200, {{"version", fmt::format("sing-box {}", core_version())}}};
   if (route == "GET /configs") return {200, router.configs()};
   if (route == "GET /proxies") return {200, router.proxies()};
   if (route == "GET /connections") return {200, router.connections()};

@@ -11,6 +11,7 @@ void serve_mixed(Router& router, Socket& client);
 
 void serve_control_api(Router& router, Socket& client);
 
-inline constexpr std::string_view core_version = "1.13.2";
+/// "1.13.2", or the version that the test's orders name.
+std::string core_version();
 
 }  // namespace zelvik::stand_in

@@ -9,6 +9,7 @@
 //   {"run": "chatter"}     keeps logging and never listens
 //   {"ignore_stop": true}  outlives a polite request to end
 //   {"slow_select": 6000}  makes a choice of node, and answers it, that many milliseconds late
+//   {"version": "1.11.0"}  says that it is of that version
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +25,11 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 constexpr Duration chatter_interval = 10ms;
+constexpr std::string_view own_version = "1.13.2";
+
+Json orders() {
+  return try_parse_json(platform::get_env("ZELVIK_STAND_IN_CORE").value_or("")).value_or(Json{});
+}
 
 std::optional<fs::path> path_option(const Arguments& arguments, std::string_view name) {
   const auto found = std::ranges::find(arguments, name);
@@ -40,7 +46,7 @@ void start_listening(Router& router) {
 }
 
 [[noreturn]] void run(const Config& config) {
-  const Json orders = try_parse_json(platform::get_env("ZELVIK_STAND_IN_CORE").value_or("")).value_or(Json{});
+  const Json orders = stand_in::orders();
   if (bool_at(orders, "ignore_stop") == true) std::signal(SIGTERM, SIG_IGN);
   const std::string order = text_at(orders, "run").value_or("serve");
   if (order == "die") fail("start service: told to die");
@@ -55,7 +61,8 @@ void start_listening(Router& router) {
 
 void execute(const Arguments& arguments) {
   const std::string command = arguments.empty() ? "" : arguments[0];
-  if (command == "version") return fmt::print("sing-box version {}\n\nEnvironment: stand-in\n", core_version);
+  if (command == "version")
+    return fmt::print("sing-box version {}\n\nEnvironment: stand-in\n", core_version());
   if (command != "check" && command != "run") fail("unknown command \"{}\"", command);
   if (const auto folder = path_option(arguments, "-D")) fs::current_path(*folder);
   const Config config = load_config(path_option(arguments, "-c").value_or("config.json"));
@@ -63,6 +70,9 @@ void execute(const Arguments& arguments) {
 }
 
 }  // namespace
+
+std::string core_version() { return text_at(orders(), "version").value_or(std::string{own_version}); }
+
 }  // namespace zelvik::stand_in
 
 int main() {

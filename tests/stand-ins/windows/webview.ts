@@ -6,10 +6,19 @@ import { createInterface } from 'node:readline';
 import { runInNewContext } from 'node:vm';
 import type { Shell } from '../../../frontend/src/bridge/shell.ts';
 
+/** What the environment's options answer, as WebView2 reads them; null when none were given. */
+export interface RuntimeOptions {
+  additionalBrowserArguments: string | null;
+  language: string | null;
+  targetCompatibleBrowserVersion: string | null;
+  allowSingleSignOnUsingOSPrimaryAccount: boolean;
+}
+
 /** What the program asked for when it started the runtime. */
 export interface RuntimeStart {
   dataFolder: string;
   commandLine: string;
+  options: RuntimeOptions | null;
 }
 
 export interface Asset {

@@ -265,17 +265,48 @@ bool in_single_threaded_apartment() {
   return SUCCEEDED(CoGetApartmentType(&type, &qualifier)) && (type == APTTYPE_STA || type == APTTYPE_MAINSTA);
 }
 
+/// What WebView2 reads of the options it is given, read the same way: each text is the caller's to free.
+json read_options(IUnknown* given) {
+  if (!given) return nullptr;
+  IUnknown* options = nullptr;
+  if (FAILED(given->QueryInterface(parse_id("2fde08a8-1e9a-4766-8c05-95a9ceb9d1c5"),
+                                   reinterpret_cast<void**>(&options)))) {
+    report_violation("the environment's options are not of their interface");
+    return nullptr;
+  }
+  const auto table = *reinterpret_cast<void***>(options);
+  const auto text = [&](int slot) -> json {
+    wchar_t* value = nullptr;
+    using Get = HRESULT (*)(IUnknown*, wchar_t**);
+    if (FAILED(reinterpret_cast<Get>(table[slot])(options, &value))) return nullptr;
+    std::string narrowed = value ? narrow(value) : "";
+    CoTaskMemFree(value);
+    return narrowed;
+  };
+  BOOL single_sign_on = TRUE;
+  using GetFlag = HRESULT (*)(IUnknown*, BOOL*);
+  reinterpret_cast<GetFlag>(table[9])(options, &single_sign_on);
+  json read = {{"additionalBrowserArguments", text(3)},
+               {"language", text(5)},
+               {"targetCompatibleBrowserVersion", text(7)},
+               {"allowSingleSignOnUsingOSPrimaryAccount", single_sign_on != FALSE}};
+  options->Release();
+  return read;
+}
+
 }  // namespace
 
 void report_violation(const std::string& text) { test().send({{"violation", text}}); }
 
 extern "C" __declspec(dllexport) HRESULT
     CreateCoreWebView2EnvironmentWithOptions(const wchar_t* /*browser_folder*/, const wchar_t* data_folder,
-                                             void* /*options*/, void* done) {
+                                             IUnknown* options, void* done) {
   if (std::getenv("ZELVIK_STAND_IN_NO_RUNTIME")) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   if (!in_single_threaded_apartment()) return CO_E_NOTINITIALIZED;
   start_once();
-  test().send({{"dataFolder", narrow(data_folder)}, {"commandLine", narrow(GetCommandLineW())}});
+  test().send({{"dataFolder", narrow(data_folder)},
+               {"commandLine", narrow(GetCommandLineW())},
+               {"options", read_options(options)}});
   auto* browser = new Browser;
   const auto controller = [browser](const Arguments& a) { create_controller(*browser, a); };
   complete(Handler({reinterpret_cast<uintptr_t>(done)}, "4e8a3389-c9d8-4bd2-b6b5-124fee6cc14d"),

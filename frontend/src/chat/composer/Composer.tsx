@@ -22,8 +22,11 @@ import { ModeMenu } from './ModeMenu';
 import { attachPasted } from './paste';
 import { useFittedHeight } from './useFittedHeight';
 
+/** Where the download of the engine stands, as the gate above the composer shows it. */
+export type EngineOffer = 'none' | 'offered' | 'downloading';
+
 /** Why nothing can be typed; null when the assistant is ready. */
-function notReadyText({ phase, error, status }: AssistantState, downloadOffered: boolean): string | null {
+export function notReadyText({ phase, error, status }: AssistantState, offer: EngineOffer): string | null {
   switch (phase) {
     case 'ready':
       return null;
@@ -32,9 +35,10 @@ function notReadyText({ phase, error, status }: AssistantState, downloadOffered:
     case 'stopped':
       return error ? `助手未运行：${error}` : '助手未运行';
     case 'setup':
-      return status?.binary_version
-        ? '助手还没配好：导入激活码后会自动配置；也可以到「设置 → 助手」填自己的 API Key'
-        : `助手引擎还没下载${downloadOffered ? '，点上方的「下载」' : ''}`;
+      if (status?.binary_version)
+        return '助手还没配好：导入激活码后会自动配置；也可以到「设置 → 助手」填自己的 API Key';
+      if (offer === 'downloading') return '正在下载助手引擎，下载完就能用';
+      return `助手引擎还没下载${offer === 'offered' ? '，点上方的「下载」' : ''}`;
     case 'loading':
       return '助手未就绪';
   }
@@ -50,8 +54,11 @@ function MessageBox({ threadId, onSend }: PartProps) {
   const store = useAssistantStore();
   const draft = useAssistant((state) => state.draft);
   // The gate above offers the download only when there is one to be had.
-  const downloadOffered = useStore(engineStore, (engine) => engine.status?.available != null);
-  const notReady = useAssistant((state) => notReadyText(state, downloadOffered));
+  const offer = useStore(engineStore, ({ installing, status }): EngineOffer => {
+    if (installing) return 'downloading';
+    return status?.available != null ? 'offered' : 'none';
+  });
+  const notReady = useAssistant((state) => notReadyText(state, offer));
   const busy = useThread(threadId, (thread) => thread.busy);
   const attached = useAssistant((state) => state.attachments.length);
   const expert = useAssistant(({ skillHint }) => skillHint?.decision === 'use' && skillHint.skill.slug);

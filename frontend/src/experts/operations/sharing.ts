@@ -21,7 +21,7 @@ export interface SharingOperations {
   /** Rejects on failure. */
   lookupCode(code: string): Promise<SharedExpert>;
   /** Rejects on failure. */
-  importCode(code: string): Promise<void>;
+  importCode(code: string, shown: string): Promise<void>;
 }
 
 export function createSharing(core: Core): SharingOperations {
@@ -63,8 +63,8 @@ export function createSharing(core: Core): SharingOperations {
     closeImport: () => core.patch({ importOpen: false }),
     lookupCode: (code) => native.assistantSkillCodeLookup(code).then(readSharedExpert),
 
-    async importCode(code) {
-      const skill = await native.assistantSkillImport(code);
+    async importCode(code, shown) {
+      const skill = await native.assistantSkillImport(code, shown);
       await core.loadSkills();
       core.closeImport();
       showToast(`已导入「${expertName(skill)}」，以后输入类似的活会提醒你用上`);

@@ -60,7 +60,7 @@ function Decision({ code, expert, onFailure }: DecisionProps) {
   const store = useAssistantStore();
   const present = useAssistant((state) => expert.mine && findSkill(state, expert.slug) !== undefined);
   const [take, taking] = useAction(
-    () => store.importCode(code),
+    () => store.importCode(code, expert.shown),
     (error) => onFailure(errorText(error)),
   );
   return present && !taking ? (
