@@ -117,7 +117,10 @@ Manifest fetch_component_manifest(const AppState& state, const ComponentSpec& sp
       continue;
     }
     if (reply.status == 200) return accept_manifest(reply, *account->public_key, spec.label);
-    if (reply.status == 404) fail("服务端还没有为 {} 发布{}，请联系管理员", platform_name, spec.label);
+    if (reply.status == 404) {
+      log::warn("{}: nothing published for {}", spec.dir, platform_name);
+      fail("服务端还没有发布这台电脑能用的{}，请联系管理员", spec.label);
+    }
     last = Error{fmt::format("HTTP {}", reply.status)};
   }
   throw last;

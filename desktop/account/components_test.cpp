@@ -108,7 +108,7 @@ TEST_F(ComponentTest, AcceptsOnlyASignedManifest) {
       {signed_reply(R"({"platform": ""})"),
        "语音组件清单格式不对: missing field `version` at line 1 column 16"},
       {signed_reply(compact(encode(Manifest{}))), "引擎清单是空的"},
-      {{.status = 404}, "服务端还没有为 x86_64-pc-windows-msvc 发布语音组件，请联系管理员"},
+      {{.status = 404}, "服务端还没有发布这台电脑能用的语音组件，请联系管理员"},
       {{.status = 500}, "HTTP 503"},
   };
   TestHttpServer busy{{{.status = 503}}};

@@ -16,7 +16,7 @@ test('a new user downloads the engine and gets an answer; quitting ends the agen
   const app = await App.launch(home);
   const { page } = app;
   const engineStatus = () => page.invoke<EngineStatus>('assistant_engine_status');
-  await page.waitForText('服务端还没有为 x86_64-pc-windows-msvc 发布引擎');
+  await page.waitForText('服务端还没有发布这台电脑能用的引擎');
 
   const { files } = await publishEngine(server);
   await page.click('重试');
