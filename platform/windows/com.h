@@ -5,6 +5,7 @@
 
 #include <objbase.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace zelvik::platform {
@@ -29,6 +30,27 @@ ComPtr<Interface> retain(Interface* object) {
   object->AddRef();
   return ComPtr<Interface>{object};
 }
+
+/// IUnknown for an object of ours that implements one interface with a static `iid`, such as a handler
+/// that a component calls back: it counts its references, and deletes itself as `Self` with the last one.
+template <class Self, class Interface>
+class Implements : public Interface {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID wanted, void** result) override {
+    const bool known = wanted == Interface::iid || wanted == IID_IUnknown;
+    *result = known ? retain<IUnknown>(this).release() : nullptr;
+    return known ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete static_cast<Self*>(this);
+    return left;
+  }
+
+ private:
+  std::atomic<ULONG> references_ = 1;
+};
 
 template <class Interface>
 ComPtr<Interface> create_object(const CLSID& class_id) {

@@ -24,20 +24,8 @@ HRESULT hand_out(const std::wstring& text, wchar_t** result) {
   return S_OK;
 }
 
-class Options final : public webview2::EnvironmentOptions {
+class Options final : public Implements<Options, webview2::EnvironmentOptions> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID wanted, void** result) override {
-    const bool known = wanted == iid || wanted == IID_IUnknown;
-    *result = known ? retain<IUnknown>(this).release() : nullptr;
-    return known ? S_OK : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(wchar_t** arguments) override {
     return hand_out(arguments_, arguments);
   }
@@ -69,7 +57,6 @@ class Options final : public webview2::EnvironmentOptions {
   }
 
  private:
-  std::atomic<ULONG> references_ = 1;
   std::wstring arguments_ = widen(browser_arguments);
   std::wstring language_;  // The system's.
   // The first stable runtime, which has every call declared in webview2.h: later ones are asked for by

@@ -1,7 +1,6 @@
 // Turns a function into one of the handlers that WebView2 calls back.
 #pragma once
 
-#include <atomic>
 #include <functional>
 
 #include "base/survive.h"
@@ -13,23 +12,10 @@ template <class Base>
 class FunctionHandler;
 
 template <IID id, class First, class Second>
-class FunctionHandler<Handler<id, First, Second>> final : public Handler<id, First, Second> {
+class FunctionHandler<Handler<id, First, Second>> final
+    : public Implements<FunctionHandler<Handler<id, First, Second>>, Handler<id, First, Second>> {
  public:
   explicit FunctionHandler(std::function<void(First, Second)> function) : function_{std::move(function)} {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID wanted, void** result) override {
-    const bool known = wanted == this->iid || wanted == IID_IUnknown;
-    *result = known ? retain<IUnknown>(this).release() : nullptr;
-    return known ? S_OK : E_NOINTERFACE;
-  }
-
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE Invoke(First first, Second second) override {
     const auto alive = retain(this);  // The function may close the view, which releases its handlers.
@@ -39,7 +25,6 @@ class FunctionHandler<Handler<id, First, Second>> final : public Handler<id, Fir
 
  private:
   std::function<void(First, Second)> function_;
-  std::atomic<ULONG> references_ = 1;
 };
 
 template <class Base>
