@@ -159,7 +159,13 @@ void set_core_mode(const CoreApiEndpoint& core, RoutingMode mode) {
   const Json configs = core_api_request(core, request_limit, "GET", "/configs");
   const std::string current = text_at(configs, "mode").value_or("?");
   if (equals_ignoring_ascii_case(current, wanted)) return;
-  fail("内核没有切到 {}：它现在是 {}，认识的模式是 {}", wanted, current, texts_at(configs, "mode-list"));
+  throw CoreKeptMode{fmt::format("内核没有切到 {}：它现在是 {}，认识的模式是 {}", wanted, current,
+                                 texts_at(configs, "mode-list"))};
+}
+
+bool core_mode_is(const CoreApiEndpoint& core, RoutingMode mode, std::stop_token stop) {
+  const Json configs = core_api_request(core, request_limit, "GET", "/configs", {}, std::move(stop));
+  return equals_ignoring_ascii_case(text_at(configs, "mode").value_or(""), core_mode_name(mode));
 }
 
 void set_core_node(const CoreApiEndpoint& core, const std::string& name) {

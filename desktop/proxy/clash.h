@@ -14,6 +14,11 @@ struct CoreApiTimedOut : Error {
   CoreApiTimedOut();
 };
 
+/// The core took a change of mode and reports another mode: the profile's rules name no such mode.
+struct CoreKeptMode : Error {
+  using Error::Error;
+};
+
 struct ProxyGroups {
   /// The members of the user's group, without the automatic one.
   std::vector<NodeDelay> nodes;
@@ -35,6 +40,8 @@ Json core_api_request(const CoreApiEndpoint& core, Duration limit, const std::st
 std::string core_api_version(const CoreApiEndpoint& core);
 /// Reads the mode back, since the core acknowledges even one that it does not know.
 void set_core_mode(const CoreApiEndpoint& core, RoutingMode mode);
+/// Whether the core reports this mode as the one in use.
+bool core_mode_is(const CoreApiEndpoint& core, RoutingMode mode, std::stop_token stop = {});
 void set_core_node(const CoreApiEndpoint& core, const std::string& name);
 ProxyGroups read_proxy_groups(const CoreApiEndpoint& core, std::stop_token stop = {});
 GroupDelays test_group_delay(const CoreApiEndpoint& core, std::stop_token stop = {});

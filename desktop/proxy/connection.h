@@ -2,6 +2,8 @@
 // `tun` the privileged service runs the core; otherwise it is our child, behind the system proxy.
 #pragma once
 
+#include <atomic>
+
 #include "base/tasks.h"
 #include "desktop/proxy/clash.h"
 #include "desktop/proxy/core.h"
@@ -28,7 +30,9 @@ class Connection final : public ConnectionControl {
   void reconnect_on_profile_change() override;
   bool service_installed() const override;
 
-  void apply_mode(RoutingMode mode) override;
+  /// False when the core did not answer in time: the stored mode stays the one known to be in use, and
+  /// becomes the new one if the core reports it once it answers again.
+  bool apply_mode(RoutingMode mode) override;
   void set_core_mode(const CoreApiEndpoint& endpoint, RoutingMode mode) override;
   /// False when the core did not answer in time, so that only a later reading of its groups tells
   /// whether it took the node.
@@ -53,6 +57,10 @@ class Connection final : public ConnectionControl {
   void teardown();
   void set_phase(ConnectionPhase phase, std::optional<std::string> error = {});
 
+  /// Reads the core's mode until it shows `mode`, and then stores it, unless the connection or the
+  /// stored mode has changed since `change`.
+  void read_back_mode(const CoreApiEndpoint& endpoint, RoutingMode mode, std::uint64_t change);
+
   bool core_runs(bool tun);
   void on_core_gone(std::uint64_t generation);
   void reattach_tun_session();
@@ -65,6 +73,8 @@ class Connection final : public ConnectionControl {
   std::mutex connect_lock_;
   Guarded<std::unique_ptr<CoreChild>> core_;
   std::stop_source exiting_;
+  /// Counts the changes of the stored mode made here; it is written under the settings' writer.
+  std::atomic<std::uint64_t> mode_changes_ = 0;
   Tasks tasks_;
 };
 

@@ -202,9 +202,10 @@ TEST_F(ConnectionTest, AutoConnectNeedsTheSettingAndAnAccountInGoodStanding) {
 TEST_F(ConnectionTest, AModeThatTheCoreRefusesIsNotKept) {
   give_profile(R"({"route": {"rules": []}})");
   connection.start_connection();
-  EXPECT_THAT(error_of([&] { connection.apply_mode(RoutingMode::global); }),
-              StartsWith("内核没有切到 Global"));
+  EXPECT_EQ(error_of([&] { connection.apply_mode(RoutingMode::global); }),
+            "服务器下发的线路配置不支持「全局代理」，模式还是「智能分流」；请联系客服");
   EXPECT_EQ(state.settings.snapshot().mode, RoutingMode::rule);
+  EXPECT_THAT(logged.lines(), Contains(StartsWith("换模式 Global：内核没有切到 Global：它现在是 Rule")));
 
   // Stored while disconnected, it costs a warning but not the connection.
   connection.stop_connection();
@@ -217,7 +218,9 @@ TEST_F(ConnectionTest, NodesAreChosenAndMeasured) {
   EXPECT_EQ(error_of([&] { connection.select_node("香港"); }), "尚未连接");
   connection.start_connection();
   EXPECT_TRUE(connection.select_node("香港"));
-  EXPECT_THAT(error_of([&] { connection.select_node("火星"); }), StartsWith("内核 API PUT /proxies/PROXY: "));
+  EXPECT_EQ(error_of([&] { connection.select_node("火星"); }),
+            "代理内核没有换到「火星」，线路没变；稍等一会儿再试，一直不行就断开后重新连接");
+  EXPECT_THAT(logged.lines(), Contains(StartsWith("换线路 火星：内核 API PUT /proxies/PROXY: ")));
   EXPECT_EQ(runtime().node, "香港");
 
   // The core reports 东京 only as AUTO.
@@ -234,6 +237,20 @@ TEST_F(ConnectionTest, ANodeChoiceTheCoreAnswersTooLateIsShownWhenTheCoreHasMade
   EXPECT_FALSE(connection.select_node("香港"));
   EXPECT_EQ(runtime().node, before);
   EXPECT_TRUE(ticks_until([&] { return runtime().node == "香港"; }));
+}
+
+// The same for the mode. The stored mode is the one known to be in use, and becomes the new one only
+// when the core reports it.
+TEST_F(ConnectionTest, AModeChangeTheCoreAnswersTooLateIsStoredWhenTheCoreHasMadeIt) {
+  const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"slow_mode": 6000})"};
+  connection.start_connection();
+  announced.set({});
+  EXPECT_FALSE(connection.apply_mode(RoutingMode::global));
+  EXPECT_EQ(state.settings.snapshot().mode, RoutingMode::rule);
+  EXPECT_TRUE(eventually([&] { return state.settings.snapshot().mode == RoutingMode::global; }));
+  EXPECT_EQ(core_mode(), "Global");
+  EXPECT_EQ(announced.get().size(), 2u);
+  EXPECT_THAT(logged.lines(), Contains("换模式 Global：内核 API 超时"));
 }
 
 TEST(Ports, TheLastPortIsTakenOnTrustAndTheApiGoesElsewhere) {

@@ -16,8 +16,9 @@ class ConnectionControl {
   /// Does nothing unless connected. Never fails.
   virtual void reconnect_on_profile_change() = 0;
 
-  /// Stores the mode and switches a running core to it.
-  virtual void apply_mode(RoutingMode mode) = 0;
+  /// Stores the mode and switches a running core to it. False when the core did not answer in time, so
+  /// that whether it switched shows only later.
+  virtual bool apply_mode(RoutingMode mode) = 0;
   /// Switches the core alone.
   virtual void set_core_mode(const CoreApiEndpoint& endpoint, RoutingMode mode) = 0;
   virtual bool service_installed() const = 0;

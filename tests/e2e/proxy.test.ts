@@ -85,6 +85,37 @@ test('a change of line that a stopped core cannot answer is shown as it turns ou
   await page.screenshot('line-made-late-860x600.png');
 });
 
+test('a change of mode that a stopped core cannot answer is shown as it turns out', async () => {
+  const { home } = await proxyHome();
+  await startInternet(home);
+  const app = await App.launch(home);
+  const { page } = app;
+  await page.resize(860, 600);
+  await page.click('连接');
+  await page.waitForText('已连接');
+  await page.click('展开网络设置');
+  const pressed = () =>
+    page.evaluate(() => document.querySelector('[aria-label=模式] [aria-pressed=true]')!.textContent);
+  await page.waitFor({ css: '[aria-label=模式] :first-child[aria-pressed=true]' });
+
+  const [core] = await corePids();
+  process.kill(core!, 'SIGSTOP');
+  onTestFinished(() => void spawnSync('kill', ['-CONT', String(core)]));
+  await page.click('全局代理');
+  await page.waitForText('内核没有及时回应，还不知道有没有切到「全局代理」');
+  expect(await pressed()).toBe('智能分流');
+  await trayShows(app, '智能分流', true);
+  await page.screenshot('mode-unanswered-860x600.png');
+
+  // The core gets to the request once it runs again, and the stored mode follows it.
+  process.kill(core!, 'SIGCONT');
+  await page.waitForText('已切到「全局代理」');
+  expect(await pressed()).toBe('全局代理');
+  await trayShows(app, '全局代理', true);
+  expect(JSON.parse(home.readData('settings.json')).mode).toBe('global');
+  await page.screenshot('mode-made-late-860x600.png');
+});
+
 test('a restart that the assistant asks for gives the machine its network back before the program starts again', async () => {
   const { home } = await proxyHome();
   const app = await App.launch(home);

@@ -24,7 +24,7 @@ struct NoConnection final : ConnectionControl {
   void start_connection() override {}
   void stop_connection() override {}
   void reconnect_on_profile_change() override {}
-  void apply_mode(RoutingMode) override {}
+  bool apply_mode(RoutingMode) override { return true; }
   void set_core_mode(const CoreApiEndpoint&, RoutingMode) override {}
   bool service_installed() const override { return false; }
 };

@@ -29,7 +29,10 @@ class FakeConnection final : public ConnectionControl {
   void start_connection() override { fallible("start"); }
   void stop_connection() override { calls_.lock()->push_back("stop"); }
   void reconnect_on_profile_change() override { calls_.lock()->push_back("reconnect"); }
-  void apply_mode(RoutingMode mode) override { fallible(fmt::format("apply {}", name_of(mode))); }
+  bool apply_mode(RoutingMode mode) override {
+    fallible(fmt::format("apply {}", name_of(mode)));
+    return true;
+  }
   void set_core_mode(const CoreApiEndpoint&, RoutingMode mode) override {
     fallible(fmt::format("core {}", name_of(mode)));
   }

@@ -48,7 +48,8 @@ export interface HealthReport {
 export const networkCommands = {
   connect: () => invoke('connect'),
   disconnect: () => invoke('disconnect'),
-  setMode: (mode: RoutingMode) => invoke('set_mode', { mode }),
+  /** False when the core did not answer in time: whether it took the mode shows in a later status. */
+  setMode: (mode: RoutingMode): Promise<boolean> => invoke('set_mode', { mode }),
   /** False when the core did not answer in time: whether it took the line shows in a later status. */
   selectNode: (name: string): Promise<boolean> => invoke('select_node', { name }),
   testLatency: (): Promise<Record<string, number>> => invoke('test_latency'),

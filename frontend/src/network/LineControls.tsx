@@ -19,19 +19,56 @@ const MODES: { value: RoutingMode; label: string }[] = [
   { value: 'global', label: '全局代理' },
 ];
 
-function showSwitch(change: Promise<unknown>) {
-  change.then(refresh, toastFailure('切换失败'));
+/**
+ * Makes a change that the core may not confirm in time, when the command answers false: the change may
+ * still be made once the core gets to it. That is said, and said again when the status shows it made,
+ * whether or not the panel is still open. A newer change, or the end of the connection, ends the wait.
+ */
+function changeAtCore<Value>(
+  ask: (value: Value) => Promise<boolean>,
+  made: (status: StatusSnapshot, value: Value) => boolean,
+  words: (value: Value) => { open: string; done: string },
+) {
+  let stopAwaiting = () => {};
+  const awaitChange = (value: Value) => {
+    const unsubscribe = statusStore.subscribe(() => {
+      const status = statusStore.get();
+      if (status.phase === 'connected' && !made(status, value)) return;
+      if (made(status, value)) showToast(words(value).done);
+      stopAwaiting();
+    });
+    stopAwaiting = () => {
+      unsubscribe();
+      stopAwaiting = () => {};
+    };
+  };
+  return (value: Value) => {
+    stopAwaiting();
+    ask(value).then((confirmed) => {
+      if (!confirmed) {
+        awaitChange(value);
+        showToast(words(value).open);
+      }
+      return refresh();
+    }, toastFailure('切换失败'));
+  };
 }
+
+const modeName = (mode: RoutingMode) => MODES.find(({ value }) => value === mode)!.label;
+
+const chooseMode = changeAtCore(
+  (mode: RoutingMode) => native.setMode(mode),
+  (status, mode: RoutingMode) => status.mode === mode,
+  (mode) => ({
+    open: `内核没有及时回应，还不知道有没有切到「${modeName(mode)}」；这里显示的是正在用的模式`,
+    done: `已切到「${modeName(mode)}」`,
+  }),
+);
 
 export function ModeControl({ status }: { status: StatusSnapshot }) {
   return (
     <PanelSection title="模式">
-      <Segmented
-        label="模式"
-        options={MODES}
-        value={status.mode}
-        onChange={(mode) => showSwitch(native.setMode(mode))}
-      />
+      <Segmented label="模式" options={MODES} value={status.mode} onChange={chooseMode} />
     </PanelSection>
   );
 }
@@ -85,38 +122,14 @@ export function latencyResult(nodes: NodeDelay[], delays: Record<string, number>
 
 const lineName = (name: string) => (name === AUTO_NODE ? '自动选择' : name);
 
-let stopAwaiting = () => {};
-
-/** Says so when the status shows the line that the core was asked for without confirming it. */
-function awaitLine(name: string) {
-  stopAwaiting();
-  const unsubscribe = statusStore.subscribe(() => {
-    const { node, phase } = statusStore.get();
-    if (phase === 'connected' && node !== name) return;
-    if (node === name) showToast(`已换到「${lineName(name)}」`);
-    stopAwaiting();
-  });
-  stopAwaiting = () => {
-    unsubscribe();
-    stopAwaiting = () => {};
-  };
-}
-
-/**
- * Asks the core for a line. When the core does not answer in time, the line may still change once it
- * gets to the request: that is said, and said again when the status shows the line in use, whether or
- * not the panel is still open.
- */
-function chooseLine(name: string) {
-  stopAwaiting();
-  native.selectNode(name).then((confirmed) => {
-    if (!confirmed) {
-      awaitLine(name);
-      showToast(`内核没有及时回应，还不知道有没有换到「${lineName(name)}」；列表显示的是正在用的线路`);
-    }
-    return refresh();
-  }, toastFailure('切换失败'));
-}
+const chooseLine = changeAtCore(
+  (name: string) => native.selectNode(name),
+  (status, name: string) => status.node === name,
+  (name) => ({
+    open: `内核没有及时回应，还不知道有没有换到「${lineName(name)}」；列表显示的是正在用的线路`,
+    done: `已换到「${lineName(name)}」`,
+  }),
+);
 
 export function NodeControl({ status }: { status: StatusSnapshot }) {
   const connected = status.phase === 'connected';

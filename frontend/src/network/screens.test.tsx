@@ -7,7 +7,7 @@ import { initialStatus, statusStore } from '../lib/status';
 import { useStore } from '../lib/store';
 import { toastStore } from '../lib/toast';
 import { ConnectionPill } from './ConnectionPill';
-import { NodeControl } from './LineControls';
+import { ModeControl, NodeControl } from './LineControls';
 import { NetworkPage } from './NetworkPage';
 import { signedIn } from './testing';
 import { UpdateBanner } from './UpdateBanner';
@@ -85,9 +85,9 @@ test('a delay test says what it found beside its button', async () => {
   fireEvent.click(screen.getByText('测速'));
   await screen.findByText('测速完成：最快的是 香港 02（45 ms），1 条没有响应');
 
-  answer = () => Promise.reject('内核 API 超时');
+  answer = () => Promise.reject('代理内核没有给出结果，稍等一会儿再测');
   fireEvent.click(screen.getByText('测速'));
-  await screen.findByText('测速没有完成：内核 API 超时');
+  await screen.findByText('测速没有完成：代理内核没有给出结果，稍等一会儿再测');
 });
 
 function LiveNodeControl() {
@@ -100,7 +100,8 @@ const lines = [
 ];
 
 test('the line list shows the line in use after a refused change, and a late change is told once it is made', async () => {
-  let answer: () => unknown = () => Promise.reject('内核 API PUT /proxies/PROXY: not found');
+  const refusal = '代理内核没有换到「东京 01」，线路没变；稍等一会儿再试，一直不行就断开后重新连接';
+  let answer: () => unknown = () => Promise.reject(refusal);
   show(<LiveNodeControl />, signedIn({ phase: 'connected', nodes: lines, node: '新加坡 02' }), {
     select_node: () => answer(),
   });
@@ -108,7 +109,7 @@ test('the line list shows the line in use after a refused change, and a late cha
   const choose = (name: string) => fireEvent.change(list, { target: { value: name } });
 
   choose('东京 01');
-  await waitFor(() => expect(toastStore.get()).toBe('切换失败：内核 API PUT /proxies/PROXY: not found'));
+  await waitFor(() => expect(toastStore.get()).toBe(`切换失败：${refusal}`));
   expect(list.value).toBe('新加坡 02');
 
   // The core did not answer in time, and makes the change later.
@@ -124,4 +125,39 @@ test('the line list shows the line in use after a refused change, and a late cha
   cleanup();
   act(() => statusStore.patch({ node: '东京 01' }));
   expect(toastStore.get()).toBe('已换到「东京 01」');
+});
+
+function LiveModeControl() {
+  return <ModeControl status={useStore(statusStore)} />;
+}
+
+test('the mode shown is the one in use after a refused change, and a late change is told once it is made', async () => {
+  const refusal = '代理内核没有完成这次切换，模式还是「智能分流」；稍等一会儿再试，一直不行就断开后重新连接';
+  let answer: () => unknown = () => Promise.reject(refusal);
+  show(<LiveModeControl />, signedIn({ phase: 'connected', mode: 'rule' }), { set_mode: () => answer() });
+  const pressed = () => screen.getByRole('button', { pressed: true }).textContent;
+
+  fireEvent.click(screen.getByText('全局代理'));
+  await waitFor(() => expect(toastStore.get()).toBe(`切换失败：${refusal}`));
+  expect(pressed()).toBe('智能分流');
+
+  answer = () => false;
+  fireEvent.click(screen.getByText('全局代理'));
+  await waitFor(() =>
+    expect(toastStore.get()).toBe(
+      '内核没有及时回应，还不知道有没有切到「全局代理」；这里显示的是正在用的模式',
+    ),
+  );
+  expect(pressed()).toBe('智能分流');
+  act(() => statusStore.patch({ mode: 'global' }));
+  expect(pressed()).toBe('全局代理');
+  expect(toastStore.get()).toBe('已切到「全局代理」');
+
+  // A wait ends with the connection: a mode stored later is not taken for the late change.
+  answer = () => false;
+  fireEvent.click(screen.getByText('智能分流'));
+  await waitFor(() => expect(toastStore.get()).toContain('还不知道有没有切到「智能分流」'));
+  act(() => statusStore.patch({ phase: 'idle' }));
+  act(() => statusStore.patch({ phase: 'connected', mode: 'rule' }));
+  expect(toastStore.get()).toContain('还不知道');
 });

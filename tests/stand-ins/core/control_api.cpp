@@ -13,14 +13,11 @@ struct Reply {
   Json body;
 };
 
-/// How late a choice of node is made, as the test ordered.
-Duration select_delay() {
-  static const Duration delay = [] {
-    const Json orders =
-        try_parse_json(platform::get_env("ZELVIK_STAND_IN_CORE").value_or("")).value_or(Json{});
-    return Duration{unsigned_at(orders, "slow_select").value_or(0)};
-  }();
-  return delay;
+/// How late a choice of node, or a change of mode, is made, as the test ordered.
+Duration ordered_delay(std::string_view order) {
+  static const Json orders =
+      try_parse_json(platform::get_env("ZELVIK_STAND_IN_CORE").value_or("")).value_or(Json{});
+  return Duration{unsigned_at(orders, order).value_or(0)};
 }
 
 Reply refusal(int status, std::string_view message) { return {status, {{"message", message}}}; }
@@ -32,11 +29,14 @@ Reply answer(Router& router, const RequestHead& head, const Json& body) {
   if (route == "GET /proxies") return {200, router.proxies()};
   if (route == "GET /connections") return {200, router.connections()};
   if (route == "PATCH /configs") {
-    router.set_mode(text_at(body, "mode").value_or(""));
+    const std::string mode = text_at(body, "mode").value_or("");
+    if (!equals_ignoring_ascii_case(mode, text_at(router.configs(), "mode").value_or("")))
+      system_clock().sleep(ordered_delay("slow_mode"));
+    router.set_mode(mode);
     return {};
   }
   if (route == "PUT /proxies/PROXY") {
-    system_clock().sleep(select_delay());
+    system_clock().sleep(ordered_delay("slow_select"));
     const bool found = router.select("PROXY", text_at(body, "name").value_or(""));
     return found ? Reply{} : refusal(400, "Selector update error: not found");
   }

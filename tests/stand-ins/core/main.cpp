@@ -9,6 +9,7 @@
 //   {"run": "chatter"}     keeps logging and never listens
 //   {"ignore_stop": true}  outlives a polite request to end
 //   {"slow_select": 6000}  makes a choice of node, and answers it, that many milliseconds late
+//   {"slow_mode": 6000}    the same for a change to another mode
 //   {"version": "1.11.0"}  says that it is of that version
 #include <algorithm>
 #include <csignal>
