@@ -1,5 +1,6 @@
 import { useState } from 'react';
-import { useAssistantStore } from '../../assistant/context';
+import { useAssistant, useAssistantStore } from '../../assistant/context';
+import { defaultFolder } from '../../assistant/selectors';
 import { native } from '../../bridge';
 import { changeSettings } from '../../lib/settings';
 import { SECOND } from '../../lib/time';
@@ -40,7 +41,10 @@ function AutostartAdvice() {
 
 export function TaskEditor({ opened }: { opened: TaskDraft }) {
   const store = useAssistantStore();
-  const [draft, setDraft] = useState(opened);
+  const [held, setDraft] = useState(opened);
+  const defaultCwd = useAssistant(defaultFolder);
+  // A task opened before the assistant has said where it works takes that folder once it is known.
+  const draft = held.cwd ? held : { ...held, cwd: defaultCwd };
   const now = useNow(CLOCK_INTERVAL);
   const change = (fields: Partial<TaskDraft>) => setDraft({ ...draft, ...fields });
   const close = () => store.openTaskEditor(null);
