@@ -502,7 +502,8 @@ std::optional<std::string> unreadable_rule_set(std::uint64_t version,
                                                const std::optional<std::string>& core_version) {
   const std::uint64_t readable = readable_rule_set_version(core_version);
   if (version <= readable) return std::nullopt;
-  const std::string core = core_version ? fmt::format("sing-box {}", *core_version) : "版本不明的 sing-box";
+  const std::string core = core_version ? fmt::format("{} {}", core_program_name, *core_version)
+                                        : fmt::format("版本不明的 {}", core_program_name);
   return fmt::format("第 {} 版格式，{} 只能读到第 {} 版", version, core, readable);
 }
 

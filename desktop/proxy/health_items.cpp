@@ -72,11 +72,11 @@ HealthItem core_item(const RuntimeState& runtime) {
   constexpr HealthTopic topic{"基础", "内核"};
   const std::optional<std::string>& version = runtime.core_version;
   if (!version || ipc::is_supported_core_version(*version))
-    return {topic, ok, fmt::format("sing-box {} 运行中", version.value_or("?"))};
+    return {topic, ok, fmt::format("{} {} 运行中", ipc::core_program_name, version.value_or("?"))};
   // The profiles are written for the supported lines: an older core takes what it does not know for an
   // error, and a newer one may refuse what they hold.
-  const std::string detail =
-      fmt::format("sing-box {} 运行中，本程序只支持 {}", *version, ipc::supported_core_lines_text());
+  const std::string detail = fmt::format("{} {} 运行中，本程序只支持 {}", ipc::core_program_name, *version,
+                                         ipc::supported_core_lines_text());
   if (runtime.tun_active)
     return {topic, warn, detail,
             "系统服务里的内核版本不配套，有些网站可能打不开；到 设置 → TUN 模式 里重新安装系统服务"};
