@@ -22,7 +22,7 @@ constexpr TextLimit text_limits[] = {
     {&PersonalSkill::title, 40, "标题"},
     {&PersonalSkill::name, max_name_chars, "名字"},
     {&PersonalSkill::look, 200, "形象描述"},
-    {&PersonalSkill::summary, 200, "简介"},
+    {&PersonalSkill::summary, 200, "说明"},
 };
 
 /// One line, cut to its limit, without a space at the cut.

@@ -159,7 +159,7 @@ TEST_F(Sharing, ShowsTheDescriptionAsItIsWrittenAndWhatWasCut) {
         {"summary", "写\u00A0\u00A0周报\n" + std::string(300, 's')},
         {"triggers", Json(std::vector<std::string>(14, "周报"))}},
        "写 周报 " + std::string(195, 's') + " 关键词：" + join(std::vector<std::string>(12, "周报"), "、"),
-       {"简介只留前 200 个字", "关键词只留前 12 个"}},
+       {"说明只留前 200 个字", "关键词只留前 12 个"}},
   };
   for (const auto& [meta, description, cuts] : cases) {
     const Json shared = {{"skill_md", "---\n---\n步骤"}, {"meta", meta}, {"from_user", "amy"}};
