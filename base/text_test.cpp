@@ -68,6 +68,8 @@ TEST(Text, HiddenTextIsDroppedAndWhatScriptsAndEmojiNeedIsKept) {
        "👨\u200D👩\u200D👧 🏃\U0001F3FD\u200D\u2640\uFE0F 🏳\uFE0F\u200D🌈"},
       {"\u2764\uFE0F\uFE0F 1\uFE0F\u20E3 #\uFE0F\u20E3 1\uFE0F 周\uFE0F",
        "\u2764\uFE0F 1\uFE0F\u20E3 #\uFE0F\u20E3 1 周"},
+      {"👩\u200D🦰 \u2764\uFE0F\u200D🔥 \u00A9\uFE0F 🇨🇳 ✌\U0001F3FD",
+       "👩\u200D🦰 \u2764\uFE0F\u200D🔥 \u00A9\uFE0F 🇨🇳 ✌\U0001F3FD"},
       {"می\u200Cخواهم क्\u200Dष क\u200D\u200D\u200Dख", "می\u200Cخواهم क्\u200Dष क\u200Dख"},
       {"a\u200Db 周\u200D报 \u200D周 👍\u200D", "ab 周报 周 👍"},
       {"\u182A\u180B\u180C \u180B", "\u182A\u180B "},
