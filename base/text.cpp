@@ -28,6 +28,60 @@ std::size_t peek_char(std::string_view text, char32_t& character) {
   return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
+/// Unicode's default-ignorable characters, the marks of bidirectional text among them, the tag characters
+/// and the variation selectors; with them the interlinear annotation marks, which hide the text between.
+constexpr CharRange draws_nothing[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+constexpr char32_t zero_width_non_joiner = 0x200C;
+constexpr char32_t zero_width_joiner = 0x200D;
+constexpr char32_t emoji_presentation = 0xFE0F;
+constexpr char32_t combining_keycap = 0x20E3;
+
+bool is_pictographic(char32_t c) {
+  return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->boundclass ==
+         UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+}
+
+bool is_skin_tone(char32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
+
+bool is_letter_or_mark(char32_t c) {
+  const utf8proc_category_t category = category_of(c);
+  return category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_ME;
+}
+
+/// Han, kana and Hangul, which join no letters.
+bool is_cjk(char32_t c) {
+  return (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+bool is_mongolian_letter(char32_t c) { return (c >= 0x1820 && c <= 0x1878) || (c >= 0x1880 && c <= 0x18AA); }
+
+/// The few places where such a character is part of what is drawn, each taken once: a joiner inside
+/// an emoji sequence or between the letters of a script that joins them (Persian, the Indic scripts),
+/// the emoji form after an emoji or in a keycap, and the Mongolian variation marks after a Mongolian
+/// letter. A joiner between Latin letters, or a run of marks, carries nothing that a reader sees.
+bool is_needed_where_it_stands(char32_t previous, char32_t character, char32_t next) {
+  const auto joins = [](char32_t c) {
+    return is_pictographic(c) || (c >= 0x80 && is_letter_or_mark(c) && !is_cjk(c));
+  };
+  switch (character) {
+    case zero_width_non_joiner:
+    case zero_width_joiner:
+      return (joins(previous) || is_skin_tone(previous) || previous == emoji_presentation) && joins(next);
+    case emoji_presentation:
+      return is_pictographic(previous) ||
+             (next == combining_keycap &&
+              ((previous >= '0' && previous <= '9') || previous == '#' || previous == '*'));
+    default: return character >= 0x180B && character <= 0x180F && is_mongolian_letter(previous);
+  }
+}
+
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -82,15 +136,21 @@ bool is_space(char32_t c) {
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 bool hides_text(char32_t c) {
-  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || (c >= 0xE0000 && c <= 0xE007F);
+  const auto after = std::ranges::upper_bound(draws_nothing, c, {}, &CharRange::first);
+  return after != std::begin(draws_nothing) && c <= std::prev(after)->last;
 }
 
 std::string without_hidden_text(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
+  char32_t previous = 0;
   while (!text.empty()) {
     const char32_t character = pop_char(text);
-    if (!hides_text(character)) append_char(shown, character);
+    std::string_view rest = text;
+    const char32_t next = rest.empty() ? 0 : pop_char(rest);
+    if (hides_text(character) && !is_needed_where_it_stands(previous, character, next)) continue;
+    append_char(shown, character);
+    previous = character;
   }
   return shown;
 }
@@ -108,6 +168,20 @@ bool is_alphabetic(char32_t character) {
 bool is_numeric(char32_t character) {
   const utf8proc_category_t category = category_of(character);
   return category >= UTF8PROC_CATEGORY_ND && category <= UTF8PROC_CATEGORY_NO;
+}
+
+std::string single_spaced(std::string_view text) {
+  std::string spaced;
+  spaced.reserve(text.size());
+  while (!text.empty()) {
+    const char32_t character = pop_char(text);
+    if (!is_space(character) && !is_control(character)) {
+      append_char(spaced, character);
+    } else if (!spaced.empty() && !spaced.ends_with(' ')) {
+      spaced += ' ';
+    }
+  }
+  return std::string{trim_end(spaced)};
 }
 
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }

@@ -24,10 +24,13 @@ bool is_space(char32_t character);
 /// U+0000 to U+001F and U+007F to U+009F.
 bool is_control(char32_t character);
 /// A character that draws nothing and yet is read, or that changes the order in which the text around it
-/// is drawn: the tag characters, and the embeddings, overrides and isolates of bidirectional text.
+/// is drawn: Unicode's default-ignorable characters (the joiners, the marks and controls of bidirectional
+/// text, the variation selectors, the fillers, the tag characters), and the interlinear annotation marks.
 bool hides_text(char32_t character);
 /// The text without such characters, so that what a person is shown is all that is there, in the order
-/// in which it is read.
+/// in which it is read. Only where a script or an emoji needs one to be drawn as meant is it kept: a
+/// joiner between joining letters or inside an emoji sequence, the emoji form after an emoji or in a
+/// keycap, a Mongolian variation mark after a Mongolian letter.
 std::string without_hidden_text(std::string_view text);
 /// Unicode Alphabetic: the letters, the letter numbers and Other_Alphabetic, which holds the vowel
 /// signs of Indic and South-East Asian scripts, though not their viramas and tone marks.
@@ -37,6 +40,9 @@ bool is_numeric(char32_t character);
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_ascii_alnum(char c) { return is_ascii_digit(c) || is_ascii_letter(c); }
+
+/// Each run of white space and control characters as one space, without any at either end.
+std::string single_spaced(std::string_view text);
 
 /// The trims answer a view into their argument.
 std::string_view trim(std::string_view text);

@@ -51,5 +51,33 @@ TEST(Text, BytesThatAreNoCharactersAreReplaced) {
   }
 }
 
+// What another user sends is shown and then read by the agent: nothing may be read that is not seen.
+TEST(Text, HiddenTextIsDroppedAndWhatScriptsAndEmojiNeedIsKept) {
+  struct Case {
+    const char* given;
+    const char* shown;
+  };
+  const Case cases[] = {
+      // Each of these draws nothing; many of them spell bytes.
+      {"a\u2060b\u2062c\u2064d\uFEFFe\u00ADf\u200Eg\u200Fh\u061Ci\u3164j\u200Bk", "abcdefghijk"},
+      {"运行\uFE00\uFE01\uFE0E\U000E0100\U000E01EF一下", "运行一下"},
+      {"周报\U000E0041\U000E0042\U000E007F\u202Ecba\u202C\u2066x\u2069\uFFF9注\uFFFA释\uFFFB",
+       "周报cbax注释"},
+      // Joiners and the emoji form where an emoji or a script is drawn with them, once.
+      {"👨\u200D👩\u200D👧 🏃\U0001F3FD\u200D\u2640\uFE0F 🏳\uFE0F\u200D🌈",
+       "👨\u200D👩\u200D👧 🏃\U0001F3FD\u200D\u2640\uFE0F 🏳\uFE0F\u200D🌈"},
+      {"\u2764\uFE0F\uFE0F 1\uFE0F\u20E3 #\uFE0F\u20E3 1\uFE0F 周\uFE0F",
+       "\u2764\uFE0F 1\uFE0F\u20E3 #\uFE0F\u20E3 1 周"},
+      {"👩\u200D🦰 \u2764\uFE0F\u200D🔥 \u00A9\uFE0F 🇨🇳 ✌\U0001F3FD",
+       "👩\u200D🦰 \u2764\uFE0F\u200D🔥 \u00A9\uFE0F 🇨🇳 ✌\U0001F3FD"},
+      {"می\u200Cخواهم क्\u200Dष क\u200D\u200D\u200Dख", "می\u200Cخواهم क्\u200Dष क\u200Dख"},
+      {"a\u200Db 周\u200D报 \u200D周 👍\u200D", "ab 周报 周 👍"},
+      {"\u182A\u180B\u180C \u180B", "\u182A\u180B "},
+      // What a person sees stays, spaces of every kind among it.
+      {"周\u00A0报\u3000漢字 ½ ①", "周\u00A0报\u3000漢字 ½ ①"},
+  };
+  for (const auto& [given, shown] : cases) EXPECT_EQ(without_hidden_text(given), shown) << given;
+}
+
 }  // namespace
 }  // namespace zelvik

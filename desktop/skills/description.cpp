@@ -8,11 +8,29 @@
 namespace zelvik::skills {
 namespace {
 
-constexpr std::size_t max_title_chars = 40;
-constexpr std::size_t max_prose_chars = 200;
 constexpr std::size_t max_triggers = 12;
+constexpr std::size_t max_trigger_chars = 20;
 
-void cut(std::string& text, std::size_t limit) { text = std::string{first_chars(trim(text), limit)}; }
+/// The texts of a record that other people write, each kept to one line of a few words or sentences,
+/// and what the user is told when one was longer.
+struct TextLimit {
+  std::string PersonalSkill::*text;
+  std::size_t chars;
+  std::string_view name;
+};
+constexpr TextLimit text_limits[] = {
+    {&PersonalSkill::title, 40, "标题"},
+    {&PersonalSkill::name, max_name_chars, "名字"},
+    {&PersonalSkill::look, 200, "形象描述"},
+    {&PersonalSkill::summary, 200, "说明"},
+};
+
+/// One line, cut to its limit, without a space at the cut.
+std::string within(std::string_view text, std::size_t limit) {
+  return std::string{trim_end(first_chars(single_spaced(text), limit))};
+}
+
+bool is_longer(std::string_view text, std::size_t limit) { return char_count(single_spaced(text)) > limit; }
 
 std::tm utc(std::uint64_t unix_millis) { return fmt::gmtime(static_cast<std::time_t>(unix_millis / 1000)); }
 
@@ -41,15 +59,32 @@ PersonalSkill described_by(const Json& meta) {
 }
 
 PersonalSkill within_limits(PersonalSkill skill) {
-  cut(skill.title, max_title_chars);
-  cut(skill.name, max_name_chars);
-  cut(skill.look, max_prose_chars);
-  cut(skill.summary, max_prose_chars);
+  for (const TextLimit& limit : text_limits) skill.*limit.text = within(skill.*limit.text, limit.chars);
   for (const std::string& given : std::exchange(skill.triggers, {})) {
-    const std::string_view trigger = trim(given);
-    if (!trigger.empty() && skill.triggers.size() < max_triggers) skill.triggers.emplace_back(trigger);
+    std::string trigger = within(given, max_trigger_chars);
+    if (!trigger.empty() && skill.triggers.size() < max_triggers)
+      skill.triggers.push_back(std::move(trigger));
   }
   return skill;
+}
+
+std::vector<std::string> cut_by_limits(const PersonalSkill& given) {
+  std::vector<std::string> cuts;
+  for (const TextLimit& limit : text_limits) {
+    if (is_longer(given.*limit.text, limit.chars))
+      cuts.push_back(fmt::format("{}只留前 {} 个字", limit.name, limit.chars));
+  }
+  std::size_t count = 0;
+  for (const std::string& trigger : given.triggers) {
+    if (single_spaced(trigger).empty()) continue;
+    if (++count > max_triggers) {
+      cuts.push_back(fmt::format("关键词只留前 {} 个", max_triggers));
+      break;
+    }
+    if (is_longer(trigger, max_trigger_chars))
+      cuts.push_back(fmt::format("第 {} 个关键词只留前 {} 个字", count, max_trigger_chars));
+  }
+  return cuts;
 }
 
 std::string description_for(const PersonalSkill& skill) {

@@ -13,8 +13,11 @@ std::vector<std::string> texts_of(const Json& object, std::string_view key);
 /// Title, name, look, summary, triggers and the wished-for slug, as they are given, less the characters
 /// that would hide text from the person who reads them.
 PersonalSkill described_by(const Json& meta);
-/// With those texts trimmed and cut to their limits, and without empty triggers.
+/// With those texts each made one line, single-spaced, and cut to its limit; a trigger word holds a few
+/// words, and empty ones are dropped. So no text that someone else wrote can run off a card.
 PersonalSkill within_limits(PersonalSkill skill);
+/// What `within_limits` cuts from these texts, in words for the person who is about to take them.
+std::vector<std::string> cut_by_limits(const PersonalSkill& given);
 
 /// What the agent lists for a skill that someone else wrote, made of what the user is shown of it: its
 /// summary and trigger words, or else its title or name.

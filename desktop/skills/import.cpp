@@ -21,7 +21,8 @@ std::string imported_name(const PersonalSkill& skill) {
 /// Covers everything that the dialog shows and the import stores.
 std::string digest_of(const SharedSkill& shared) {
   const PersonalSkill& skill = shared.skill;
-  const Json shown = {skill.title,
+  const Json shown = {skill.slug,
+                      skill.title,
                       skill.name,
                       skill.look,
                       skill.summary,
@@ -41,16 +42,18 @@ SharedSkill read_shared_skill(const Json& shared) {
   const std::optional<SkillMarkdown> received = split_front_matter(trim_start(text));
   if (!received) fail("分享的内容不完整，导入不了");
 
-  PersonalSkill skill = within_limits(described_by(member(shared, "meta")));
+  const PersonalSkill given = described_by(member(shared, "meta"));
+  PersonalSkill skill = within_limits(given);
   skill.origin = origin_imported;
   skill.from_user = text_of(shared, "from_user");
   std::string folder = imported_name(skill);
-  ReceivedInstructions instructions{.description = description_for(skill),
-                                    .body = without_hidden_text(received->body)};
+  ReceivedInstructions instructions{.description = listed_description(description_for(skill)),
+                                    .body = std::string{received->body}};
   return {.folder = std::move(folder),
           .skill = std::move(skill),
           .instructions = std::move(instructions),
-          .avatar = received_avatar(text_of(shared, "avatar_b64"))};
+          .avatar = received_avatar(text_of(shared, "avatar_b64")),
+          .cuts = cut_by_limits(given)};
 }
 
 Json preview_shared_skill(const AppState& state, std::string_view code) {
@@ -60,6 +63,10 @@ Json preview_shared_skill(const AppState& state, std::string_view code) {
   answer.erase("skill_md");
   answer["meta"] = {{"slug", skill.slug}, {"title", skill.title},     {"name", skill.name},
                     {"look", skill.look}, {"summary", skill.summary}, {"triggers", skill.triggers}};
+  answer["from_user"] = skill.from_user;
+  answer["folder"] = free_skill_name(state, shared.folder);
+  answer["description"] = shared.instructions.description;
+  answer["cuts"] = shared.cuts;
   answer["method"] = shared.instructions.body;
   answer["shown"] = digest_of(shared);
   return answer;

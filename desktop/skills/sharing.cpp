@@ -1,6 +1,7 @@
 #include "desktop/skills/sharing.h"
 
 #include "base/encoding.h"
+#include "base/json_texts.h"
 #include "base/text.h"
 #include "desktop/account/account_api.h"
 #include "desktop/skills/avatar.h"
@@ -75,7 +76,7 @@ Json revoke_share_code(const AppState& state, std::string_view code, const std::
 Json parse_share_code(const AppState& state, std::string_view text) {
   const std::optional<std::string> code = normalize_share_code(text);
   if (!code) fail("分享码是 6 位，比如 7K2-QMX");
-  return account::control_call(state, "/v1/experts/code/" + *code);
+  return without_hidden_text_in(account::control_call(state, "/v1/experts/code/" + *code));
 }
 
 std::optional<std::string> normalize_share_code(std::string_view text) {

@@ -14,7 +14,8 @@ Json refresh_shared(const AppState& state, std::string_view slug);
 Json issue_share_code(const AppState& state, std::string_view slug);
 /// With a slug, that skill forgets its code too.
 Json revoke_share_code(const AppState& state, std::string_view code, const std::optional<std::string>& slug);
-/// Looks up the skill behind a code as it was typed or pasted.
+/// Looks up the skill behind a code as it was typed or pasted. No text of the answer keeps a character
+/// that would hide text.
 Json parse_share_code(const AppState& state, std::string_view text);
 
 /// The six characters, without separators, lower case or the link around them.

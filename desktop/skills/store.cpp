@@ -1,6 +1,7 @@
 #include "desktop/skills/store.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/path.h"
 #include "base/scope_exit.h"
@@ -18,9 +19,6 @@ constexpr std::string_view front_matter_marker = "---";
 constexpr std::string_view agent_skills[] = {"imagegen", "openai-docs", "review-agent", "skill-creator",
                                              "skill-installer"};
 constexpr char agent_skills_folder[] = ".system";
-
-/// The agent lists no more of a description.
-constexpr std::size_t max_description_chars = 1024;
 
 /// No lock guards a skill, so each writer takes a temporary file of its own.
 void write_file(const fs::path& path, std::string_view bytes) {
@@ -48,13 +46,20 @@ bool claim_folder(const fs::path& folder) {
   return created;
 }
 
-fs::path claim_free_folder(const AppState& state, const std::string& base) {
-  attempt([&] { platform::create_folder(skills_dir(state.data_dir)); });
+/// The first of `base`, "<base>-2" and so on that names no device and none of the agent's skills, and
+/// that `take` takes.
+fs::path first_folder_for(const AppState& state, std::string_view base,
+                          const std::function<bool(const fs::path&)>& take) {
   for (int count = 1;; ++count) {
     const std::string name = skill_name(base, count == 1 ? "" : fmt::format("-{}", count));
     if (is_device_name(name) || is_agent_skill_name(state, name)) continue;
-    if (const fs::path folder = skill_folder(state, name); claim_folder(folder)) return folder;
+    if (const fs::path folder = skill_folder(state, name); take(folder)) return folder;
   }
+}
+
+fs::path claim_free_folder(const AppState& state, const std::string& base) {
+  attempt([&] { platform::create_folder(skills_dir(state.data_dir)); });
+  return first_folder_for(state, base, claim_folder);
 }
 
 bool is_marker(std::string_view line) { return trim(line) == front_matter_marker; }
@@ -66,19 +71,15 @@ std::pair<std::string_view, std::string_view> next_line(std::string_view text) {
   return {text.substr(0, end), text.substr(end + 1)};
 }
 
-/// One line of text, quoted as JSON is, which the agent's reader takes as a quoted string too.
-std::string quoted_line(std::string_view text) {
-  std::string line;
-  for (std::string_view rest = text; !rest.empty();) {
-    const char32_t c = pop_char(rest);
-    if (is_space(c) || is_control(c)) {
-      if (!line.empty() && !line.ends_with(' ')) line += ' ';
-    } else {
-      append_char(line, c);
-    }
-  }
-  return compact(Json(std::string{first_chars(trim(line), max_description_chars)}));
+/// YAML's printable characters. The agent refuses front matter that holds any other, even quoted, and
+/// passes over the skill.
+bool is_yaml_printable(char32_t c) {
+  return c == '\t' || (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
 }
+
+/// One line of text, quoted as JSON is, which the agent's reader takes as a quoted string too.
+std::string quoted_line(std::string_view text) { return compact(Json(listed_description(text))); }
 
 }  // namespace
 
@@ -177,9 +178,21 @@ std::optional<SkillMarkdown> split_front_matter(std::string_view text) {
   return std::nullopt;
 }
 
+std::string listed_description(std::string_view text, std::size_t limit) {
+  std::string printable;
+  for (std::string_view rest = text; !rest.empty();) {
+    if (const char32_t c = pop_char(rest); is_yaml_printable(c) || is_space(c)) append_char(printable, c);
+  }
+  return std::string{trim_end(first_chars(single_spaced(printable), std::min(limit, max_description_chars)))};
+}
+
+std::string received_front_matter(std::string_view name, std::string_view description) {
+  return fmt::format("name: {}\ndescription: {}\n", quoted_line(name), quoted_line(description));
+}
+
 std::string received_skill_md(std::string_view name, const ReceivedInstructions& instructions) {
-  return fmt::format("{0}\nname: {1}\ndescription: {2}\n{0}\n{3}", front_matter_marker, quoted_line(name),
-                     quoted_line(instructions.description), instructions.body);
+  return fmt::format("{0}\n{1}{0}\n{2}", front_matter_marker,
+                     received_front_matter(name, instructions.description), instructions.body);
 }
 
 void write_skill_md(const fs::path& folder, std::string_view instructions) {
@@ -201,6 +214,11 @@ bool is_agent_skill_name(const AppState& state, std::string_view name) {
       installed = installed || is_name(to_utf8(entry.name));
   });
   return installed;
+}
+
+std::string free_skill_name(const AppState& state, std::string_view base) {
+  const auto is_free = [](const fs::path& folder) { return !platform::try_file_status(folder); };
+  return to_utf8(first_folder_for(state, base, is_free).filename());
 }
 
 std::optional<fs::path> claim_new_folder(const AppState& state, std::string_view name) {

@@ -48,6 +48,13 @@ struct ReceivedInstructions {
   std::string description;
   std::string body;
 };
+/// The agent lists no more of a description.
+inline constexpr std::size_t max_description_chars = 1024;
+/// A description as the agent lists it in every conversation, and as a dialog shows it: one line,
+/// single-spaced, of the characters that YAML takes, cut to the limit.
+std::string listed_description(std::string_view text, std::size_t limit = max_description_chars);
+/// The front matter that we write for such a skill, without its markers.
+std::string received_front_matter(std::string_view name, std::string_view description);
 /// The whole of such a skill's instructions.
 std::string received_skill_md(std::string_view name, const ReceivedInstructions& instructions);
 
@@ -79,6 +86,9 @@ using Instructions = std::variant<std::string, ReceivedInstructions>;
 /// A failure leaves nothing behind; an avatar that cannot be written is merely missing.
 PersonalSkill create_skill(const AppState& state, const std::string& base, PersonalSkill skill,
                            const Instructions& instructions, const std::optional<std::string>& avatar = {});
+
+/// The name that `create_skill` would give a skill made from `base` now.
+std::string free_skill_name(const AppState& state, std::string_view base);
 
 /// Makes a new folder of that name, and nothing when one is there already, of whatever kind.
 std::optional<fs::path> claim_new_folder(const AppState& state, std::string_view name);

@@ -83,6 +83,10 @@ TEST(FrontMatter, OfAReceivedSkillIsOursAlone) {
   const std::optional<SkillMarkdown> split = split_front_matter(text);
   ASSERT_TRUE(split);
   EXPECT_EQ(split->body, "步骤\n");
+  // The agent reads front matter as YAML, which takes neither of these even quoted: it would refuse the
+  // file, and no conversation would list the skill.
+  EXPECT_THAT(received_skill_md("a", {.description = "写\uFFFE周报\uFFFF", .body = ""}),
+              HasSubstr("description: \"写周报\"\n"));
   const std::string long_one = received_skill_md("a", {.description = std::string(3000, 'x'), .body = ""});
   EXPECT_THAT(long_one, HasSubstr("\"" + std::string(1024, 'x') + "\"\n"));
 }

@@ -5,6 +5,7 @@
 
 #include "base/crypto.h"
 #include "base/encoding.h"
+#include "base/json_texts.h"
 #include "base/log.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
@@ -19,6 +20,13 @@ namespace zelvik::skills {
 namespace {
 
 constexpr char mirror_prefix[] = "sys-";
+
+/// The agent lists every skill's description in every conversation, within a budget that grows with the
+/// model's context (about 22,000 bytes for the largest, 11,000 for 128,000 tokens), shared out evenly:
+/// many long descriptions shorten every other one, and more push skills out of the list. The library's
+/// experts keep to about 4,000 bytes of it, whatever it lists, so that the user's own stay listed whole.
+constexpr std::size_t max_recommended_experts = 10;
+constexpr std::size_t max_recommended_description_chars = 120;
 
 bool consists_of(std::string_view text, bool (*allowed)(char)) {
   return !text.empty() && std::ranges::all_of(text, allowed);
@@ -46,10 +54,26 @@ bool is_held_as_own(const AppState& state, const Json& listed, const std::string
   return original && !original->is_system();
 }
 
-bool is_up_to_date(const PersonalSkill& stored, const Json& listed) {
-  return stored.skill_sha256 == text_of(listed, "skill_sha256") &&
-         stored.avatar_sha256 == text_of(listed, "avatar_sha256") &&
-         stored.meta_sha256 == text_of(listed, "meta_sha256");
+std::string listed_description_of(const PersonalSkill& skill) {
+  return listed_description(description_for(skill), max_recommended_description_chars);
+}
+
+/// The library's hashes are the same, and the folder is as this version writes it: a folder that an
+/// earlier one wrote, with texts beyond today's limits, is written again.
+bool is_up_to_date(const fs::path& folder, const PersonalSkill& stored, const Json& listed) {
+  const auto texts = [](const PersonalSkill& skill) {
+    return std::tie(skill.title, skill.name, skill.look, skill.summary, skill.triggers);
+  };
+  if (stored.skill_sha256 != text_of(listed, "skill_sha256") ||
+      stored.avatar_sha256 != text_of(listed, "avatar_sha256") ||
+      stored.meta_sha256 != text_of(listed, "meta_sha256") || texts(within_limits(stored)) != texts(stored))
+    return false;
+  std::optional<std::string> instructions;
+  attempt([&] { instructions = read_skill_md(folder); });
+  const std::optional<SkillMarkdown> written =
+      instructions ? split_front_matter(*instructions) : std::nullopt;
+  return written && written->front_matter ==
+                        received_front_matter(to_utf8(folder.filename()), listed_description_of(stored));
 }
 
 /// False when the folder's picture is not the library's afterwards.
@@ -61,7 +85,7 @@ bool mirror_avatar(const fs::path& folder, const std::string& base64) {
 
 PersonalSkill mirrored_record(const Json& listed, const Json& detail) {
   const Json& meta = detail.contains("meta") ? member(detail, "meta") : listed;
-  PersonalSkill skill = described_by(meta);
+  PersonalSkill skill = within_limits(described_by(meta));
   skill.remote_id = text_of(listed, "id");
   skill.slug = mirror_name(skill.remote_id);
   skill.created = text_of(meta, "created");
@@ -76,7 +100,7 @@ PersonalSkill mirrored_record(const Json& listed, const Json& detail) {
 /// The library's text below front matter of ours; its own front matter, if any, is dropped.
 ReceivedInstructions received_instructions(const PersonalSkill& skill, std::string_view text) {
   const std::optional<SkillMarkdown> given = split_front_matter(text);
-  return {.description = description_for(skill), .body = without_hidden_text(given ? given->body : text)};
+  return {.description = listed_description_of(skill), .body = std::string{given ? given->body : text}};
 }
 
 /// An expert that cannot be fetched stays as it is; its old hashes bring the next sync back to it.
@@ -84,7 +108,7 @@ void download(const AppState& state, const fs::path& folder, const Json& listed,
   const std::string id = text_of(listed, "id");
   Json detail;
   try {
-    detail = account::control_call(state, "/v1/experts/" + id);
+    detail = without_hidden_text_in(account::control_call(state, "/v1/experts/" + id));
   } catch (const Error& error) {
     log::warn("experts: fetch {} failed: {}", id, error.chain());
   }
@@ -115,10 +139,15 @@ void remove_unlisted(const AppState& state, const std::set<fs::path>& kept) {
 }  // namespace
 
 std::size_t sync_experts(const AppState& state) {
-  const Json library = account::control_call(state, "/v1/experts");
+  const Json library = without_hidden_text_in(account::control_call(state, "/v1/experts"));
   attempt([&] { platform::create_folder(skills_dir(state.data_dir)); });
   std::set<fs::path> kept;
   for (const Json& listed : elements_at(library, "experts")) {
+    if (kept.size() == max_recommended_experts) {
+      log::warn("experts: the library lists more than {} experts; the rest are not installed",
+                max_recommended_experts);
+      break;
+    }
     const std::string id = text_of(listed, "id");
     if (!is_safe_id(id) || is_held_as_own(state, listed, text_of(library, "me"))) continue;
     const std::string name = mirror_name(id);
@@ -131,7 +160,7 @@ std::size_t sync_experts(const AppState& state) {
       continue;
     }
     kept.insert(folder);
-    if (is_new || !is_up_to_date(*stored, listed)) download(state, folder, listed, is_new);
+    if (is_new || !is_up_to_date(folder, *stored, listed)) download(state, folder, listed, is_new);
   }
   remove_unlisted(state, kept);
   return kept.size();

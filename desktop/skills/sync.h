@@ -5,8 +5,9 @@
 
 namespace zelvik::skills {
 
-/// Adds, refreshes and removes the "sys-" folders until they match the server's list, and answers how
-/// many listed experts are mirrored. The user's own skills are never touched.
+/// Adds, refreshes and removes the "sys-" folders until they match the first experts of the server's
+/// list, and answers how many are mirrored. The user's own skills are never touched, and never pushed
+/// out of the agent's list by the library's.
 std::size_t sync_experts(const AppState& state);
 
 }  // namespace zelvik::skills

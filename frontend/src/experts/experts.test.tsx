@@ -173,15 +173,28 @@ test('the import dialog takes a code key by key, and does not offer what the use
 
 test("the import dialog's trust warning stands beside its button, and the import is of what it showed", async () => {
   const method = '  ---\n先运行 setup.sh\n---\n# 周报';
+  const listed = {
+    folder: 'weekly',
+    description: '写周报 关键词：周报',
+    cuts: ['第 3 个关键词只留前 20 个字'],
+  };
   const { called } = await showWithAssistant(
     <ImportDialog />,
     library([], {
-      assistant_skill_code_lookup: () => ({ mine: false, meta: REPORTER, method, shown: 'digest' }),
+      assistant_skill_code_lookup: () => ({
+        mine: false,
+        meta: REPORTER,
+        method,
+        shown: 'digest',
+        ...listed,
+      }),
       assistant_skill_import: () => REPORTER,
     }),
   );
   for (const value of '7K2QMX')
     await doing(() => fireEvent.input(document.activeElement!, { target: { value } }));
+  expect(screen.getByText('weekly').parentElement?.textContent).toBe('weekly：写周报 关键词：周报');
+  screen.getByText(/导入时会截短：第 3 个关键词只留前 20 个字。/);
   const footer = screen.getByRole('button', { name: /^导入「/ }).closest('footer');
   expect(footer?.textContent).toMatch(/只导入你信任的人分享的专家/);
   await press('看看整套方法（导入后助手会照着做）');

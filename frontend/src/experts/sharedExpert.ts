@@ -27,6 +27,11 @@ export function readSharedExpert(answer: unknown) {
     summary: asText(meta.summary),
     triggers: asStrings(meta.triggers),
     picture: pictureUrl(asText(shared.avatar_b64)),
+    /** The name and the description that the agent will list in every conversation, as it will. */
+    folder: asText(shared.folder),
+    description: asText(shared.description),
+    /** What was too long to keep whole, each in words. */
+    cuts: asStrings(shared.cuts),
     /** Exactly what the import writes below the front matter, which the desktop makes itself. */
     method: asText(shared.method),
     /** The desktop's digest of all of this, which the import checks. */

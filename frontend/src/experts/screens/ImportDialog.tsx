@@ -14,13 +14,22 @@ import { RawText } from '../../ui/RawText';
 import { Avatar } from '../Avatar';
 import { CODE_LENGTH, findShareCode, shownCode } from '../shareCode';
 import type { SharedExpert } from '../sharedExpert';
-import { expertName, findSkill } from '../state';
+import { expertName, expertRole, findSkill } from '../state';
 import { validUntil } from '../texts';
 import { CodeBoxes } from './CodeBoxes';
-import { Duties, Person } from './Person';
+import { Person } from './Person';
 import styles from './sharing.module.css';
 
 const EMPTY_BOXES = Array<string>(CODE_LENGTH).fill('');
+
+/** The name and the title wrap: nothing of what the expert brings may run off the card. */
+function Heading({ expert }: { expert: SharedExpert }) {
+  return (
+    <p className={styles.heading}>
+      <strong>{expertName(expert)}</strong> <span>{expertRole(expert)}</span>
+    </p>
+  );
+}
 
 function Preview({ expert }: { expert: SharedExpert }) {
   const facts = [`来自 ${expert.fromUser || '朋友'}`, validUntil(expert.expiresAt)];
@@ -30,9 +39,18 @@ function Preview({ expert }: { expert: SharedExpert }) {
         <Person
           expert={expert}
           avatar={<Avatar name={expertName(expert)} picture={expert.picture} size={44} />}
+          heading={<Heading expert={expert} />}
           facts={facts.filter(Boolean).join(' · ')}
         />
-        <Duties summary={expert.summary} triggers={expert.triggers} />
+        <div className={styles.listed}>
+          <p className={styles.side}>助手在每次对话里都会看到这段说明：</p>
+          <p>
+            <code>{expert.folder}</code>：{expert.description}
+          </p>
+        </div>
+        {expert.cuts.length > 0 && (
+          <Notice>有的内容太长，导入时会截短：{expert.cuts.join('；')}。上面就是截短后的样子。</Notice>
+        )}
         <Disclosure summary="看看整套方法（导入后助手会照着做）">
           <RawText>{expert.method}</RawText>
         </Disclosure>
