@@ -109,7 +109,7 @@ void find_enabled_fakeip(const Json& config, Places& places) {
 
 void find_dns_rules_matching_outbound(const Json& config, Places& places) {
   each_rule(member(config, "dns"), "dns", [&](const Json& rule, const std::string& place) {
-    if (rule.is_object() && rule.contains("outbound")) places.push_back(at(place, "outbound"));
+    if (rule.is_object() && rule.contains("outbound")) places.push_back(place);
   });
 }
 
@@ -161,8 +161,7 @@ std::optional<std::string> use_default_dns_server(Json& config, const Json& read
 /// Of every place that takes dialer options.
 void find_domain_strategy(const Json& config, Places& places) {
   const auto look = [&](const Json& holder, const std::string& place) {
-    if (holder.is_object() && holder.contains("domain_strategy"))
-      places.push_back(at(place, "domain_strategy"));
+    if (holder.is_object() && holder.contains("domain_strategy")) places.push_back(place);
   };
   each_outbound(config, look);
   each_element(config, "endpoints", "endpoints", look);
@@ -218,22 +217,22 @@ using enum Reading;
 /// Read from each core's source, at its start; the order is that in which they are refused.
 const Shape shapes[] = {
     {"旧写法 DNS 服务器（没有 type）", warns, stops, find_legacy_dns_servers},
-    {"开着的 dns.fakeip", warns, stops, find_enabled_fakeip},
+    {"旧的 fakeip 设置（现在要写成 fakeip 类型的 DNS 服务器）", warns, stops, find_enabled_fakeip},
     {"按 outbound 匹配的 DNS 规则", warns, stops, find_dns_rules_matching_outbound},
     {"没有 domain_resolver 的域名节点", warns, stops, find_nodes_without_resolver, use_default_dns_server},
     {"拨号选项 domain_strategy", warns, stops, find_domain_strategy},
-    {"dns 类型的出站", stops, stops, outbounds_of_type("dns")},
-    {"WireGuard 出站（现在要写成端点）", stops, stops, outbounds_of_type("wireguard")},
-    {"direct 出站的 override_address 或 override_port", stops, stops, find_direct_overrides},
+    {" dns 类型的出站", stops, stops, outbounds_of_type("dns")},
+    {" WireGuard 出站（现在要写成端点）", stops, stops, outbounds_of_type("wireguard")},
+    {" direct 出站里已去掉的选项", stops, stops, find_direct_overrides},
     {"已去掉的 ECH 选项", stops, stops,
      [](const Json& config, Places& places) { find_removed_ech_options(config, "", places); }},
     {"没写 format、地址又不以 .srs 或 .json 结尾的规则集", stops, stops, find_rule_sets_of_no_format},
-    {"naive 出站", stops, runs, outbounds_of_type("naive")},
+    {" naive 出站", stops, runs, outbounds_of_type("naive")},
     {"规则条件 interface_address", stops, runs,
      rules_with([](const Json& rule) { return rule.is_object() && rule.contains("interface_address"); })},
-    {"bypass 动作", stops, runs,
+    {" bypass 动作", stops, runs,
      rules_with([](const Json& rule) { return text_at(rule, "action") == "bypass"; })},
-    {"reject 的 reply 方法", stops, runs, rules_with([](const Json& rule) {
+    {" reject 的 reply 方法", stops, runs, rules_with([](const Json& rule) {
        return text_at(rule, "action") == "reject" && text_at(rule, "method") == "reply";
      })},
 };
