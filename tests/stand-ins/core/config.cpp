@@ -23,7 +23,6 @@ const Names outbound_types{"anytls",  "block",    "direct",      "dns",      "ht
                            "naive",   "selector", "shadowsocks", "socks",    "trojan", "tuic",
                            "urltest", "vless",    "vmess",       "wireguard"};
 const Names local_rule_set_keys{"format", "path", "tag", "type"};
-constexpr int newest_rule_set_version = 4;
 
 void refuse_unknown_keys(const Json& object, const Names& known) {
   if (!object.is_object()) fail("json: cannot unmarshal {} into an object", object.type_name());
@@ -102,7 +101,8 @@ void check_rule_set(const Json& rule_set) {
   if (binary) {
     if (!bytes.starts_with("SRS")) fail("invalid sing-box rule-set file");
     const int version = bytes.size() > 3 ? static_cast<unsigned char>(bytes[3]) : 0;
-    if (version < 1 || version > newest_rule_set_version) fail("unsupported rule-set version: {}", version);
+    if (version < 1 || version > newest_rule_set_version(core_version()))
+      fail("unsupported rule-set version: {}", version);
     check_compressed_rules(std::string_view{bytes}.substr(4));
   } else {
     const auto document = try_parse_json(bytes);

@@ -112,12 +112,18 @@ void check_rules(const Json& document, int line) {
   for (const Json& rule_set : elements_at(member(document, "route"), "rule_set")) each_rule(rule_set, check);
 }
 
-}  // namespace
-
-void check_as_version(const Json& document, std::string_view version) {
+int line_of(std::string_view version) {
   const std::vector<std::string_view> parts = split(version, '.');
   const int minor = parts.size() > 1 ? parse_integer<int>(parts[1]).value_or(13) : 13;
-  const int line = std::min(minor, 13);
+  return std::min(minor, 13);
+}
+
+}  // namespace
+
+int newest_rule_set_version(std::string_view version) { return line_of(version) >= 13 ? 4 : 3; }
+
+void check_as_version(const Json& document, std::string_view version) {
+  const int line = line_of(version);
   check_dns(document, line);
   check_outbounds(document, line);
   check_ech(document, line);

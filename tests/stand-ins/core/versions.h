@@ -11,4 +11,7 @@ namespace zelvik::stand_in {
 /// "1.12.24", "1.13.2" and the like; a line after 1.13 reads as 1.13 does.
 void check_as_version(const Json& document, std::string_view version);
 
+/// The newest rule-set format that the core of that version reads.
+int newest_rule_set_version(std::string_view version);
+
 }  // namespace zelvik::stand_in
