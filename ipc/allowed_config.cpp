@@ -492,14 +492,11 @@ std::optional<std::uint64_t> rule_set_version(std::string_view bytes, bool binar
 }
 
 std::uint64_t readable_rule_set_version(const std::optional<std::string>& core_version) {
-  const std::string version_text = core_version.value_or("");
-  const std::vector<std::string_view> parts = split(version_text, '.');  // "1.13.2", "1.12.0-rc.1"
-  const auto major = parse_integer<int>(parts[0]);
-  const auto minor = parts.size() > 1 ? parse_integer<int>(parts[1]) : std::nullopt;
-  if (!major || !minor) return rule_set_version_of_unknown_core;
-  if (*major > 1) return rule_set_versions[0].second;
+  const std::optional<CoreLine> core = core_line_of(core_version.value_or(""));
+  if (!core) return rule_set_version_of_unknown_core;
+  if (core->major > 1) return rule_set_versions[0].second;
   for (const auto& [line, version] : rule_set_versions) {
-    if (*major == 1 && *minor >= line) return version;
+    if (core->major == 1 && core->minor >= line) return version;
   }
   return 1;  // The first format, of the cores before 1.10.
 }

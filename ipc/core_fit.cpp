@@ -20,11 +20,9 @@ enum class Reading { runs, warns, stops };
 /// The minor version of the supported line whose reading a core follows: 12 for 1.12 and older, 13 for
 /// 1.13 and newer. Nothing when the version says neither.
 std::optional<int> line_of(const std::optional<std::string>& core_version) {
-  const std::vector<std::string_view> parts = split(core_version.value_or(""), '.');
-  const auto major = parse_integer<int>(parts[0]);
-  const auto minor = parts.size() > 1 ? parse_integer<int>(parts[1]) : std::nullopt;
-  if (!major || !minor) return std::nullopt;
-  return *major > 1 || *minor >= 13 ? 13 : 12;
+  const std::optional<CoreLine> core = core_line_of(core_version.value_or(""));
+  if (!core) return std::nullopt;
+  return core->major > 1 || core->minor >= 13 ? 13 : 12;
 }
 
 struct Shape {

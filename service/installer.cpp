@@ -1,6 +1,7 @@
 #include "service/installer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/error.h"
 #include "platform/file_rights.h"
@@ -52,7 +53,7 @@ void stop_everything(const Directory& dir) {
 void remove_own_files(const Directory& dir) {
   std::error_code ignored;
   fs::remove_all(dir.work(), ignored);
-  std::vector<fs::path> files{dir.token(),       dir.config(),     dir.next_config(), dir.core_log(),
+  std::vector<fs::path> files{dir.token(),       dir.config(),     dir.next_config(),  dir.core_log(),
                               dir.service_log(), dir.users_file(), dir.core_program(), dir.program()};
   std::ranges::copy(dir.core_libraries(), std::back_inserter(files));
   for (const fs::path& file : files) {

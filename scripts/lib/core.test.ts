@@ -16,7 +16,8 @@ function checkCore(output: string, beside: string[] = []) {
   chmodSync(core, 0o755);
   for (const file of beside) writeFileSync(join(folder, file), '');
   // The program runs as itself instead of under Wine.
-  const script = 'source scripts/lib/common.sh; source scripts/lib/core.sh; wine() { "$@"; }; check_core "$1"';
+  const script =
+    'source scripts/lib/common.sh; source scripts/lib/core.sh; wine() { "$@"; }; check_core "$1"';
   const { status, stdout, stderr } = spawnSync('bash', ['-c', script, 'check', core], { encoding: 'utf8' });
   return { status, stdout, error: stderr.replaceAll(folder, 'D') };
 }

@@ -72,8 +72,9 @@ test('each mode connects with the rule-set copy that its own core reads', async 
   expect(readFileSync(join(home.env.ZELVIK_SERVICE_DIR!, 'libcronet.dll'), 'utf8')).toBe('library');
 
   served = emptyRuleSet(4);
-  await waitUntil('the service’s core to have a copy of version 4', () =>
-    existsSync(copy(4)) && readFileSync(copy(4)).equals(served),
+  await waitUntil(
+    'the service’s core to have a copy of version 4',
+    () => existsSync(copy(4)) && readFileSync(copy(4)).equals(served),
   );
   await page.click('系统代理');
   await waitUntil('a connection through the system proxy', async () => {
