@@ -29,7 +29,7 @@ test('one click carries traffic, and quitting gives the machine its network back
   await page.click('连接');
   await page.waitForText('已连接');
   expect(await systemProxy(home)).toBe('127.0.0.1:17890');
-  expect(home.readData('config.json')).toContain(join(home.dataDir, 'rulesets/geosite-cn.srs'));
+  expect(home.readData('config.json')).toContain(join(home.dataDir, 'rulesets/v4/geosite-cn.srs'));
   expect(statSync(join(home.dataDir, 'config.json')).mode & 0o077).toBe(0);
   expect(await fetchThrough('socks5://127.0.0.1:17890')).toBe(100);
   await waitUntil('a speed on the pill', async () => {
