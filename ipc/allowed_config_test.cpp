@@ -285,7 +285,7 @@ TEST(AllowedConfig, ARuleSetFileIsOfAVersionThatTheCoreThatReadsItReads) {
   EXPECT_EQ(verdict_of("cn.srs", v3, "1.12.0"), "(no error)");
   EXPECT_EQ(verdict_of("cn.srs", v4, "1.13.2"), "(no error)");
   EXPECT_EQ(verdict_of("lan.srs", source_v4, "1.13.2"), "(no error)");
-  const std::string misfit = "服务商下发的线路配置不适用于这个版本的程序，请把这条消息转告服务商：";
+  const std::string misfit = "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：";
   EXPECT_EQ(verdict_of("cn.srs", v4, "1.12.3"),
             misfit + "规则集 cn.srs 是第 4 版格式，sing-box 1.12.3 只能读到第 3 版");
   EXPECT_EQ(verdict_of("lan.srs", source_v4, "1.12.3"),

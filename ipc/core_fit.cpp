@@ -218,13 +218,13 @@ const Shape shapes[] = {
     {"旧的 fakeip 设置（现在要写成 fakeip 类型的 DNS 服务器）", warns, stops, find_enabled_fakeip},
     {"按 outbound 匹配的 DNS 规则", warns, stops, find_dns_rules_matching_outbound},
     {"没有 domain_resolver 的域名节点", warns, stops, find_nodes_without_resolver, use_default_dns_server},
-    {"拨号选项 domain_strategy", warns, stops, find_domain_strategy},
+    {"连接选项 domain_strategy", warns, stops, find_domain_strategy},
     {" dns 类型的出站", stops, stops, outbounds_of_type("dns")},
     {" WireGuard 出站（现在要写成端点）", stops, stops, outbounds_of_type("wireguard")},
     {" direct 出站里已去掉的选项", stops, stops, find_direct_overrides},
     {"已去掉的 ECH 选项", stops, stops,
      [](const Json& config, Places& places) { find_removed_ech_options(config, "", places); }},
-    {"没写 format、地址又不以 .srs 或 .json 结尾的规则集", stops, stops, find_rule_sets_of_no_format},
+    {"没写 format、地址也不是 .srs 或 .json 文件的规则集", stops, stops, find_rule_sets_of_no_format},
     {" naive 出站", stops, runs, outbounds_of_type("naive")},
     {"规则条件 interface_address", stops, runs,
      rules_with([](const Json& rule) { return rule.is_object() && rule.contains("interface_address"); })},
@@ -258,7 +258,8 @@ std::string core_of(const std::optional<std::string>& core_version) {
 }  // namespace
 
 void refuse_misfit(std::string_view detail) {
-  throw Misfit{fmt::format("服务商下发的线路配置不适用于这个版本的程序，请把这条消息转告服务商：{}", detail)};
+  throw Misfit{
+      fmt::format("线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：{}", detail)};
 }
 
 std::vector<std::string> fit_to_core(Json& config, const std::optional<std::string>& core_version) {

@@ -14,7 +14,7 @@ std::string verdict(std::string_view config, const std::optional<std::string>& c
 TEST(CoreFit, ACoreOfAnotherOrUnknownVersionIsHeldToTheNearestLineOrToBoth) {
   const char* legacy_dns = R"({"dns": {"servers": [{"tag": "old", "address": "local"}]}})";
   const char* naive = R"({"outbounds": [{"type": "naive", "tag": "n"}]})";
-  const std::string misfit = "服务商下发的线路配置不适用于这个版本的程序，请把这条消息转告服务商：";
+  const std::string misfit = "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：";
   EXPECT_EQ(verdict(legacy_dns, "1.11.15"), "(no error)");
   EXPECT_EQ(verdict(naive, "1.14.0-alpha.2"), "(no error)");
   EXPECT_EQ(verdict(legacy_dns, "1.14.0-alpha.2"),

@@ -131,12 +131,14 @@ TEST(CoreConfig, ARichProfilePassesTheCheckInBothModes) {
     EXPECT_EQ(fit_to_core(rich_profile(), core), rich_profile()) << core;
     EXPECT_THAT(log.lines(), testing::IsEmpty()) << core;
   }
-  EXPECT_EQ(error_of([] { fit_to_core(older_rich_profile(), "1.12.24"); }),
-            "服务商下发的线路配置不适用于这个版本的程序，请把这条消息转告服务商：sing-box 1.12.24 不接受 "
-            "outbounds[10] 处的 WireGuard 出站（现在要写成端点）");
-  EXPECT_EQ(error_of([] { fit_to_core(older_rich_profile(), "1.13.2"); }),
-            "服务商下发的线路配置不适用于这个版本的程序，请把这条消息转告服务商：sing-box 1.13.2 不接受 "
-            "dns.servers[0] 处的旧写法 DNS 服务器（没有 type）");
+  EXPECT_EQ(
+      error_of([] { fit_to_core(older_rich_profile(), "1.12.24"); }),
+      "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：sing-box 1.12.24 不接受 "
+      "outbounds[10] 处的 WireGuard 出站（现在要写成端点）");
+  EXPECT_EQ(
+      error_of([] { fit_to_core(older_rich_profile(), "1.13.2"); }),
+      "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：sing-box 1.13.2 不接受 "
+      "dns.servers[0] 处的旧写法 DNS 服务器（没有 type）");
 }
 
 TEST(CoreConfig, AProfileThatWouldStartAProgramIsTheServersFault) {

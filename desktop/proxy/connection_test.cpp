@@ -80,7 +80,7 @@ TEST_F(ConnectionTest, ACopyThatTheCoreCannotReadIsRefusedInWordsBeforeItRuns) {
   platform::create_folder(copies_of_this_core);
   const std::pair<std::string, std::string> copies[] = {
       {std::string{"SRS\x05", 4},
-       "服务商下发的线路配置不适用于这个版本的程序，请把这条消息转告服务商：规则集 cn.srs 是第 5 "
+       "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：规则集 cn.srs 是第 5 "
        "版格式，sing-box "},
       {"<html>", "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 cn.srs 的内容不是 binary 格式"},
   };

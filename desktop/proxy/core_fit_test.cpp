@@ -27,7 +27,7 @@ struct Case {
   std::string_view on_1_13;
 };
 
-const std::string misfit = "服务商下发的线路配置不适用于这个版本的程序，请把这条消息转告服务商：";
+const std::string misfit = "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：";
 
 const Case cases[] = {
     {"legacy DNS server", R"({"dns": {"servers": [{"tag": "old", "address": "223.5.5.5"}]}})", logs,
@@ -45,7 +45,7 @@ const Case cases[] = {
      logs, mends},
     {"domain_strategy in dialer options",
      R"({"outbounds": [{"type": "direct", "tag": "v4", "domain_strategy": "ipv4_only"}]})", logs,
-     "sing-box 1.13.2 不接受 outbounds[5] 处的拨号选项 domain_strategy"},
+     "sing-box 1.13.2 不接受 outbounds[5] 处的连接选项 domain_strategy"},
     {"dns outbound", R"({"outbounds": [{"type": "dns", "tag": "dns-out"}]})",
      "sing-box 1.12.24 不接受 outbounds[5] 处的 dns 类型的出站",
      "sing-box 1.13.2 不接受 outbounds[5] 处的 dns 类型的出站"},
@@ -67,8 +67,8 @@ const Case cases[] = {
      "sing-box 1.13.2 不接受 outbounds[5].tls.ech.dynamic_record_sizing_disabled 处的已去掉的 ECH 选项"},
     {"rule set of no format",
      R"({"route": {"rule_set": [{"type": "remote", "tag": "ads", "url": "https://rules.example/ads.txt?v=2"}]}})",
-     "sing-box 1.12.24 不接受 route.rule_set[0] 处的没写 format、地址又不以 .srs 或 .json 结尾的规则集",
-     "sing-box 1.13.2 不接受 route.rule_set[0] 处的没写 format、地址又不以 .srs 或 .json 结尾的规则集"},
+     "sing-box 1.12.24 不接受 route.rule_set[0] 处的没写 format、地址也不是 .srs 或 .json 文件的规则集",
+     "sing-box 1.13.2 不接受 route.rule_set[0] 处的没写 format、地址也不是 .srs 或 .json 文件的规则集"},
     {"naive outbound",
      R"({"outbounds": [{"type": "naive", "tag": "n", "server": "203.0.113.9", "server_port": 443,
                         "username": "u", "password": "p", "tls": {"enabled": true}}]})",

@@ -104,9 +104,10 @@ TEST_F(TunTest, EachModeConnectsWithTheCopyThatItsCoreReads) {
       {{"type": "remote", "tag": "geosite-cn", "url": "{}", "update_interval": "0s"}}]}}}})",
                            rules.url("/geosite-cn.srs")));
   core_version = "1.12.24";
-  EXPECT_EQ(connect_error(),
-            "服务商下发的线路配置不适用于这个版本的程序，请把这条消息转告服务商：规则集 geosite-cn 是第 4 "
-            "版格式，sing-box 1.12.24 只能读到第 3 版");
+  EXPECT_EQ(
+      connect_error(),
+      "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：规则集 geosite-cn 是第 4 "
+      "版格式，sing-box 1.12.24 只能读到第 3 版");
   EXPECT_THAT(asked, Not(Contains(Cmd::start)));
 
   served.set(third);
