@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "ipc/core_fit.h"
 #include "ipc/core_program.h"
 
 namespace zelvik::ipc {
@@ -52,8 +53,9 @@ std::string at(std::string_view where, std::string_view key) {
 
 std::string at(std::string_view where, std::size_t index) { return fmt::format("{}[{}]", where, index); }
 
-/// A key as the core compares it: without regard to case, by which these letters count as ASCII ones.
-std::string fold(std::string_view key) {
+}  // namespace
+
+std::string fold_key(std::string_view key) {
   std::string folded;
   while (!key.empty()) {
     const char32_t character = pop_char(key);
@@ -72,11 +74,12 @@ std::string fold(std::string_view key) {
   return folded;
 }
 
+namespace {
+
 bool holds_data(std::string_view key, const Json& value) {
   return data_maps.contains(key) && value.is_object();
 }
 
-/// The configuration with every key as the core reads it, so that a check finds what the core finds.
 Json folded(const Json& value, const std::string& where) {
   if (value.is_array()) {
     Json elements = Json::array();
@@ -87,7 +90,7 @@ Json folded(const Json& value, const std::string& where) {
   if (!value.is_object()) return value;
   Json members = Json::object();
   for (const auto& [key, child] : value.items()) {
-    std::string name = fold(key);
+    std::string name = fold_key(key);
     const std::string place = at(where, name);
     if (members.contains(name)) refuse("只差大小写的同名字段", place);
     Json checked = holds_data(name, child) ? child : folded(child, place);
@@ -95,6 +98,12 @@ Json folded(const Json& value, const std::string& where) {
   }
   return members;
 }
+
+}  // namespace
+
+Json as_the_core_reads(const Json& config) { return folded(config, ""); }
+
+namespace {
 
 void only_keys(const Json& object, const std::string& where, const Names& allowed) {
   if (!object.is_object()) refuse("这一项", where);
@@ -328,8 +337,6 @@ void check_route(const Json& route, const std::string& where, std::string_view f
       check_each(child, place, [&](const Json& rule_set, const std::string& item) {
         check_rule_set(rule_set, item, folder);
       });
-    } else if (key == "geoip" || key == "geosite") {
-      refuse("这一项", place);  // Databases that the core downloads and stores where they say.
     } else if (key == "rules") {
       check_rules(child, place);
     } else {
@@ -340,10 +347,9 @@ void check_route(const Json& route, const std::string& where, std::string_view f
 
 void check_dns_server(const Json& server, const std::string& where) {
   const Json& type = member(server, "type");
-  // The older form, by address alone, stops a 1.13 core at its start; a profile must run on each core
-  // of the line.
-  if (type.is_null() || type == "" || type == "legacy")
-    refuse("旧写法的 DNS 服务器（没有 type，1.13 的内核不再接受）", where);
+  // The older form, by address alone, names no file: whether the core still takes it depends on its
+  // version, which is not for the allow-list to judge.
+  if (type.is_null() || type == "" || type == "legacy") return refuse_file_keys(server, where);
   const std::string name = type.is_string() ? type.get<std::string>() : "";
   if (!dns_server_types.contains(name))
     refuse(fmt::format(" {} 类型的 DNS 服务器", name.empty() ? "（空）" : name), where);
@@ -468,7 +474,7 @@ void check_rule_set_files(const Json& config, std::span<const RuleSetBytes> file
       const auto version = rule_set_version(file.bytes, binary);
       if (!version) fail("规则集 {} 的内容不是 {} 格式", file.name, binary ? "binary" : "source");
       if (const auto why = unreadable_rule_set(*version, core_version))
-        fail("规则集 {} 是{}", file.name, *why);
+        refuse_misfit(fmt::format("规则集 {} 是{}", file.name, *why));
     }
     if (!named) fail("配置里没有规则集用到 {}", file.name);
   }
@@ -486,14 +492,11 @@ std::optional<std::uint64_t> rule_set_version(std::string_view bytes, bool binar
 }
 
 std::uint64_t readable_rule_set_version(const std::optional<std::string>& core_version) {
-  const std::string version_text = core_version.value_or("");
-  const std::vector<std::string_view> parts = split(version_text, '.');  // "1.13.2", "1.12.0-rc.1"
-  const auto major = parse_integer<int>(parts[0]);
-  const auto minor = parts.size() > 1 ? parse_integer<int>(parts[1]) : std::nullopt;
-  if (!major || !minor) return rule_set_version_of_unknown_core;
-  if (*major > 1) return rule_set_versions[0].second;
+  const std::optional<CoreLine> core = core_line_of(core_version.value_or(""));
+  if (!core) return rule_set_version_of_unknown_core;
+  if (core->major > 1) return rule_set_versions[0].second;
   for (const auto& [line, version] : rule_set_versions) {
-    if (*major == 1 && *minor >= line) return version;
+    if (core->major == 1 && core->minor >= line) return version;
   }
   return 1;  // The first format, of the cores before 1.10.
 }

@@ -29,6 +29,13 @@ Json tun_inbound();
 /// inbound does, and what is addressed to the endpoint's own address to 127.0.0.1.
 Json endpoint_inbound_rule(const Json& endpoints);
 
+/// A key as the core compares it: without regard to case, by which a few letters beyond A to Z count
+/// as ASCII ones.
+std::string fold_key(std::string_view key);
+/// The configuration with every key as the core reads it, so that a check finds what the core finds.
+/// Fails when two keys of one object fold to one.
+Json as_the_core_reads(const Json& config);
+
 /// Fails with the first thing that is not allowed, and where it is. A local rule set must lie at
 /// `rule_set_folder` followed by "<tag>.srs".
 void check_allowed_config(const Json& config, std::string_view rule_set_folder);

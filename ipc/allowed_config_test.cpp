@@ -83,7 +83,7 @@ TEST(AllowedConfig, RefusesWhatWouldStartAProgramReadAFileOrListenBeyondThisMach
       {R"({"ntp":{"enabled":true,"server":"time.example","write_to_system":true}})",
        "配置里不允许改系统时间：ntp.write_to_system"},
       {R"({"route":{"geoip":{"path":"geoip.db","download_url":"https://a.example/g.db"}}})",
-       "配置里不允许这一项：route.geoip"},
+       "配置里不允许指向文件：route.geoip.path"},
       {R"({"route":{"dhcp_lease_files":["../token"]}})", "配置中不允许绝对路径：dhcp_lease_files = ../token"},
       {R"({"route":{"dhcp_lease_files":["leases"]}})", "配置里不允许指向文件：route.dhcp_lease_files"},
       {R"({"dns":{"hosts_path":"hosts"}})", "配置里不允许指向文件：dns.hosts_path"},
@@ -148,7 +148,9 @@ TEST(AllowedConfig, NoRuleOrServerDialsWithOptionsThatAnOutboundMayNotHave) {
             "(no error)");
 }
 
-// Shapes that the cores of the supported line take, written as providers write them.
+// Shapes that a core of the supported line takes, written as providers write them. Which of them the core
+// of a given version takes is for the policy of its version to say; the allow-list judges only what
+// they would have the core do.
 TEST(AllowedConfig, TakesWhatTheCoreTakesAndKeepsTheProfilesOwnDataAsItIs) {
   const char* taken[] = {
       // A rule set without a type is inline, and the format of an inline one is ignored.
@@ -167,8 +169,12 @@ TEST(AllowedConfig, TakesWhatTheCoreTakesAndKeepsTheProfilesOwnDataAsItIs) {
                              "headers":{"Host":"dns.example","host":"dns.example"}},
                             {"type":"hosts","tag":"hosts","predefined":{"A.example":"10.0.0.1",
                                                                         "a.example":"10.0.0.2"}}]}})",
+      // 1.13's rule item, whose keys are names of interfaces.
       R"({"route":{"rules":[{"interface_address":{"WLAN":["10.0.0.0/8"],"wlan":["fe80::/10"]},
                              "outbound":"direct"}]}})",
+      // 1.12 still runs DNS servers of the older form, which name no file.
+      R"({"dns":{"servers":[{"tag":"old","address":"https://1.1.1.1/dns-query","detour":"PROXY"},
+                            {"type":"legacy","tag":"local","address":"local"}]}})",
   };
   for (const char* config : taken) EXPECT_EQ(verdict(config), "(no error)") << config;
 
@@ -181,10 +187,8 @@ TEST(AllowedConfig, TakesWhatTheCoreTakesAndKeepsTheProfilesOwnDataAsItIs) {
        "配置里不允许监听端口：endpoints[0].listen_port"},
       {R"({"route":{"rule_set":[{"tag":"lan","path":"rulesets/lan.srs","rules":[]}]}})",
        "配置里不允许这一项：route.rule_set[0].path"},
-      {R"({"dns":{"servers":[{"tag":"old","address":"https://1.1.1.1/dns-query"}]}})",
-       "配置里不允许旧写法的 DNS 服务器（没有 type，1.13 的内核不再接受）：dns.servers[0]"},
-      {R"({"dns":{"servers":[{"type":"legacy","tag":"old","address":"local"}]}})",
-       "配置里不允许旧写法的 DNS 服务器（没有 type，1.13 的内核不再接受）：dns.servers[0]"},
+      {R"({"dns":{"servers":[{"tag":"old","address":"https://1.1.1.1/dns-query","Address":"local"}]}})",
+       "配置里不允许只差大小写的同名字段：dns.servers[0].address"},
   };
   for (const auto& [config, refusal] : refused) EXPECT_EQ(verdict(config), refusal) << config;
 }
@@ -281,14 +285,15 @@ TEST(AllowedConfig, ARuleSetFileIsOfAVersionThatTheCoreThatReadsItReads) {
   EXPECT_EQ(verdict_of("cn.srs", v3, "1.12.0"), "(no error)");
   EXPECT_EQ(verdict_of("cn.srs", v4, "1.13.2"), "(no error)");
   EXPECT_EQ(verdict_of("lan.srs", source_v4, "1.13.2"), "(no error)");
+  const std::string misfit = "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：";
   EXPECT_EQ(verdict_of("cn.srs", v4, "1.12.3"),
-            "规则集 cn.srs 是第 4 版格式，sing-box 1.12.3 只能读到第 3 版");
+            misfit + "规则集 cn.srs 是第 4 版格式，sing-box 1.12.3 只能读到第 3 版");
   EXPECT_EQ(verdict_of("lan.srs", source_v4, "1.12.3"),
-            "规则集 lan.srs 是第 4 版格式，sing-box 1.12.3 只能读到第 3 版");
+            misfit + "规则集 lan.srs 是第 4 版格式，sing-box 1.12.3 只能读到第 3 版");
   EXPECT_EQ(verdict_of("cn.srs", std::string{"SRS\x05", 4}, "1.13.2"),
-            "规则集 cn.srs 是第 5 版格式，sing-box 1.13.2 只能读到第 4 版");
+            misfit + "规则集 cn.srs 是第 5 版格式，sing-box 1.13.2 只能读到第 4 版");
   EXPECT_EQ(verdict_of("cn.srs", v4, std::nullopt),
-            "规则集 cn.srs 是第 4 版格式，版本不明的 sing-box 只能读到第 3 版");
+            misfit + "规则集 cn.srs 是第 4 版格式，版本不明的 sing-box 只能读到第 3 版");
   EXPECT_EQ(verdict_of("cn.srs", v3, std::nullopt), "(no error)");
 }
 

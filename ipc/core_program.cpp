@@ -22,6 +22,14 @@ std::optional<std::string> core_version_in(std::string_view output) {
   return words.size() >= 3 ? std::optional{to_utf8_lossy(words[2])} : std::nullopt;
 }
 
+std::optional<CoreLine> core_line_of(std::string_view version) {
+  const std::vector<std::string_view> parts = split(version, '.');
+  const auto major = parse_integer<int>(parts[0]);
+  const auto minor = parts.size() > 1 ? parse_integer<int>(parts[1]) : std::nullopt;
+  if (!major || !minor) return std::nullopt;
+  return CoreLine{*major, *minor};
+}
+
 bool is_supported_core_version(std::string_view version) {
   return std::ranges::any_of(supported_core_lines, [&](std::string_view line) {
     const std::string_view rest = version.substr(std::min(line.size(), version.size()));

@@ -18,6 +18,13 @@ inline constexpr std::array<std::string_view, 2> supported_core_lines{"1.12", "1
 /// The version in what the core's `version` command printed.
 std::optional<std::string> core_version_in(std::string_view output);
 
+struct CoreLine {
+  int major = 0;
+  int minor = 0;
+};
+/// The line of a version that the core gave ("1.13.2", "1.12.0-rc.1"); nothing when it names none.
+std::optional<CoreLine> core_line_of(std::string_view version);
+
 /// Whether a version that the core gave ("1.13.2", "1.12.0-rc.1") is of a supported line.
 bool is_supported_core_version(std::string_view version);
 /// "1.12 和 1.13", for texts that the user reads.

@@ -179,6 +179,7 @@ Section Uninstall
   Delete "$INSTDIR\zelvik-service.exe"
   Delete "$INSTDIR\sing-box.exe"
   Delete "$INSTDIR\wintun.dll"
+  Delete "$INSTDIR\libcronet.dll"
   Delete "$INSTDIR\WebView2Loader.dll"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

@@ -5,6 +5,7 @@
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "ipc/allowed_config.h"
+#include "ipc/core_fit.h"
 #include "ipc/core_program.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -53,15 +54,15 @@ void write_staged_files(const Directory& dir, const Json& config, const std::vec
   with_context("write config", [&] { create_restricted(dir.next_config(), {}).write(pretty(config)); });
 }
 
-void check_staged_config(const Directory& dir) {
+void check_staged_config(const Directory& dir, const std::optional<std::string>& core_version) {
   const platform::Command check{
       dir.core_program(),
       {"check", "--disable-color", "-c", to_utf8(dir.next_config()), "-D", to_utf8(dir.next_work())}};
   const auto result =
       with_context("无法运行 sing-box", [&] { return platform::run_command(check, core_command_limit); });
   if (result.exit_code == 0) return;
-  const std::string refusal = fmt::format("配置校验失败（{}）：{}", ipc::core_named(singbox_version(dir)),
-                                          ipc::last_words(result.errors));
+  const std::string refusal =
+      fmt::format("配置校验失败（{}）：{}", ipc::core_named(core_version), ipc::last_words(result.errors));
   log::warn("{}", refusal);
   fail("{}", refusal);
 }
@@ -79,17 +80,19 @@ void remove_log_output(Json& config) {
 
 void stage_core_files(const Directory& dir, Json config, const std::vector<ipc::RuleSetFile>& rulesets) {
   remove_log_output(config);
+  // The core beside us reads them, whatever the desktop thought it was.
+  const std::optional<std::string> core_version = singbox_version(dir);
+  for (const std::string& note : ipc::fit_to_core(config, core_version)) log::warn("profile: {}", note);
   ipc::check_allowed_config(config, ipc::rule_sets_in_work);
   const std::vector<RuleSet> rule_sets = decode_rule_sets(rulesets);
   std::vector<ipc::RuleSetBytes> files;
   for (const RuleSet& rule_set : rule_sets) files.push_back({rule_set.name, rule_set.bytes});
-  // The core beside us reads them, whatever the desktop thought it was.
-  ipc::check_rule_set_files(config, files, ipc::rule_sets_in_work, singbox_version(dir));
+  ipc::check_rule_set_files(config, files, ipc::rule_sets_in_work, core_version);
 
   clear_staged_files(dir);
   ScopeExit refused{[&] { attempt([&] { clear_staged_files(dir); }); }};
   write_staged_files(dir, config, rule_sets);
-  check_staged_config(dir);
+  check_staged_config(dir, core_version);
   refused.dismiss();
 }
 

@@ -16,7 +16,9 @@ struct Directory {
 
   fs::path program() const { return root / platform::program_file_name(ipc::service_program_name); }
   fs::path core_program() const { return root / platform::program_file_name(ipc::core_program_name); }
-  fs::path tun_driver() const { return root / "wintun.dll"; }
+  /// What the core loads from its own folder, where the program has them beside its core: the TUN
+  /// driver, and the library through which the official builds of 1.13 make naive connections.
+  std::vector<fs::path> core_libraries() const { return {root / "wintun.dll", root / "libcronet.dll"}; }
   fs::path service_log() const { return root / "service.log"; }
   /// The users who ran an install, an id a line.
   fs::path users_file() const { return root / "users"; }

@@ -1,5 +1,8 @@
 #include "service/installer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/error.h"
 #include "platform/file_rights.h"
 #include "platform/file_status.h"
@@ -50,9 +53,10 @@ void stop_everything(const Directory& dir) {
 void remove_own_files(const Directory& dir) {
   std::error_code ignored;
   fs::remove_all(dir.work(), ignored);
-  for (const fs::path& file :
-       {dir.token(), dir.config(), dir.next_config(), dir.core_log(), dir.service_log(), dir.users_file(),
-        dir.tun_driver(), dir.core_program(), dir.program()}) {
+  std::vector<fs::path> files{dir.token(),       dir.config(),     dir.next_config(),  dir.core_log(),
+                              dir.service_log(), dir.users_file(), dir.core_program(), dir.program()};
+  std::ranges::copy(dir.core_libraries(), std::back_inserter(files));
+  for (const fs::path& file : files) {
     platform::remove_file(temporary_of(file));
     // The desktop takes the token or the program as the sign of an installed service.
     const bool must_go = file == dir.token() || file == dir.program();
@@ -80,8 +84,10 @@ void install(const Directory& dir, const fs::path& core_program, const std::stri
 
   copy_replacing(own_program, dir.program());
   copy_replacing(core_program, dir.core_program());
-  const fs::path tun_driver = core_program.parent_path() / dir.tun_driver().filename();
-  if (is_file(tun_driver)) copy_replacing(tun_driver, dir.tun_driver());
+  for (const fs::path& library : dir.core_libraries()) {
+    const fs::path beside = core_program.parent_path() / library.filename();
+    if (is_file(beside)) copy_replacing(beside, library);
+  }
 
   platform::start_service(system_service(dir));
 }

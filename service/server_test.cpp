@@ -198,7 +198,14 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
       {with_token(R"({"cmd":"start","config":{"route":{"rule_set":[)"
                   R"({"type":"local","tag":"a","format":"binary","path":"rulesets/a.srs"}]}},)"
                   R"("rulesets":[{"name":"a.srs","data_b64":"U1JTBQ=="}]})"),
-       "规则集 a.srs 是第 5 版格式，sing-box 1.13.2 只能读到第 4 版"},
+       "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：规则集 a.srs 是第 5 "
+       "版格式，sing-box "
+       "1.13.2 只能读到第 4 版"},
+      // So is what a profile may hold: a desktop that thought its core older would send what 1.13 refuses.
+      {with_token(R"({"cmd":"start","config":{"dns":{"servers":[{"tag":"old","address":"local"}]}}})"),
+       "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：sing-box 1.13.2 不接受 "
+       "dns.servers[0] "
+       "处的旧写法 DNS 服务器（没有 type）"},
       {with_token(
            R"({"cmd":"start","config":{"inbounds":[{"type":"hysteria2","tag":"h","listen":"127.0.0.1",)"
            R"("listen_port":8443,"masquerade":"file:///"}]}})"),

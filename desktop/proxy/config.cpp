@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "desktop/proxy/rule_set_entry.h"
 #include "ipc/allowed_config.h"
+#include "ipc/core_fit.h"
 #include "platform/file_status.h"
 
 namespace zelvik::proxy {
@@ -50,10 +51,10 @@ Json experimental(const Session& session) {
 
 /// Points a remote rule set at our copy of it. Without a copy it stays for the core to download. The
 /// copy's name says nothing of its format, so the format is always written.
-bool use_local_copy(Json& rule_set, bool tun, const fs::path& data_dir) {
+bool use_local_copy(Json& rule_set, bool tun, const fs::path& copies) {
   const auto file_name = rule_set_file_name(text_at(rule_set, "tag").value_or(""));
   if (!is_remote_rule_set(rule_set) || !file_name) return false;
-  const fs::path copy = data_dir / rule_set_folder / *file_name;
+  const fs::path copy = copies / *file_name;
   if (!platform::is_file(copy)) return false;
 
   rule_set["format"] = is_binary_rule_set(rule_set) ? "binary" : "source";
@@ -63,44 +64,55 @@ bool use_local_copy(Json& rule_set, bool tun, const fs::path& data_dir) {
   return true;
 }
 
-void use_local_rule_sets(Json& route, bool tun, const fs::path& data_dir) {
+void use_local_rule_sets(Json& route, bool tun, const fs::path& copies) {
   if (!member(route, "rule_set").is_array()) return;
   int count = 0;
-  for (Json& rule_set : route["rule_set"]) count += use_local_copy(rule_set, tun, data_dir);
+  for (Json& rule_set : route["rule_set"]) count += use_local_copy(rule_set, tun, copies);
   if (count > 0) log::info("{} rule-set(s) loaded from local files", count);
 }
 
-/// A profile is signed, yet what it makes the core do must stay within what a profile is for.
+/// A profile is signed, yet what it makes the core do must stay within what a profile is for. A profile
+/// that does not fit this version of the program says so in its own words.
 template <typename Check>
 void as_the_servers_fault(Check&& check) {
   try {
     check();
+  } catch (const ipc::Misfit&) {
+    throw;
   } catch (const std::exception& error) {
     fail("服务器下发的线路配置里有不允许的内容，请联系客服：{}", error.what());
   }
 }
 
 /// Where the core finds our copies: the service's own folder, or ours.
-std::string rule_set_folder_for(bool tun, const fs::path& data_dir) {
-  return tun ? ipc::rule_sets_in_work : to_utf8(data_dir / rule_set_folder / "");
+std::string rule_set_folder_for(bool tun, const fs::path& copies) {
+  return tun ? ipc::rule_sets_in_work : to_utf8(copies / "");
 }
 
 }  // namespace
 
-void check_core_config_allowed(const Json& config, bool tun, const fs::path& data_dir) {
-  as_the_servers_fault([&] { ipc::check_allowed_config(config, rule_set_folder_for(tun, data_dir)); });
+Json fit_to_core(const Json& singbox, const std::optional<std::string>& core_version) {
+  Json fitted = singbox;
+  std::vector<std::string> notes;
+  as_the_servers_fault([&] { notes = ipc::fit_to_core(fitted, core_version); });
+  for (const std::string& note : notes) log::warn("线路配置：{}", note);
+  return fitted;
+}
+
+void check_core_config_allowed(const Json& config, bool tun, const fs::path& copies) {
+  as_the_servers_fault([&] { ipc::check_allowed_config(config, rule_set_folder_for(tun, copies)); });
 }
 
 void check_rule_set_files_allowed(const Json& config,
                                   const std::vector<std::pair<std::string, std::string>>& files, bool tun,
-                                  const fs::path& data_dir, const std::optional<std::string>& core_version) {
+                                  const fs::path& copies, const std::optional<std::string>& core_version) {
   std::vector<ipc::RuleSetBytes> named;
   for (const auto& [name, bytes] : files) named.push_back({name, bytes});
   as_the_servers_fault(
-      [&] { ipc::check_rule_set_files(config, named, rule_set_folder_for(tun, data_dir), core_version); });
+      [&] { ipc::check_rule_set_files(config, named, rule_set_folder_for(tun, copies), core_version); });
 }
 
-Json build_core_config(const Json& singbox, bool tun, const fs::path& data_dir, const Session& session) {
+Json build_core_config(const Json& singbox, bool tun, const fs::path& copies, const Session& session) {
   if (!singbox.is_object()) fail("singbox 段不是对象");
   Json config = singbox;
   config["log"] = {{"level", "info"}, {"timestamp", true}};
@@ -109,7 +121,7 @@ Json build_core_config(const Json& singbox, bool tun, const fs::path& data_dir, 
   complete_outbounds(config);
   complete_route(config);
   refuse_what_endpoints_let_in(config);
-  use_local_rule_sets(config["route"], tun, data_dir);
+  use_local_rule_sets(config["route"], tun, copies);
   return config;
 }
 

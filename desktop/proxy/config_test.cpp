@@ -65,11 +65,11 @@ TEST(CoreConfig, PointsOnlyAtCopiesThatExistAndSaysWhatFormatTheyAre) {
   expected[0] = local("geoip-cn", "binary", "rulesets/geoip-cn.srs");
   expected[1] = local("ads", "binary", "rulesets/ads.srs");
   expected[2] = local("lan", "source", "rulesets/lan.srs");
-  EXPECT_EQ(build_core_config(singbox, true, data.path(), session)["route"]["rule_set"], expected);
+  EXPECT_EQ(build_core_config(singbox, true, data / "rulesets", session)["route"]["rule_set"], expected);
   expected[0]["path"] = to_utf8(data / "rulesets/geoip-cn.srs");
   expected[1]["path"] = to_utf8(data / "rulesets/ads.srs");
   expected[2]["path"] = to_utf8(data / "rulesets/lan.srs");
-  EXPECT_EQ(build_core_config(singbox, false, data.path(), session)["route"]["rule_set"], expected);
+  EXPECT_EQ(build_core_config(singbox, false, data / "rulesets", session)["route"]["rule_set"], expected);
 }
 
 // Every common kind of node, groups, typed DNS with its rules, and rule sets of both formats, local and
@@ -106,32 +106,39 @@ TEST(CoreConfig, ARichProfilePassesTheCheckInBothModes) {
   platform::write_file(data / "rulesets/geosite-ads.srs", source);
 
   const Json refused_from_peers = parse_json(R"({"inbound": ["大阪 WG"], "action": "reject"})");
-  EXPECT_EQ(build_core_config(rich_profile(), true, data.path(), session)["route"]["rules"][0],
+  EXPECT_EQ(build_core_config(rich_profile(), true, data / "rulesets", session)["route"]["rules"][0],
             refused_from_peers);
   EXPECT_EQ(build_core_config(parse_json(R"({"endpoints": [{"type": "wireguard", "tag": "大阪 WG"}]})"),
-                              false, data.path(), session)["route"]["rules"],
+                              false, data / "rulesets", session)["route"]["rules"],
             Json::array({refused_from_peers}));
-  EXPECT_EQ(build_core_config(older_rich_profile(), true, data.path(), session)["route"]["rules"],
+  EXPECT_EQ(build_core_config(older_rich_profile(), true, data / "rulesets", session)["route"]["rules"],
             older_rich_profile()["route"]["rules"]);
 
   for (const bool tun : {false, true}) {
-    const Json config = build_core_config(rich_profile(), tun, data.path(), session);
-    EXPECT_EQ(error_of([&] { check_core_config_allowed(config, tun, data.path()); }), "(no error)") << tun;
+    const Json config = build_core_config(rich_profile(), tun, data / "rulesets", session);
+    EXPECT_EQ(error_of([&] { check_core_config_allowed(config, tun, data / "rulesets"); }), "(no error)")
+        << tun;
   }
-  const Json config = build_core_config(rich_profile(), true, data.path(), session);
+  const Json config = build_core_config(rich_profile(), true, data / "rulesets", session);
   const std::vector<std::pair<std::string, std::string>> files{
       {"geosite-cn.srs", binary}, {"geoip-cn.srs", binary}, {"geosite-ads.srs", source}};
-  EXPECT_EQ(error_of([&] { check_rule_set_files_allowed(config, files, true, data.path(), "1.12.0"); }),
+  EXPECT_EQ(error_of([&] { check_rule_set_files_allowed(config, files, true, data / "rulesets", "1.12.0"); }),
             "(no error)");
 
-  // DNS servers by address alone stop the core of 1.13 at its start.
+  // It fits each core of the line as it stands; the older one fits none of them.
+  for (const char* core : {"1.12.24", "1.13.2"}) {
+    CapturedLog log;
+    EXPECT_EQ(fit_to_core(rich_profile(), core), rich_profile()) << core;
+    EXPECT_THAT(log.lines(), testing::IsEmpty()) << core;
+  }
   EXPECT_EQ(
-      error_of([&] {
-        check_core_config_allowed(build_core_config(older_rich_profile(), true, data.path(), session), true,
-                                  data.path());
-      }),
-      "服务器下发的线路配置里有不允许的内容，请联系客服：配置里不允许旧写法的 DNS 服务器（没有 type，1.13 "
-      "的内核不再接受）：dns.servers[0]");
+      error_of([] { fit_to_core(older_rich_profile(), "1.12.24"); }),
+      "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：sing-box 1.12.24 不接受 "
+      "outbounds[10] 处的 WireGuard 出站（现在要写成端点）");
+  EXPECT_EQ(
+      error_of([] { fit_to_core(older_rich_profile(), "1.13.2"); }),
+      "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：sing-box 1.13.2 不接受 "
+      "dns.servers[0] 处的旧写法 DNS 服务器（没有 type）");
 }
 
 TEST(CoreConfig, AProfileThatWouldStartAProgramIsTheServersFault) {

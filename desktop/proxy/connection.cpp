@@ -9,6 +9,7 @@
 #include "desktop/proxy/readiness.h"
 #include "desktop/proxy/service.h"
 #include "desktop/proxy/watchdog.h"
+#include "ipc/core_fit.h"
 #include "platform/files.h"
 
 namespace zelvik::proxy {
@@ -86,16 +87,17 @@ void Connection::bring_up() {
   const Settings settings = state_.settings.snapshot();
   set_phase(ConnectionPhase::connecting);
   if (!profile.document.contains("singbox")) fail("配置缺少 singbox 段");
-  const Json& singbox = member(profile.document, "singbox");
-  const RuleSets::Entries rule_sets = remote_rule_set_entries(singbox);
-  // The rule sets are kept only in a version that this core reads.
+  // What the profile may hold, and the rule sets that the core reads, depend on its version.
   const CoreVersion version = core_version(settings.tun);
   warn_unless_supported(version);
+  const Json singbox = fit_to_core(member(profile.document, "singbox"), version);
+  const RuleSets::Entries rule_sets = remote_rule_set_entries(singbox);
   fetch_missing_rule_sets(rule_sets, version);
 
   const Session session = new_session(settings.mixed_port);
-  const Json config = build_core_config(singbox, settings.tun, state_.data_dir, session);
-  check_core_config_allowed(config, settings.tun, state_.data_dir);
+  const fs::path copies = rule_set_copies(state_.data_dir, version);
+  const Json config = build_core_config(singbox, settings.tun, copies, session);
+  check_core_config_allowed(config, settings.tun, copies);
   if (settings.tun) {
     start_service_core(config, rule_sets, version);
   } else {
@@ -118,22 +120,27 @@ void Connection::bring_up() {
   });
 }
 
-Connection::CoreVersion Connection::core_version(bool tun) {
+CoreVersion Connection::core_version(bool tun) {
   if (tun) return require_current_service(machine_).singbox_version;
   return core_program_version(locate_core_exe(machine_));
 }
 
 void Connection::fetch_missing_rule_sets(const RuleSets::Entries& entries, const CoreVersion& version) {
-  rule_sets_.seed(entries, builtin_rule_sets());
-  const std::vector<std::string> missing = rule_sets_.missing_tags(entries);
+  rule_sets_.seed(entries, builtin_rule_sets(), version);
+  const std::vector<std::string> missing = rule_sets_.missing_tags(entries, version);
   if (missing.empty()) return;
   log::info("rule-sets with no local copy, downloading before start: {}", missing);
-  rule_sets_.download(entries, std::nullopt, version, exiting_.get_token());
+  const std::vector<std::string> unreadable =
+      rule_sets_.download(entries, std::nullopt, version, exiting_.get_token());
+  // Left to the core, such a set would stop it with words of its own.
+  if (!unreadable.empty() && !rule_sets_.missing_tags(entries, version).empty())
+    ipc::refuse_misfit(unreadable.front());
 }
 
 void Connection::start_core_child(const Json& config, const RuleSets::Entries& entries,
                                   const CoreVersion& version) {
-  check_rule_set_files_allowed(config, rule_sets_.read_files(entries), false, state_.data_dir, version);
+  check_rule_set_files_allowed(config, rule_sets_.read_files(entries, version), false,
+                               rule_set_copies(state_.data_dir, version), version);
   const CoreFiles files{locate_core_exe(machine_), state_.data_dir / "config.json", state_.data_dir / "core"};
   // The core needs the nodes' passwords in the clear.
   with_context("写入配置失败",
@@ -145,8 +152,8 @@ void Connection::start_core_child(const Json& config, const RuleSets::Entries& e
 
 void Connection::start_service_core(const Json& config, const RuleSets::Entries& entries,
                                     const CoreVersion& version) {
-  const auto files = rule_sets_.read_files(entries);
-  check_rule_set_files_allowed(config, files, true, state_.data_dir, version);
+  const auto files = rule_sets_.read_files(entries, version);
+  check_rule_set_files_allowed(config, files, true, rule_set_copies(state_.data_dir, version), version);
   // From here on the service may run a core, so the teardown must tell it to stop.
   state_.runtime.lock()->tun_active = true;
   start_core_in_service(machine_, config, files, version);

@@ -40,8 +40,6 @@ class Connection final : public ConnectionControl {
   GroupDelays test_latency();
 
  private:
-  using CoreVersion = std::optional<std::string>;
-
   // Whoever calls these holds `connect_lock_`.
   void bring_up();
   /// Asks the core that will run, or the service that will run it; fails when there is neither.

@@ -57,7 +57,7 @@ TEST_F(ConnectionTest, ATakenPortAndABadRuleSetDoNotFailTheConnect) {
   connection.start_connection();
   EXPECT_GT(runtime().mixed_port, taken.port());
   EXPECT_GT(runtime().api_port, runtime().mixed_port);
-  EXPECT_FALSE(has_file("rulesets/cn.srs"));
+  EXPECT_FALSE(has_file("rulesets/v4/cn.srs"));
   EXPECT_THAT(logged.lines(), Contains(R"(rule-sets with no local copy, downloading before start: ["cn"])"));
   // The refresh tries again, through the line and then directly.
   EXPECT_TRUE(ticks_until([&] { return portal.requests().size() == 3; }));
@@ -66,8 +66,9 @@ TEST_F(ConnectionTest, ATakenPortAndABadRuleSetDoNotFailTheConnect) {
 TEST_F(ConnectionTest, TheCoreReadsOurCopyOfASourceRuleSetAsSource) {
   give_profile(
       R"({"route": {"rule_set": [{"type": "remote", "tag": "ads", "url": "https://rules.example/ads.json"}]}})");
-  platform::create_folder(dir / "rulesets");
-  platform::write_file(dir / "rulesets/ads.srs", R"({"version": 2, "rules": [{"domain": ["ads.example"]}]})");
+  platform::create_folder(rule_set_copies(dir.path(), "1.13.2"));
+  platform::write_file(rule_set_copies(dir.path(), "1.13.2") / "ads.srs",
+                       R"({"version": 2, "rules": [{"domain": ["ads.example"]}]})");
   connection.start_connection();
   EXPECT_EQ(runtime().phase, connected);
 }
@@ -75,14 +76,17 @@ TEST_F(ConnectionTest, TheCoreReadsOurCopyOfASourceRuleSetAsSource) {
 TEST_F(ConnectionTest, ACopyThatTheCoreCannotReadIsRefusedInWordsBeforeItRuns) {
   give_profile(
       R"({"route": {"rule_set": [{"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"}]}})");
-  platform::create_folder(dir / "rulesets");
+  const fs::path copies_of_this_core = rule_set_copies(dir.path(), "1.13.2");
+  platform::create_folder(copies_of_this_core);
   const std::pair<std::string, std::string> copies[] = {
-      {std::string{"SRS\x05", 4}, "规则集 cn.srs 是第 5 版格式，sing-box "},
-      {"<html>", "规则集 cn.srs 的内容不是 binary 格式"},
+      {std::string{"SRS\x05", 4},
+       "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：规则集 cn.srs 是第 5 "
+       "版格式，sing-box "},
+      {"<html>", "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 cn.srs 的内容不是 binary 格式"},
   };
   for (const auto& [bytes, refusal] : copies) {
-    platform::write_file(dir / "rulesets/cn.srs", bytes);
-    EXPECT_THAT(connect_error(), StartsWith("服务器下发的线路配置里有不允许的内容，请联系客服：" + refusal));
+    platform::write_file(copies_of_this_core / "cn.srs", bytes);
+    EXPECT_THAT(connect_error(), StartsWith(refusal));
     EXPECT_FALSE(has_file("config.json"));
     expect_nothing_left(error);
   }

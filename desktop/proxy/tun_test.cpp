@@ -1,5 +1,6 @@
 // The desktop's side of TUN mode, against a service that runs the stand-in core inside this process.
 #include "base/encoding.h"
+#include "desktop/account/testing/http_server.h"
 #include "desktop/proxy/service.h"
 #include "desktop/proxy/service_setup.h"
 #include "desktop/proxy/testing/connection_fixture.h"
@@ -66,9 +67,10 @@ TEST_F(TunTest, TheServiceRunsTheCoreAndTheSystemProxyStaysOff) {
   give_profile(R"({"route": {"rule_set": [
       {"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"},
       {"type": "remote", "tag": "ads", "url": "https://rules.example/ads.json"}]}})");
-  platform::create_folder(dir / "rulesets");
-  platform::write_file(dir / "rulesets/cn.srs", ipc::empty_binary_rule_set());
-  platform::write_file(dir / "rulesets/ads.srs", R"({"version": 2, "rules": []})");
+  const fs::path copies = rule_set_copies(dir.path(), core_version);
+  platform::create_folder(copies);
+  platform::write_file(copies / "cn.srs", ipc::empty_binary_rule_set());
+  platform::write_file(copies / "ads.srs", R"({"version": 2, "rules": []})");
   connection.start_connection();
   EXPECT_TRUE(runtime().tun_active);
   EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), ipc::empty_binary_rule_set());
@@ -82,28 +84,50 @@ TEST_F(TunTest, TheServiceRunsTheCoreAndTheSystemProxyStaysOff) {
 TEST_F(TunTest, ACopyThatIsNotWhatItsFormatSaysIsNeverSent) {
   give_profile(
       R"({"route": {"rule_set": [{"type": "remote", "tag": "ads", "url": "https://rules.example/ads.json"}]}})");
-  platform::create_folder(dir / "rulesets");
-  platform::write_file(dir / "rulesets/ads.srs", "<html>");
+  platform::create_folder(rule_set_copies(dir.path(), core_version));
+  platform::write_file(rule_set_copies(dir.path(), core_version) / "ads.srs", "<html>");
   EXPECT_EQ(connect_error(),
             "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 ads.srs 的内容不是 source 格式");
   EXPECT_THAT(asked, Not(Contains(Cmd::start)));
   EXPECT_FALSE(runtime().tun_active);
 }
 
-TEST_F(TunTest, ACopyThatTheServicesCoreCannotReadIsNeverSent) {
-  give_profile(
-      R"({"route": {"rule_set": [{"type": "remote", "tag": "cn", "url": "https://rules.example/cn.srs"}]}})");
-  platform::create_folder(dir / "rulesets");
-  platform::write_file(dir / "rulesets/cn.srs", ipc::empty_binary_rule_set(4));
-  core_version = "1.12.3";
-  EXPECT_EQ(connect_error(),
-            "服务器下发的线路配置里有不允许的内容，请联系客服：规则集 cn.srs 是第 4 版格式，sing-box "
-            "1.12.3 只能读到第 3 版");
+// The service keeps the core it was installed with, which may be older than the one beside the desktop:
+// each connects with the copy that it reads, and a version-4 copy is never handed to 1.12.
+TEST_F(TunTest, EachModeConnectsWithTheCopyThatItsCoreReads) {
+  const std::string third = ipc::empty_binary_rule_set(3);
+  const std::string fourth = ipc::empty_binary_rule_set(4);
+  Guarded<std::string> served{fourth};
+  const account::TestHttpServer rules{
+      [&](const account::SeenRequest&) { return account::TestReply{.body = served.get()}; }};
+  give_profile(fmt::format(R"({{"route": {{"rule_set": [
+      {{"type": "remote", "tag": "geosite-cn", "url": "{}", "update_interval": "0s"}}]}}}})",
+                           rules.url("/geosite-cn.srs")));
+  core_version = "1.12.24";
+  EXPECT_EQ(
+      connect_error(),
+      "线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：规则集 geosite-cn 是第 4 "
+      "版格式，sing-box 1.12.24 只能读到第 3 版");
   EXPECT_THAT(asked, Not(Contains(Cmd::start)));
 
-  core_version = "1.13.0";
+  served.set(third);
   connection.start_connection();
-  EXPECT_EQ(platform::read_file(dir / "service/rulesets/cn.srs"), ipc::empty_binary_rule_set(4));
+  EXPECT_EQ(platform::read_file(dir / "service/rulesets/geosite-cn.srs"), third);
+  connection.stop_connection();
+
+  // The desktop's own core fetches what it reads, and leaves the service's copy alone.
+  served.set(fourth);
+  state.settings.update([](Settings& settings) { settings.tun = false; });
+  connection.start_connection();
+  EXPECT_EQ(runtime().core_version, "1.13.2");
+  EXPECT_TRUE(ticks_until([&] {
+    return platform::try_read_file(rule_set_copies(dir.path(), "1.13.2") / "geosite-cn.srs") == fourth;
+  }));
+  connection.stop_connection();
+
+  state.settings.update([](Settings& settings) { settings.tun = true; });
+  connection.start_connection();
+  EXPECT_EQ(platform::read_file(dir / "service/rulesets/geosite-cn.srs"), third);
 }
 
 TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {

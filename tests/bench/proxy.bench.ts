@@ -37,7 +37,8 @@ async function measureConnect() {
   const { home } = await proxyHome({
     profile: profileWith({ ruleSets: { cn: 'https://rules.example/cn.srs' } }),
   });
-  home.writeData('rulesets/cn.srs', EMPTY_RULE_SET);
+  // The copy for the stand-in core, which plays 1.13.
+  home.writeData('rulesets/v4/cn.srs', EMPTY_RULE_SET);
   const { page } = await App.launch(home);
   const ours = async () => {
     const elapsed = await millisecondsOf(() => page.invoke('connect'));

@@ -1,5 +1,5 @@
 import { spawnSync } from 'node:child_process';
-import { existsSync, statSync } from 'node:fs';
+import { existsSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, onTestFinished, test } from 'vitest';
 import { App } from '../harness/app.ts';
@@ -29,7 +29,7 @@ test('one click carries traffic, and quitting gives the machine its network back
   await page.click('连接');
   await page.waitForText('已连接');
   expect(await systemProxy(home)).toBe('127.0.0.1:17890');
-  expect(home.readData('config.json')).toContain(join(home.dataDir, 'rulesets/geosite-cn.srs'));
+  expect(home.readData('config.json')).toContain(join(home.dataDir, 'rulesets/v4/geosite-cn.srs'));
   expect(statSync(join(home.dataDir, 'config.json')).mode & 0o077).toBe(0);
   expect(await fetchThrough('socks5://127.0.0.1:17890')).toBe(100);
   await waitUntil('a speed on the pill', async () => {
@@ -177,6 +177,28 @@ test('the health check asks for a fitting core when the one beside the program i
   await page.waitForText('sing-box 1.11.3 运行中，本程序只支持 1.12 和 1.13');
   await page.waitForText('重新安装本程序就能换上配套的内核');
   await page.waitForText('基本可用，有 1 项需要留意');
+});
+
+test('a profile that the core beside the program would refuse is refused in words to pass on', async () => {
+  const profile = profileWith({});
+  Object.assign(profile.singbox, { dns: { servers: [{ tag: 'old', address: '223.5.5.5' }] } });
+  const { home } = await proxyHome({ core: STAND_IN_CORE, profile });
+  await startInternet(home);
+  const { page } = await App.launch(home);
+  await page.click('连接');
+  await page.waitForText('连接失败');
+  await page.click('展开网络设置');
+  await page.waitForText(
+    '线路配置与这个版本的程序不配套，只有线路提供方能改，请把这条消息转告客服：sing-box 1.13.2 不接受 dns.servers[0] 处的旧写法 DNS 服务器（没有 type）',
+  );
+
+  // A core of 1.12 runs it, and the log says that 1.13 will not.
+  writeFileSync(join(home.installation, 'sing-box.version'), '1.12.24');
+  await page.invoke('connect');
+  await page.waitForText('已连接');
+  expect(await page.invoke('get_logs')).toContainEqual(
+    expect.stringContaining('线路配置：sing-box 1.12.24 会运行 dns.servers[0] 处的旧写法 DNS 服务器'),
+  );
 });
 
 test('a core that dies, or a desktop that is killed, leaves no proxy behind', async () => {

@@ -1,12 +1,15 @@
 // TUN mode through the real service. The stand-in core accepts the TUN inbound but makes no interface.
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import { App } from '../harness/app.ts';
 import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
+import { closing } from '../harness/cleanup.ts';
 import { waitUntil } from '../harness/wait.ts';
 import { STAND_IN_CORE } from '../stand-ins/core/install.ts';
+import { emptyRuleSet, profileWith } from '../stand-ins/core/profile.ts';
 import { startInternet } from '../stand-ins/internet/server.ts';
+import { StandIn } from '../stand-ins/lib/server.ts';
 
 test('the panel’s switch installs the service, whose core outlives a killed desktop', async () => {
   const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
@@ -39,4 +42,47 @@ test('the panel’s switch installs the service, whose core outlives a killed de
   await page.waitForText('系统服务已卸载');
   expect(existsSync(home.env.ZELVIK_SERVICE_DIR!)).toBe(false);
   expect(existsSync(join(home.dataDir, 'session.json'))).toBe(false);
+});
+
+// The service keeps the core that it was installed with, while the one beside the desktop may be older
+// or newer: here 1.12 beside the desktop, and 1.13 in the service. The rule set's server moves on to a
+// format that only 1.13 reads, and the desktop's core still connects with the copy that it can read.
+test('each mode connects with the rule-set copy that its own core reads', async () => {
+  let served = emptyRuleSet(3);
+  const rules = closing(await new StandIn().listen());
+  rules.route('GET /geosite-cn.srs', () => ({ body: served }));
+  const profile = profileWith({ ruleSets: { 'geosite-cn': `${rules.url}/geosite-cn.srs` } });
+  Object.assign(profile.singbox.route.rule_set[0]!, { update_interval: '0s' });
+  const { home } = await proxyHome({ core: STAND_IN_CORE, profile });
+  writeFileSync(join(home.installation, 'sing-box.version'), '1.12.24');
+  // What the official builds of 1.13 load beside the core goes with it into the service.
+  writeFileSync(join(home.installation, 'libcronet.dll'), 'library');
+  await startInternet(home);
+  const app = await App.launch(home);
+  const { page } = app;
+  const copy = (version: number) => join(home.dataDir, `rulesets/v${version}/geosite-cn.srs`);
+
+  await page.click('连接');
+  await page.waitForText('已连接');
+  expect((await statusOf(app)).core_version).toBe('1.12.24');
+  await page.click('展开网络设置');
+  await page.click('TUN');
+  await page.waitForText('已连接 · TUN');
+  expect((await statusOf(app)).core_version).toBe('1.13.2');
+  expect(readFileSync(join(home.env.ZELVIK_SERVICE_DIR!, 'libcronet.dll'), 'utf8')).toBe('library');
+
+  served = emptyRuleSet(4);
+  await waitUntil(
+    'the service’s core to have a copy of version 4',
+    () => existsSync(copy(4)) && readFileSync(copy(4)).equals(served),
+  );
+  await page.click('系统代理');
+  await waitUntil('a connection through the system proxy', async () => {
+    const status = await statusOf(app);
+    return status.phase === 'connected' && !status.tun_active && status.core_version === '1.12.24';
+  });
+  expect(await systemProxy(home)).not.toBeNull();
+  expect(readFileSync(copy(3)).equals(emptyRuleSet(3))).toBe(true);
+  expect(home.readData('config.json')).toContain(copy(3));
+  expect(await app.quit()).toBe(0);
 });

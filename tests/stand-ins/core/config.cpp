@@ -9,6 +9,8 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "platform/files.h"
+#include "tests/stand-ins/core/inbounds.h"
+#include "tests/stand-ins/core/versions.h"
 
 namespace zelvik::stand_in {
 namespace {
@@ -16,11 +18,11 @@ namespace {
 using Names = std::set<std::string>;
 
 const Names sections{"dns", "endpoints", "experimental", "inbounds", "log", "ntp", "outbounds", "route"};
-// Not "block" nor "dns": the core's lines since 1.12 refuse those at start.
-const Names outbound_types{"anytls", "direct", "http", "hysteria2", "selector", "shadowsocks",
-                           "socks",  "trojan", "tuic", "urltest",   "vless",    "vmess"};
+// "dns", "wireguard" and "naive" only get this far on a core that takes them.
+const Names outbound_types{"anytls",  "block",    "direct",      "dns",      "http",   "hysteria2",
+                           "naive",   "selector", "shadowsocks", "socks",    "trojan", "tuic",
+                           "urltest", "vless",    "vmess",       "wireguard"};
 const Names local_rule_set_keys{"format", "path", "tag", "type"};
-constexpr int newest_rule_set_version = 4;
 
 void refuse_unknown_keys(const Json& object, const Names& known) {
   if (!object.is_object()) fail("json: cannot unmarshal {} into an object", object.type_name());
@@ -86,6 +88,10 @@ bool is_binary(const Json& rule_set, const std::string& path) {
 }
 
 void check_rule_set(const Json& rule_set) {
+  if (text_at(rule_set, "type") == "remote") {
+    const std::string url = text_at(rule_set, "url").value_or("");
+    return static_cast<void>(is_binary(rule_set, url.substr(0, url.find_first_of("?#"))));
+  }
   if (text_at(rule_set, "type") != "local") return;
   refuse_unknown_keys(rule_set, local_rule_set_keys);
   const std::string path = text_at(rule_set, "path").value_or("");
@@ -95,7 +101,8 @@ void check_rule_set(const Json& rule_set) {
   if (binary) {
     if (!bytes.starts_with("SRS")) fail("invalid sing-box rule-set file");
     const int version = bytes.size() > 3 ? static_cast<unsigned char>(bytes[3]) : 0;
-    if (version < 1 || version > newest_rule_set_version) fail("unsupported rule-set version: {}", version);
+    if (version < 1 || version > newest_rule_set_version(core_version()))
+      fail("unsupported rule-set version: {}", version);
     check_compressed_rules(std::string_view{bytes}.substr(4));
   } else {
     const auto document = try_parse_json(bytes);
@@ -145,6 +152,7 @@ Config load_config(const fs::path& file) {
   return with_context(fmt::format("decode config at {}", file), [&] {
     const Json document = parse_json(platform::read_file(file));
     refuse_unknown_keys(document, sections);
+    check_as_version(document, core_version());
     Config config;
     read_inbounds(document, config);
     read_outbounds(document, config);

@@ -10,14 +10,19 @@
 //   {"ignore_stop": true}  outlives a polite request to end
 //   {"slow_select": 6000}  makes a choice of node, and answers it, that many milliseconds late
 //   {"slow_mode": 6000}    the same for a change to another mode
-//   {"version": "1.11.0"}  says that it is of that version
+//   {"version": "1.11.0"}  plays that version: says it, and refuses and warns as that core does
+//
+// A file `sing-box.version` beside the program names the version that it plays where the orders name
+// none, so that the core beside the desktop and the service's copy of it can play different ones.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "tests/stand-ins/core/inbounds.h"
 
 namespace zelvik::stand_in {
@@ -72,7 +77,12 @@ void execute(const Arguments& arguments) {
 
 }  // namespace
 
-std::string core_version() { return text_at(orders(), "version").value_or(std::string{own_version}); }
+std::string core_version() {
+  if (const auto ordered = text_at(orders(), "version")) return *ordered;
+  const fs::path beside = platform::current_program().parent_path() / "sing-box.version";
+  const std::string written{trim(platform::try_read_file(beside).value_or(""))};
+  return written.empty() ? std::string{own_version} : written;
+}
 
 }  // namespace zelvik::stand_in
 

@@ -2,7 +2,11 @@
 import { deflateSync } from 'node:zlib';
 import { singbox } from '../account/user.ts';
 
-export const EMPTY_RULE_SET = Buffer.concat([Buffer.from('SRS\x01'), deflateSync(Buffer.of(0))]);
+/** A binary rule set with no rules, of the format version that a core of 1.12 reads up to 3 of. */
+export const emptyRuleSet = (version = 1) =>
+  Buffer.concat([Buffer.from('SRS'), Buffer.of(version), deflateSync(Buffer.of(0))]);
+
+export const EMPTY_RULE_SET = emptyRuleSet();
 
 /**
  * The usual profile with further rules, and remote rule sets by tag and address. On a real core its
