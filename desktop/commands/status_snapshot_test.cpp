@@ -19,7 +19,8 @@ TEST_F(StatusTest, ShowsTheRunningPortAndNeverTheSecret) {
 TEST_F(StatusTest, ShowsTheModeInUseAndWhatIsPending) {
   state.settings.update([](Settings& settings) { settings.mode = RoutingMode::global; });
   EXPECT_EQ(encode(get_status(state))["mode"], "global");
-  state.runtime.set({.core_mode = RoutingMode::rule, .mode_pending = RoutingMode::global, .node_pending = "A"});
+  state.runtime.set(
+      {.core_mode = RoutingMode::rule, .mode_pending = RoutingMode::global, .node_pending = "A"});
 
   const OrderedJson status = encode(get_status(state));
   EXPECT_EQ(status["mode"], "rule");

@@ -168,7 +168,8 @@ bool core_mode_is(const CoreApiEndpoint& core, RoutingMode mode, std::stop_token
   return equals_ignoring_ascii_case(text_at(configs, "mode").value_or(""), core_mode_name(mode));
 }
 
-void set_core_node(const CoreApiEndpoint& core, const std::string& name, Duration limit, std::stop_token stop) {
+void set_core_node(const CoreApiEndpoint& core, const std::string& name, Duration limit,
+                   std::stop_token stop) {
   core_api_request(core, limit, "PUT", fmt::format("/proxies/{}", proxy_group), Json{{"name", name}}, stop);
 }
 

@@ -33,8 +33,7 @@ class Connection final : public ConnectionControl {
   /// when another mode was asked for meanwhile: the run-time state shows the mode in use and the one
   /// pending until the core answers. A refusal puts the mode in use back into the settings.
   bool apply_mode(RoutingMode mode) override;
-  /// Asks the core for the mode, in turn with the user's other changes of mode.
-  void set_core_mode(const CoreApiEndpoint& endpoint, RoutingMode mode) override;
+  void set_core_mode(RoutingMode mode) override;
   /// False when the core did not answer in time, or when another node was asked for meanwhile; the
   /// run-time state shows the node in use and the one pending until the core answers.
   bool select_node(const std::string& name);

@@ -38,8 +38,10 @@ bool confirmed(ChangeOutcome outcome, std::string_view what, std::string_view va
 
 CoreChanges<RoutingMode>::Hooks Connection::mode_hooks() {
   return {
-      .send = [this](RoutingMode mode,
-                     std::stop_token stop) { proxy::set_core_mode(core_api_endpoint(state_), mode, patience, stop); },
+      .send =
+          [this](RoutingMode mode, std::stop_token stop) {
+            proxy::set_core_mode(core_api_endpoint(state_), mode, patience, stop);
+          },
       .answered =
           [this](RoutingMode mode, const std::exception_ptr& failure, bool newest) {
             if (failure) log::warn("换模式 {}：{}", core_mode_name(mode), failure_text(failure));
@@ -58,8 +60,9 @@ CoreChanges<RoutingMode>::Hooks Connection::mode_hooks() {
 
 CoreChanges<std::string>::Hooks Connection::node_hooks() {
   return {
-      .send = [this](const std::string& name,
-                     std::stop_token stop) { set_core_node(core_api_endpoint(state_), name, patience, stop); },
+      .send = [this](
+                  const std::string& name,
+                  std::stop_token stop) { set_core_node(core_api_endpoint(state_), name, patience, stop); },
       .answered =
           [this](const std::string& name, const std::exception_ptr& failure, bool) {
             if (failure) {
@@ -101,12 +104,10 @@ bool Connection::apply_mode(RoutingMode mode) {
   }
 }
 
-void Connection::set_core_mode(const CoreApiEndpoint&, RoutingMode mode) {
-  mode_changes_.ask(mode, answer_limit);
-}
+void Connection::set_core_mode(RoutingMode mode) { mode_changes_.ask(mode, answer_limit); }
 
 bool Connection::select_node(const std::string& name) {
-  core_api_endpoint(state_);
+  core_api_endpoint(state_);  // "尚未连接" unless connected
   try {
     return confirmed(node_changes_.ask(name, answer_limit), "换线路", name);
   } catch (const std::exception& error) {

@@ -238,8 +238,8 @@ TEST_F(ConnectionTest, ANodeChoiceTheCoreAnswersTooLateIsShownPendingUntilTheCor
   EXPECT_FALSE(connection.select_node("香港"));
   EXPECT_EQ(runtime().node, before);
   EXPECT_EQ(runtime().node_pending, "香港");
-  EXPECT_TRUE(eventually([&] { return runtime().node == "香港"; }));
-  EXPECT_EQ(runtime().node_pending, std::nullopt);
+  EXPECT_TRUE(eventually([&] { return !runtime().node_pending; }));
+  EXPECT_EQ(runtime().node, "香港");
 
   EXPECT_FALSE(connection.select_node("东京"));
   connection.stop_connection();
@@ -254,8 +254,8 @@ TEST_F(ConnectionTest, AModeChangeTheCoreAnswersTooLateIsShownPendingUntilTheCor
   EXPECT_EQ(mode_in_use(runtime(), state.settings.snapshot().mode), RoutingMode::rule);
   EXPECT_EQ(runtime().mode_pending, RoutingMode::global);
   EXPECT_EQ(state.settings.snapshot().mode, RoutingMode::global);
-  EXPECT_TRUE(eventually([&] { return runtime().core_mode == RoutingMode::global; }));
-  EXPECT_EQ(runtime().mode_pending, std::nullopt);
+  EXPECT_TRUE(eventually([&] { return !runtime().mode_pending; }));
+  EXPECT_EQ(runtime().core_mode, RoutingMode::global);
   EXPECT_EQ(core_mode(), "Global");
   EXPECT_THAT(logged.lines(), Contains("换模式 Global：内核还没有回应"));
 }

@@ -52,7 +52,8 @@ class CoreChanges {
     lock.unlock();
     hooks_.announce();
     lock.lock();
-    changed_.wait_for(lock, limit, [&] { return answered_ >= number || asked_ > number || dropped_ >= number; });
+    changed_.wait_for(lock, limit,
+                      [&] { return answered_ >= number || asked_ > number || dropped_ >= number; });
     if (answered_ == number) {
       if (failure_) std::rethrow_exception(failure_);
       return ChangeOutcome::made;

@@ -19,7 +19,8 @@ const trayShows = (app: App, text: string, checked = false) =>
 
 /** The mode that the core itself reports. */
 async function coreMode(home: Home): Promise<string> {
-  const { external_controller: address, secret } = JSON.parse(home.readData('config.json')).experimental.clash_api;
+  const { external_controller: address, secret } = JSON.parse(home.readData('config.json')).experimental
+    .clash_api;
   const answer = await fetch(`http://${address}/configs`, { headers: { authorization: `Bearer ${secret}` } });
   return (await answer.json()).mode;
 }
