@@ -10,8 +10,9 @@ namespace {
 /// How long the user waits for the core to answer a change, before being told that it is not known yet.
 constexpr Duration answer_limit = core_request_limit;
 /// How long a change sent to the core may wait for its answer: a core that is stopped or busy takes
-/// it once it runs again, so the desktop waits for that, rather than send the next one beside it.
-constexpr Duration patience = 10min;
+/// it once it runs again, so the desktop waits for that, rather than send the next one beside it. The
+/// end of the connection ends the wait sooner.
+constexpr Duration patience = 1h;
 
 std::string_view mode_label(RoutingMode mode) {
   return mode == RoutingMode::global ? "全局代理" : "智能分流";

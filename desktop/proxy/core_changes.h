@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/clock.h"
+#include "base/survive.h"
 #include "base/tasks.h"
 
 namespace zelvik::proxy {
@@ -97,7 +98,8 @@ class CoreChanges {
       answered_ = newest ? asked_ : number;
       failure_ = failure;
       if (newest) next_.reset();
-      hooks_.answered(value, failure, newest);
+      // A failure here must not leave the asks after it unsent.
+      survive(name_, [&] { hooks_.answered(value, failure, newest); });
       hooks_.show(next_);
       changed_.notify_all();
       lock.unlock();
