@@ -25,6 +25,16 @@ async function coreMode(home: Home): Promise<string> {
   return (await answer.json()).mode;
 }
 
+/** The program, connected, with the network panel open at 860 x 600. */
+async function connectedPanel(home: Home): Promise<App> {
+  const app = await App.launch(home);
+  await app.page.resize(860, 600);
+  await app.page.click('连接');
+  await app.page.waitForText('已连接');
+  await app.page.click('展开网络设置');
+  return app;
+}
+
 const pressedMode = (app: App) =>
   app.page.evaluate(() => document.querySelector('[aria-label=模式] [aria-pressed=true]')!.textContent);
 
@@ -71,11 +81,7 @@ test('one click carries traffic, and quitting gives the machine its network back
 test('a change of line that a stopped core cannot answer is shown as it turns out', async () => {
   const { home } = await proxyHome();
   await startInternet(home);
-  const { page } = await App.launch(home);
-  await page.resize(860, 600);
-  await page.click('连接');
-  await page.waitForText('已连接');
-  await page.click('展开网络设置');
+  const { page } = await connectedPanel(home);
   const listed = () => page.valueOf({ css: 'select[aria-label=线路]' });
   const options = () => document.querySelector('[aria-label=线路]')!.textContent;
   await waitUntil('the lines in the list', async () => (await page.evaluate(options)).includes('新加坡 02'));
@@ -104,12 +110,8 @@ test('a change of line that a stopped core cannot answer is shown as it turns ou
 test('a change of mode that a stopped core cannot answer is shown as it turns out', async () => {
   const { home } = await proxyHome();
   await startInternet(home);
-  const app = await App.launch(home);
+  const app = await connectedPanel(home);
   const { page } = app;
-  await page.resize(860, 600);
-  await page.click('连接');
-  await page.waitForText('已连接');
-  await page.click('展开网络设置');
   await page.waitFor({ css: '[aria-label=模式] :first-child[aria-pressed=true]' });
 
   const [core] = await corePids();
@@ -142,12 +144,8 @@ test('of two changes of mode that a slow core overlaps, the last one asked for i
   const { home } = await proxyHome();
   home.env.ZELVIK_STAND_IN_CORE = JSON.stringify({ slow_mode: 8000 });
   await startInternet(home);
-  const app = await App.launch(home);
+  const app = await connectedPanel(home);
   const { page } = app;
-  await page.resize(860, 600);
-  await page.click('连接');
-  await page.waitForText('已连接');
-  await page.click('展开网络设置');
 
   await page.click('全局代理');
   await page.waitForText('还不知道有没有切到「全局代理」');
