@@ -17,7 +17,7 @@ bool is_outdated(const std::optional<ProfileMeta>& profile) {
 StatusSnapshot get_status(const AppState& state) {
   const Settings settings = state.settings.snapshot();
   StatusSnapshot status{state.runtime.get()};
-  status.mode = settings.mode;
+  status.mode = mode_in_use(status, settings.mode);
   status.tun = settings.tun;
   if (status.mixed_port == 0) status.mixed_port = settings.mixed_port;
   status.profile = profile_meta_snapshot(state);

@@ -16,6 +16,18 @@ TEST_F(StatusTest, ShowsTheRunningPortAndNeverTheSecret) {
   EXPECT_THAT(compact(status), testing::Not(testing::HasSubstr("hush")));
 }
 
+TEST_F(StatusTest, ShowsTheModeInUseAndWhatIsPending) {
+  state.settings.update([](Settings& settings) { settings.mode = RoutingMode::global; });
+  EXPECT_EQ(encode(get_status(state))["mode"], "global");
+  state.runtime.set(
+      {.core_mode = RoutingMode::rule, .mode_pending = RoutingMode::global, .node_pending = "A"});
+
+  const OrderedJson status = encode(get_status(state));
+  EXPECT_EQ(status["mode"], "rule");
+  EXPECT_EQ(status["mode_pending"], "global");
+  EXPECT_EQ(status["node_pending"], "A");
+}
+
 TEST_F(StatusTest, IsOutdatedOnlyBelowAMinimumThatParses) {
   const std::pair<const char*, bool> cases[] = {
       {"99.0.0", true},  {" 99.0.0-beta ", true}, {"1.10.0", true},    {product::version, false},

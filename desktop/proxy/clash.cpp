@@ -13,7 +13,7 @@ namespace zelvik::proxy {
 namespace {
 
 constexpr Duration version_limit = 2s;
-constexpr Duration request_limit = 5s;
+constexpr Duration request_limit = core_request_limit;
 constexpr Duration delay_test_timeout = 5s;
 constexpr Duration delay_test_margin = 10s;
 
@@ -153,10 +153,10 @@ std::string core_api_version(const CoreApiEndpoint& core) {
   return text_at(core_api_request(core, version_limit, "GET", "/version"), "version").value_or("?");
 }
 
-void set_core_mode(const CoreApiEndpoint& core, RoutingMode mode) {
+void set_core_mode(const CoreApiEndpoint& core, RoutingMode mode, Duration limit, std::stop_token stop) {
   const std::string_view wanted = core_mode_name(mode);
-  core_api_request(core, request_limit, "PATCH", "/configs", Json{{"mode", wanted}});
-  const Json configs = core_api_request(core, request_limit, "GET", "/configs");
+  core_api_request(core, limit, "PATCH", "/configs", Json{{"mode", wanted}}, stop);
+  const Json configs = core_api_request(core, limit, "GET", "/configs", {}, stop);
   const std::string current = text_at(configs, "mode").value_or("?");
   if (equals_ignoring_ascii_case(current, wanted)) return;
   throw CoreKeptMode{fmt::format("内核没有切到 {}：它现在是 {}，认识的模式是 {}", wanted, current,
@@ -168,8 +168,9 @@ bool core_mode_is(const CoreApiEndpoint& core, RoutingMode mode, std::stop_token
   return equals_ignoring_ascii_case(text_at(configs, "mode").value_or(""), core_mode_name(mode));
 }
 
-void set_core_node(const CoreApiEndpoint& core, const std::string& name) {
-  core_api_request(core, request_limit, "PUT", fmt::format("/proxies/{}", proxy_group), Json{{"name", name}});
+void set_core_node(const CoreApiEndpoint& core, const std::string& name, Duration limit,
+                   std::stop_token stop) {
+  core_api_request(core, limit, "PUT", fmt::format("/proxies/{}", proxy_group), Json{{"name", name}}, stop);
 }
 
 ProxyGroups read_proxy_groups(const CoreApiEndpoint& core, std::stop_token stop) {

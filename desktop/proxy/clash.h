@@ -38,11 +38,17 @@ Json core_api_request(const CoreApiEndpoint& core, Duration limit, const std::st
                       std::stop_token stop = {});
 
 std::string core_api_version(const CoreApiEndpoint& core);
-/// Reads the mode back, since the core acknowledges even one that it does not know.
-void set_core_mode(const CoreApiEndpoint& core, RoutingMode mode);
+/// The time limit of a request that a user's control waits for.
+inline constexpr Duration core_request_limit = 5s;
+
+/// Reads the mode back, since the core acknowledges even one that it does not know. `limit` is that of
+/// each of the two requests.
+void set_core_mode(const CoreApiEndpoint& core, RoutingMode mode, Duration limit = core_request_limit,
+                   std::stop_token stop = {});
 /// Whether the core reports this mode as the one in use.
 bool core_mode_is(const CoreApiEndpoint& core, RoutingMode mode, std::stop_token stop = {});
-void set_core_node(const CoreApiEndpoint& core, const std::string& name);
+void set_core_node(const CoreApiEndpoint& core, const std::string& name, Duration limit = core_request_limit,
+                   std::stop_token stop = {});
 ProxyGroups read_proxy_groups(const CoreApiEndpoint& core, std::stop_token stop = {});
 GroupDelays test_group_delay(const CoreApiEndpoint& core, std::stop_token stop = {});
 

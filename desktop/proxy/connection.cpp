@@ -40,7 +40,9 @@ Connection::Connection(AppState& state, const Machine& machine, std::function<vo
     : state_{state},
       machine_{machine},
       on_change_{std::move(on_change)},
-      rule_sets_{state.data_dir, machine.clock} {}
+      rule_sets_{state.data_dir, machine.clock},
+      mode_changes_{"change of mode", tasks_, mode_hooks()},
+      node_changes_{"change of node", tasks_, node_hooks()} {}
 
 void Connection::start_connection() {
   std::scoped_lock lock{connect_lock_};
@@ -178,6 +180,7 @@ void Connection::apply_stored_mode(const Session& session) {
   const RoutingMode mode = state_.settings.snapshot().mode;
   try {
     proxy::set_core_mode(session.endpoint(), mode);
+    state_.runtime.lock()->core_mode = mode;
     log::info("模式 {}（已和内核核对）", core_mode_name(mode));
   } catch (const std::exception& error) {
     log::warn("连上了，但模式没设成 {}：{}", core_mode_name(mode), chain_of(error));
@@ -219,8 +222,11 @@ void Connection::on_core_gone(std::uint64_t generation) {
 }
 
 void Connection::teardown() {
+  mode_changes_.drop();
+  node_changes_.drop();
   const bool tun_active = state_.runtime.with([](RuntimeState& runtime) {
     ++runtime.generation;
+    runtime.core_mode.reset();
     runtime.up_speed = runtime.down_speed = 0;
     return runtime.tun_active;
   });

@@ -2,11 +2,10 @@
 // `tun` the privileged service runs the core; otherwise it is our child, behind the system proxy.
 #pragma once
 
-#include <atomic>
-
 #include "base/tasks.h"
 #include "desktop/proxy/clash.h"
 #include "desktop/proxy/core.h"
+#include "desktop/proxy/core_changes.h"
 #include "desktop/proxy/rulesets.h"
 #include "desktop/proxy/session.h"
 #include "desktop/state/connection_control.h"
@@ -30,12 +29,13 @@ class Connection final : public ConnectionControl {
   void reconnect_on_profile_change() override;
   bool service_installed() const override;
 
-  /// False when the core did not answer in time: the stored mode stays the one known to be in use, and
-  /// becomes the new one if the core reports it once it answers again.
+  /// Stores the mode, which the core is then asked for. False when the core did not answer in time, or
+  /// when another mode was asked for meanwhile: the run-time state shows the mode in use and the one
+  /// pending until the core answers. A refusal puts the mode in use back into the settings.
   bool apply_mode(RoutingMode mode) override;
-  void set_core_mode(const CoreApiEndpoint& endpoint, RoutingMode mode) override;
-  /// False when the core did not answer in time, so that only a later reading of its groups tells
-  /// whether it took the node.
+  void set_core_mode(RoutingMode mode) override;
+  /// False when the core did not answer in time, or when another node was asked for meanwhile; the
+  /// run-time state shows the node in use and the one pending until the core answers.
   bool select_node(const std::string& name);
   GroupDelays test_latency();
 
@@ -55,9 +55,8 @@ class Connection final : public ConnectionControl {
   void teardown();
   void set_phase(ConnectionPhase phase, std::optional<std::string> error = {});
 
-  /// Reads the core's mode until it shows `mode`, and then stores it, unless the connection or the
-  /// stored mode has changed since `change`.
-  void read_back_mode(const CoreApiEndpoint& endpoint, RoutingMode mode, std::uint64_t change);
+  CoreChanges<RoutingMode>::Hooks mode_hooks();
+  CoreChanges<std::string>::Hooks node_hooks();
 
   bool core_runs(bool tun);
   void on_core_gone(std::uint64_t generation);
@@ -71,8 +70,8 @@ class Connection final : public ConnectionControl {
   std::mutex connect_lock_;
   Guarded<std::unique_ptr<CoreChild>> core_;
   std::stop_source exiting_;
-  /// Counts the changes of the stored mode made here; it is written under the settings' writer.
-  std::atomic<std::uint64_t> mode_changes_ = 0;
+  CoreChanges<RoutingMode> mode_changes_;
+  CoreChanges<std::string> node_changes_;
   Tasks tasks_;
 };
 

@@ -7,10 +7,12 @@
 namespace zelvik::proxy {
 namespace {
 
-/// How long the mode is read back once the core answers again: by then it has got to the requests
-/// that it was sent while it did not answer.
-constexpr Duration read_back_settling = 10s;
-constexpr Duration read_back_pause = 500ms;
+/// How long the user waits for the core to answer a change, before being told that it is not known yet.
+constexpr Duration answer_limit = core_request_limit;
+/// How long a change sent to the core may wait for its answer: a core that is stopped or busy takes
+/// it once it runs again, so the desktop waits for that, rather than send the next one beside it. The
+/// end of the connection ends the wait sooner.
+constexpr Duration patience = 1h;
 
 std::string_view mode_label(RoutingMode mode) {
   return mode == RoutingMode::global ? "全局代理" : "智能分流";
@@ -20,95 +22,98 @@ std::string line_label(const std::string& name) { return name == auto_node ? "�
 
 constexpr std::string_view try_again = "稍等一会儿再试，一直不行就断开后重新连接";
 
+std::string failure_text(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return chain_of(error);
+  }
+}
+
+bool confirmed(ChangeOutcome outcome, std::string_view what, std::string_view value) {
+  if (outcome == ChangeOutcome::unanswered) log::warn("{} {}：内核还没有回应", what, value);
+  return outcome == ChangeOutcome::made;
+}
+
 }  // namespace
+
+CoreChanges<RoutingMode>::Hooks Connection::mode_hooks() {
+  return {
+      .send =
+          [this](RoutingMode mode, std::stop_token stop) {
+            proxy::set_core_mode(core_api_endpoint(state_), mode, patience, stop);
+          },
+      .answered =
+          [this](RoutingMode mode, const std::exception_ptr& failure, bool newest) {
+            if (failure) log::warn("换模式 {}：{}", core_mode_name(mode), failure_text(failure));
+            const std::optional<RoutingMode> in_use = state_.runtime.with([&](RuntimeState& runtime) {
+              if (!failure) runtime.core_mode = mode;
+              return runtime.core_mode;
+            });
+            // Once nothing more is asked for, the stored mode is the one the core has.
+            if (newest && in_use && state_.settings.snapshot().mode != *in_use)
+              state_.settings.update([&](Settings& settings) { settings.mode = *in_use; });
+          },
+      .show = [this](const std::optional<RoutingMode>& mode) { state_.runtime.lock()->mode_pending = mode; },
+      .announce = on_change_,
+  };
+}
+
+CoreChanges<std::string>::Hooks Connection::node_hooks() {
+  return {
+      .send = [this](
+                  const std::string& name,
+                  std::stop_token stop) { set_core_node(core_api_endpoint(state_), name, patience, stop); },
+      .answered =
+          [this](const std::string& name, const std::exception_ptr& failure, bool) {
+            if (failure) {
+              log::warn("换线路 {}：{}", name, failure_text(failure));
+              return;
+            }
+            state_.runtime.lock()->node = name;
+            attempt([&] {
+              const ProxyGroups groups = read_proxy_groups(core_api_endpoint(state_));
+              show_groups(*state_.runtime.lock(), groups);
+            });
+          },
+      .show = [this](const std::optional<std::string>& name) { state_.runtime.lock()->node_pending = name; },
+      .announce = on_change_,
+  };
+}
 
 bool Connection::apply_mode(RoutingMode mode) {
   const ScopeExit announce{on_change_};
-  std::uint64_t change = 0;
-  const auto store_mode = [&](RoutingMode stored) {
-    state_.settings.update([&](Settings& settings) {
-      std::swap(settings.mode, stored);
-      change = ++mode_changes_;
-    });
-    return stored;
-  };
-  const RoutingMode previous = store_mode(mode);
-  CoreApiEndpoint endpoint;
+  RoutingMode previous{};
+  // Written first, so that a change which cannot be kept is refused before the core is asked.
+  state_.settings.update([&](Settings& settings) { previous = std::exchange(settings.mode, mode); });
   // Without a connection the next connect applies the stored mode.
-  if (!attempt([&] { endpoint = core_api_endpoint(state_); })) return true;
+  if (connection_phase(state_) != ConnectionPhase::connected) return true;
   try {
-    proxy::set_core_mode(endpoint, mode);
-    return true;
+    return confirmed(mode_changes_.ask(mode, answer_limit), "换模式", core_mode_name(mode));
   } catch (const std::exception& error) {
-    log::warn("换模式 {}：{}", core_mode_name(mode), chain_of(error));
-    store_mode(previous);
-    if (dynamic_cast<const CoreApiTimedOut*>(&error)) {
-      read_back_mode(endpoint, mode, change);
-      return false;
-    }
+    // Without a mode known to be in use, the stored one is put back.
+    const std::optional<RoutingMode> known = state_.runtime.get().core_mode;
+    if (!known) state_.settings.update([&](Settings& settings) { settings.mode = previous; });
+    const RoutingMode in_use = known.value_or(previous);
     if (dynamic_cast<const CoreKeptMode*>(&error)) {
       throw Error{fmt::format("服务器下发的线路配置不支持「{}」，模式还是「{}」；请联系客服",
-                              mode_label(mode), mode_label(previous)),
+                              mode_label(mode), mode_label(in_use)),
                   error};
     }
-    throw Error{fmt::format("代理内核没有完成这次切换，模式还是「{}」；{}", mode_label(previous), try_again),
+    throw Error{fmt::format("代理内核没有完成这次切换，模式还是「{}」；{}", mode_label(in_use), try_again),
                 error};
   }
 }
 
-void Connection::read_back_mode(const CoreApiEndpoint& endpoint, RoutingMode mode, std::uint64_t change) {
-  const std::uint64_t generation = state_.runtime.lock()->generation;
-  tasks_.spawn("mode read-back", [=, this](std::stop_token stop) {
-    std::optional<Instant> answered;
-    const auto still_asked = [&] {
-      return state_.runtime.lock()->generation == generation && mode_changes_ == change;
-    };
-    while (machine_.clock.sleep(read_back_pause, stop) && still_asked()) {
-      bool made = false;
-      if (!attempt([&] { made = core_mode_is(endpoint, mode, stop); })) continue;
-      if (!made) {
-        if (!answered) answered = machine_.clock.now();
-        if (machine_.clock.now() - *answered < read_back_settling) continue;
-        log::info("the core kept its mode rather than {}", core_mode_name(mode));
-        return;
-      }
-      bool stored = false;
-      state_.settings.update([&](Settings& settings) {
-        if (mode_changes_ != change) return;
-        settings.mode = mode;
-        stored = true;
-      });
-      log::info("the core made the change to mode {} late", core_mode_name(mode));
-      if (stored) on_change_();
-      return;
-    }
-  });
-}
-
-void Connection::set_core_mode(const CoreApiEndpoint& endpoint, RoutingMode mode) {
-  proxy::set_core_mode(endpoint, mode);
-}
+void Connection::set_core_mode(RoutingMode mode) { mode_changes_.ask(mode, answer_limit); }
 
 bool Connection::select_node(const std::string& name) {
-  const CoreApiEndpoint endpoint = core_api_endpoint(state_);
+  core_api_endpoint(state_);  // "尚未连接" unless connected
   try {
-    set_core_node(endpoint, name);
-  } catch (const CoreApiTimedOut& error) {
-    // The request may still reach the core. The node shown stays the one known to be in use, until
-    // the watchdog reads the groups again.
-    log::warn("换线路 {}：{}", name, chain_of(error));
-    return false;
+    return confirmed(node_changes_.ask(name, answer_limit), "换线路", name);
   } catch (const std::exception& error) {
-    log::warn("换线路 {}：{}", name, chain_of(error));
     throw Error{fmt::format("代理内核没有换到「{}」，线路没变；{}", line_label(name), try_again), error};
   }
-  state_.runtime.lock()->node = name;
-  attempt([&] {
-    const ProxyGroups groups = read_proxy_groups(endpoint);
-    show_groups(*state_.runtime.lock(), groups);
-  });
-  on_change_();
-  return true;
 }
 
 GroupDelays Connection::test_latency() {

@@ -232,29 +232,50 @@ TEST_F(ConnectionTest, NodesAreChosenAndMeasured) {
   EXPECT_EQ(runtime().nodes, (std::vector<NodeDelay>{{"东京", 60}, {"香港", 80}, {"dead", {}}}));
 }
 
-// The core is stopped or busy, gets to the request after the desktop gave up on it, and makes it.
-TEST_F(ConnectionTest, ANodeChoiceTheCoreAnswersTooLateIsShownWhenTheCoreHasMadeIt) {
+// The core is stopped or busy, gets to the request after the desktop gave up on it, and makes it. Until
+// then the node in use is shown with the one pending; a disconnect ends the wait.
+TEST_F(ConnectionTest, ANodeChoiceTheCoreAnswersTooLateIsShownPendingUntilTheCoreHasMadeIt) {
   const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"slow_select": 6000})"};
   connection.start_connection();
   const std::optional<std::string> before = runtime().node;
   ASSERT_NE(before, "香港");
   EXPECT_FALSE(connection.select_node("香港"));
   EXPECT_EQ(runtime().node, before);
-  EXPECT_TRUE(ticks_until([&] { return runtime().node == "香港"; }));
+  EXPECT_EQ(runtime().node_pending, "香港");
+  EXPECT_TRUE(eventually([&] { return !runtime().node_pending; }));
+  EXPECT_EQ(runtime().node, "香港");
+
+  EXPECT_FALSE(connection.select_node("东京"));
+  connection.stop_connection();
+  EXPECT_EQ(runtime().node_pending, std::nullopt);
 }
 
-// The same for the mode. The stored mode is the one known to be in use, and becomes the new one only
-// when the core reports it.
-TEST_F(ConnectionTest, AModeChangeTheCoreAnswersTooLateIsStoredWhenTheCoreHasMadeIt) {
+// The same for the mode. The stored mode is the one asked for, the status shows the one in use.
+TEST_F(ConnectionTest, AModeChangeTheCoreAnswersTooLateIsShownPendingUntilTheCoreHasMadeIt) {
   const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"slow_mode": 6000})"};
   connection.start_connection();
-  announced.set({});
   EXPECT_FALSE(connection.apply_mode(RoutingMode::global));
-  EXPECT_EQ(state.settings.snapshot().mode, RoutingMode::rule);
-  EXPECT_TRUE(eventually([&] { return state.settings.snapshot().mode == RoutingMode::global; }));
+  EXPECT_EQ(mode_in_use(runtime(), state.settings.snapshot().mode), RoutingMode::rule);
+  EXPECT_EQ(runtime().mode_pending, RoutingMode::global);
+  EXPECT_EQ(state.settings.snapshot().mode, RoutingMode::global);
+  EXPECT_TRUE(eventually([&] { return !runtime().mode_pending; }));
+  EXPECT_EQ(runtime().core_mode, RoutingMode::global);
   EXPECT_EQ(core_mode(), "Global");
-  EXPECT_EQ(announced.get().size(), 2u);
-  EXPECT_THAT(logged.lines(), Contains("换模式 Global：内核 API 超时"));
+  EXPECT_THAT(logged.lines(), Contains("换模式 Global：内核还没有回应"));
+}
+
+// 全局代理 goes unanswered, and 智能分流 is chosen while the core still has it in hand: the core takes
+// the first late, and is then asked for the second, which is the one it ends with.
+TEST_F(ConnectionTest, OfOverlappingChangesOfModeTheLastOneAskedForStays) {
+  const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"slow_mode": 6000})"};
+  connection.start_connection();
+  EXPECT_FALSE(connection.apply_mode(RoutingMode::global));
+  EXPECT_FALSE(connection.apply_mode(RoutingMode::rule));
+  EXPECT_EQ(runtime().mode_pending, RoutingMode::rule);
+  EXPECT_TRUE(eventually([&] { return !runtime().mode_pending; }));
+  EXPECT_EQ(core_mode(), "Rule");
+  EXPECT_EQ(runtime().core_mode, RoutingMode::rule);
+  EXPECT_EQ(state.settings.snapshot().mode, RoutingMode::rule);
 }
 
 TEST(Ports, TheLastPortIsTakenOnTrustAndTheApiGoesElsewhere) {

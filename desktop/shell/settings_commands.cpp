@@ -17,12 +17,9 @@ void set_login_item(bool on) {
 
 void apply_to_connection(const AppState& state, ConnectionControl& connection, const Settings& old,
                          const Settings& stored) {
-  if (stored.mode != old.mode) {
-    CoreApiEndpoint endpoint;
-    if (attempt([&] { endpoint = core_api_endpoint(state); }))
-      connection.set_core_mode(endpoint, stored.mode);
-  }
-  if (stored.tun != old.tun && connection_phase(state) == ConnectionPhase::connected) {
+  const bool connected = connection_phase(state) == ConnectionPhase::connected;
+  if (stored.mode != old.mode && connected) connection.set_core_mode(stored.mode);
+  if (stored.tun != old.tun && connected) {
     log::info("tun setting changed while connected, reconnecting");
     connection.reconnect_on_profile_change();
   }

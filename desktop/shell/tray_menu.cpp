@@ -35,9 +35,13 @@ std::string tray_status_text(ConnectionPhase phase, const std::optional<std::str
 
 std::vector<MenuEntry> tray_entries(const RuntimeState& runtime, const Settings& settings) {
   const MenuEntry separator{.kind = MenuEntry::Kind::separator};
-  const auto mode_entry = [&](const char* id, const char* text, RoutingMode mode) {
-    return MenuEntry{
-        .kind = MenuEntry::Kind::check, .id = id, .text = text, .checked = settings.mode == mode};
+  // The mode in use is checked; one that the core has not answered yet says so.
+  const auto mode_entry = [&](const char* id, std::string text, RoutingMode mode) {
+    if (runtime.mode_pending == mode) text += "（切换中…）";
+    return MenuEntry{.kind = MenuEntry::Kind::check,
+                     .id = id,
+                     .text = std::move(text),
+                     .checked = mode_in_use(runtime, settings.mode) == mode};
   };
   return {
       {.id = "header",

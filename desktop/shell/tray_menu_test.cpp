@@ -35,5 +35,27 @@ TEST(TrayMenu, HeaderToggleAndTooltipFollowTheState) {
   }
 }
 
+// The core's mode is the one checked, whatever the settings say, and one it has not answered yet says so.
+TEST(TrayMenu, TheModeInUseIsCheckedAndTheOnePendingSaysSo) {
+  using enum RoutingMode;
+  const struct {
+    RuntimeState runtime;
+    RoutingMode stored;
+    const char *rule, *global;
+    bool rule_checked;
+  } cases[] = {
+      {{}, global, "智能分流", "全局代理", false},
+      {{.core_mode = rule, .mode_pending = global}, global, "智能分流", "全局代理（切换中…）", true},
+      {{.core_mode = global, .mode_pending = rule}, rule, "智能分流（切换中…）", "全局代理", false},
+  };
+  for (const auto& [runtime, stored, rule_text, global_text, rule_checked] : cases) {
+    const auto entries = tray_entries(runtime, {.mode = stored});
+    EXPECT_EQ(entries[4].text, rule_text);
+    EXPECT_EQ(entries[5].text, global_text);
+    EXPECT_EQ(entries[4].checked, rule_checked);
+    EXPECT_EQ(entries[5].checked, !rule_checked);
+  }
+}
+
 }  // namespace
 }  // namespace zelvik::shell

@@ -19,8 +19,8 @@ class ConnectionControl {
   /// Stores the mode and switches a running core to it. False when the core did not answer in time, so
   /// that whether it switched shows only later.
   virtual bool apply_mode(RoutingMode mode) = 0;
-  /// Switches the core alone.
-  virtual void set_core_mode(const CoreApiEndpoint& endpoint, RoutingMode mode) = 0;
+  /// Switches a running core alone, in turn with the other changes of mode.
+  virtual void set_core_mode(RoutingMode mode) = 0;
   virtual bool service_installed() const = 0;
 };
 

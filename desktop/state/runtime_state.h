@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/record.h"
+#include "desktop/state/settings.h"
 
 namespace zelvik {
 
@@ -79,6 +80,11 @@ struct RuntimeState {
   std::uint64_t generation = 0;
 
   std::optional<std::string> node;
+  /// The mode that the running core is known to use; none without a core, or while it is not known.
+  std::optional<RoutingMode> core_mode;
+  /// A mode and a node that the user asked for and that the core has not answered yet.
+  std::optional<RoutingMode> mode_pending;
+  std::optional<std::string> node_pending;
   /// The node that automatic choice uses now.
   std::optional<std::string> auto_now;
   std::vector<NodeDelay> nodes;
@@ -104,5 +110,10 @@ struct RuntimeState {
   ServiceStatus service;
   UpdateStatus update;
 };
+
+/// The mode that the screens show: the core's while it is known, else the stored one.
+inline RoutingMode mode_in_use(const RuntimeState& runtime, RoutingMode stored) {
+  return runtime.core_mode.value_or(stored);
+}
 
 }  // namespace zelvik

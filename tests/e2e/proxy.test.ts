@@ -3,6 +3,7 @@ import { existsSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, onTestFinished, test } from 'vitest';
 import { App } from '../harness/app.ts';
+import type { Home } from '../harness/home.ts';
 import { closing } from '../harness/cleanup.ts';
 import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
 import { waitUntil } from '../harness/wait.ts';
@@ -15,6 +16,27 @@ const trayShows = (app: App, text: string, checked = false) =>
   waitUntil(`${text} in the tray`, async () =>
     (await app.tray.entries()).some((entry) => entry.text === text && entry.checked === checked),
   );
+
+/** The mode that the core itself reports. */
+async function coreMode(home: Home): Promise<string> {
+  const { external_controller: address, secret } = JSON.parse(home.readData('config.json')).experimental
+    .clash_api;
+  const answer = await fetch(`http://${address}/configs`, { headers: { authorization: `Bearer ${secret}` } });
+  return (await answer.json()).mode;
+}
+
+/** The program, connected, with the network panel open at 860 x 600. */
+async function connectedPanel(home: Home): Promise<App> {
+  const app = await App.launch(home);
+  await app.page.resize(860, 600);
+  await app.page.click('连接');
+  await app.page.waitForText('已连接');
+  await app.page.click('展开网络设置');
+  return app;
+}
+
+const pressedMode = (app: App) =>
+  app.page.evaluate(() => document.querySelector('[aria-label=模式] [aria-pressed=true]')!.textContent);
 
 test('one click carries traffic, and quitting gives the machine its network back', async () => {
   const rules = closing(await new StandIn().listen());
@@ -59,11 +81,7 @@ test('one click carries traffic, and quitting gives the machine its network back
 test('a change of line that a stopped core cannot answer is shown as it turns out', async () => {
   const { home } = await proxyHome();
   await startInternet(home);
-  const { page } = await App.launch(home);
-  await page.resize(860, 600);
-  await page.click('连接');
-  await page.waitForText('已连接');
-  await page.click('展开网络设置');
+  const { page } = await connectedPanel(home);
   const listed = () => page.valueOf({ css: 'select[aria-label=线路]' });
   const options = () => document.querySelector('[aria-label=线路]')!.textContent;
   await waitUntil('the lines in the list', async () => (await page.evaluate(options)).includes('新加坡 02'));
@@ -74,46 +92,78 @@ test('a change of line that a stopped core cannot answer is shown as it turns ou
   process.kill(core!, 'SIGSTOP');
   onTestFinished(() => void spawnSync('kill', ['-CONT', String(core)]));
   await page.choose('线路', '新加坡 02');
+  await page.waitForText('正在换到「新加坡 02」，等内核回应…');
+  expect(await listed()).toBe(before);
   await page.waitForText('内核没有及时回应，还不知道有没有换到「新加坡 02」');
   expect(await listed()).toBe(before);
+  await page.waitForText('正在换到「新加坡 02」，等内核回应…');
   await page.screenshot('line-unanswered-860x600.png');
 
   // The core gets to the request once it runs again.
   process.kill(core!, 'SIGCONT');
   await page.waitForText('已换到「新加坡 02」');
   expect(await listed()).toBe('新加坡 02');
+  expect(await page.shows('等内核回应')).toBe(false);
   await page.screenshot('line-made-late-860x600.png');
 });
 
 test('a change of mode that a stopped core cannot answer is shown as it turns out', async () => {
   const { home } = await proxyHome();
   await startInternet(home);
-  const app = await App.launch(home);
+  const app = await connectedPanel(home);
   const { page } = app;
-  await page.resize(860, 600);
-  await page.click('连接');
-  await page.waitForText('已连接');
-  await page.click('展开网络设置');
-  const pressed = () =>
-    page.evaluate(() => document.querySelector('[aria-label=模式] [aria-pressed=true]')!.textContent);
   await page.waitFor({ css: '[aria-label=模式] :first-child[aria-pressed=true]' });
 
   const [core] = await corePids();
   process.kill(core!, 'SIGSTOP');
   onTestFinished(() => void spawnSync('kill', ['-CONT', String(core)]));
   await page.click('全局代理');
-  await page.waitForText('内核没有及时回应，还不知道有没有切到「全局代理」');
-  expect(await pressed()).toBe('智能分流');
+  // The panel and the tray show the mode in use, and the one pending.
+  await page.waitForText('正在切到「全局代理」，等内核回应…');
+  expect(await pressedMode(app)).toBe('智能分流');
+  await trayShows(app, '全局代理（切换中…）');
   await trayShows(app, '智能分流', true);
+  await page.screenshot('mode-pending-860x600.png');
+  await page.waitForText('内核没有及时回应，还不知道有没有切到「全局代理」');
+  expect(await pressedMode(app)).toBe('智能分流');
+  await page.waitForText('正在切到「全局代理」，等内核回应…');
+  await trayShows(app, '全局代理（切换中…）');
   await page.screenshot('mode-unanswered-860x600.png');
 
-  // The core gets to the request once it runs again, and the stored mode follows it.
+  // The core gets to the request once it runs again, and the screens follow it.
   process.kill(core!, 'SIGCONT');
   await page.waitForText('已切到「全局代理」');
-  expect(await pressed()).toBe('全局代理');
+  expect(await pressedMode(app)).toBe('全局代理');
+  expect(await page.shows('等内核回应')).toBe(false);
   await trayShows(app, '全局代理', true);
   expect(JSON.parse(home.readData('settings.json')).mode).toBe('global');
   await page.screenshot('mode-made-late-860x600.png');
+});
+
+test('of two changes of mode that a slow core overlaps, the last one asked for is the one that stays', async () => {
+  const { home } = await proxyHome();
+  home.env.ZELVIK_STAND_IN_CORE = JSON.stringify({ slow_mode: 8000 });
+  await startInternet(home);
+  const app = await connectedPanel(home);
+  const { page } = app;
+
+  await page.click('全局代理');
+  await page.waitForText('还不知道有没有切到「全局代理」');
+  await page.click('智能分流');
+  // The core takes the first change late; the screens show it in use, with the second pending.
+  await waitUntil('the core in Global', async () => (await coreMode(home)) === 'Global');
+  await page.waitFor({ css: '[aria-label=模式] :last-child[aria-pressed=true]' });
+  await page.waitForText('正在切到「智能分流」，等内核回应…');
+  await trayShows(app, '全局代理', true);
+  await trayShows(app, '智能分流（切换中…）');
+  await page.screenshot('mode-overlap-860x600.png');
+
+  await waitUntil('the core back in Rule', async () => (await coreMode(home)) === 'Rule');
+  await page.waitForText('已切到「智能分流」');
+  expect(await pressedMode(app)).toBe('智能分流');
+  await trayShows(app, '智能分流', true);
+  expect(JSON.parse(home.readData('settings.json')).mode).toBe('rule');
+  expect(await coreMode(home)).toBe('Rule');
 });
 
 test('a restart that the assistant asks for gives the machine its network back before the program starts again', async () => {

@@ -25,7 +25,7 @@ struct NoConnection final : ConnectionControl {
   void stop_connection() override {}
   void reconnect_on_profile_change() override {}
   bool apply_mode(RoutingMode) override { return true; }
-  void set_core_mode(const CoreApiEndpoint&, RoutingMode) override {}
+  void set_core_mode(RoutingMode) override {}
   bool service_installed() const override { return false; }
 };
 

@@ -33,9 +33,7 @@ class FakeConnection final : public ConnectionControl {
     fallible(fmt::format("apply {}", name_of(mode)));
     return true;
   }
-  void set_core_mode(const CoreApiEndpoint&, RoutingMode mode) override {
-    fallible(fmt::format("core {}", name_of(mode)));
-  }
+  void set_core_mode(RoutingMode mode) override { fallible(fmt::format("core {}", name_of(mode))); }
   bool service_installed() const override { return has_service; }
 
  private:

@@ -46,10 +46,14 @@ export interface UpdateStatus {
 export interface StatusSnapshot {
   phase: ConnectionPhase;
   error: string | null;
+  /** The mode in use, and one asked for that the core has not answered yet. */
   mode: RoutingMode;
+  mode_pending: RoutingMode | null;
   has_profile: boolean;
   profile: ProfileMeta | null;
+  /** The node in use, and one asked for that the core has not answered yet. */
   node: string | null;
+  node_pending: string | null;
   auto_now: string | null;
   nodes: NodeDelay[];
   up_speed: number;

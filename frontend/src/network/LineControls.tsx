@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { native, type NodeDelay, type RoutingMode, type StatusSnapshot } from '../bridge';
 import { errorText } from '../lib/errors';
 import { changeSettings } from '../lib/settings';
+import { createStore, useStore } from '../lib/store';
 import { refresh, statusStore } from '../lib/status';
 import { showToast, toastFailure } from '../lib/toast';
 import { useAction } from '../lib/useAction';
@@ -19,22 +20,32 @@ const MODES: { value: RoutingMode; label: string }[] = [
   { value: 'global', label: '全局代理' },
 ];
 
+interface CoreChange<Value> {
+  /** The value in use, and the one that the core has not answered yet. */
+  inUse: (status: StatusSnapshot) => Value | null;
+  pending: (status: StatusSnapshot) => Value | null;
+  ask: (value: Value) => Promise<boolean>;
+  words: (value: Value) => { open: string; done: string; kept: string };
+}
+
 /**
- * Makes a change that the core may not confirm in time, when the command answers false: the change may
- * still be made once the core gets to it. That is said, and said again when the status shows it made,
- * whether or not the panel is still open. A newer change, or the end of the connection, ends the wait.
+ * Makes a change that the core may not confirm in time, when the command answers false: the core still
+ * has it in hand, and the status shows it pending until the core answers. That is said, and the outcome
+ * is told once the status shows it, whether or not the panel is still open. A newer change, or the end
+ * of the connection, ends the wait; an older change's answer is not told.
  */
-function changeAtCore<Value>(
-  ask: (value: Value) => Promise<boolean>,
-  made: (status: StatusSnapshot, value: Value) => boolean,
-  words: (value: Value) => { open: string; done: string },
-) {
+function changeAtCore<Value>({ inUse, pending, ask, words }: CoreChange<Value>) {
+  /** The value just asked for, until the status that follows the answer shows whether it is pending. */
+  const asked = createStore<Value | null>(null);
+  let latest = 0;
   let stopAwaiting = () => {};
   const awaitChange = (value: Value) => {
     const unsubscribe = statusStore.subscribe(() => {
       const status = statusStore.get();
-      if (status.phase === 'connected' && !made(status, value)) return;
-      if (made(status, value)) showToast(words(value).done);
+      if (status.phase === 'connected') {
+        if (pending(status) !== null) return;
+        showToast(inUse(status) === value ? words(value).done : words(value).kept);
+      }
       stopAwaiting();
     });
     stopAwaiting = () => {
@@ -42,33 +53,56 @@ function changeAtCore<Value>(
       stopAwaiting = () => {};
     };
   };
-  return (value: Value) => {
+  const choose = (value: Value) => {
+    const change = ++latest;
     stopAwaiting();
-    ask(value).then((confirmed) => {
-      if (!confirmed) {
-        awaitChange(value);
-        showToast(words(value).open);
-      }
-      return refresh();
-    }, toastFailure('切换失败'));
+    asked.set(value);
+    const current = () => change === latest;
+    ask(value)
+      .then(
+        (confirmed) => {
+          if (!current()) return;
+          if (!confirmed) {
+            awaitChange(value);
+            showToast(words(value).open);
+          }
+          return refresh();
+        },
+        (error: unknown) => current() && toastFailure('切换失败')(error),
+      )
+      .finally(() => current() && asked.set(null));
   };
+  /** What the control shows as pending: the status's, or the one just asked for. */
+  const usePending = (status: StatusSnapshot) => {
+    const justAsked = useStore(asked);
+    return status.phase === 'connected' ? (pending(status) ?? justAsked) : null;
+  };
+  return { choose, usePending };
 }
 
 const modeName = (mode: RoutingMode) => MODES.find(({ value }) => value === mode)!.label;
 
-const chooseMode = changeAtCore(
-  (mode: RoutingMode) => native.setMode(mode),
-  (status, mode: RoutingMode) => status.mode === mode,
-  (mode) => ({
+const modeChange = changeAtCore({
+  inUse: (status) => status.mode,
+  pending: (status) => status.mode_pending,
+  ask: (mode: RoutingMode) => native.setMode(mode),
+  words: (mode) => ({
     open: `内核没有及时回应，还不知道有没有切到「${modeName(mode)}」；这里显示的是正在用的模式`,
     done: `已切到「${modeName(mode)}」`,
+    kept: `内核最后没有切到「${modeName(mode)}」；这里显示的是正在用的模式`,
   }),
-);
+});
 
 export function ModeControl({ status }: { status: StatusSnapshot }) {
+  const pending = modeChange.usePending(status);
   return (
     <PanelSection title="模式">
-      <Segmented label="模式" options={MODES} value={status.mode} onChange={chooseMode} />
+      <Segmented label="模式" options={MODES} value={status.mode} onChange={modeChange.choose} />
+      {pending !== null && (
+        <p role="status" className={styles.hint}>
+          正在切到「{modeName(pending)}」，等内核回应…
+        </p>
+      )}
     </PanelSection>
   );
 }
@@ -122,17 +156,20 @@ export function latencyResult(nodes: NodeDelay[], delays: Record<string, number>
 
 const lineName = (name: string) => (name === AUTO_NODE ? '自动选择' : name);
 
-const chooseLine = changeAtCore(
-  (name: string) => native.selectNode(name),
-  (status, name: string) => status.node === name,
-  (name) => ({
+const lineChange = changeAtCore({
+  inUse: (status) => status.node,
+  pending: (status) => status.node_pending,
+  ask: (name: string) => native.selectNode(name),
+  words: (name) => ({
     open: `内核没有及时回应，还不知道有没有换到「${lineName(name)}」；列表显示的是正在用的线路`,
     done: `已换到「${lineName(name)}」`,
+    kept: `内核最后没有换到「${lineName(name)}」；列表显示的是正在用的线路`,
   }),
-);
+});
 
 export function NodeControl({ status }: { status: StatusSnapshot }) {
   const connected = status.phase === 'connected';
+  const pending = lineChange.usePending(status);
   const [result, setResult] = useState<string | null>(null);
   const [test, testing] = useAction(
     async () => {
@@ -154,7 +191,7 @@ export function NodeControl({ status }: { status: StatusSnapshot }) {
         aria-label="线路"
         disabled={!connected}
         value={status.node ?? AUTO_NODE}
-        onChange={(event) => chooseLine(event.target.value)}
+        onChange={(event) => lineChange.choose(event.target.value)}
       >
         <option value={AUTO_NODE}>自动选择（最快）</option>
         {status.nodes.map(({ name, delay }) => (
@@ -163,6 +200,11 @@ export function NodeControl({ status }: { status: StatusSnapshot }) {
           </option>
         ))}
       </Select>
+      {pending !== null && (
+        <p role="status" className={styles.hint}>
+          正在换到「{lineName(pending)}」，等内核回应…
+        </p>
+      )}
       {connected && result && (
         <p role="status" className={styles.result}>
           {result}

@@ -99,7 +99,14 @@ const lines = [
   { name: '东京 01', delay: null },
 ];
 
-test('the line list shows the line in use after a refused change, and a late change is told once it is made', async () => {
+/** A command's answer that the test gives when it likes. */
+function deferred() {
+  let give: (value: unknown) => void = () => {};
+  const answer = new Promise((resolve) => (give = resolve));
+  return { answer, give: (value: unknown) => act(() => give(value)) };
+}
+
+test('the line list shows the line in use and the one pending, and a late change is told once it is made', async () => {
   const refusal = '代理内核没有换到「东京 01」，线路没变；稍等一会儿再试，一直不行就断开后重新连接';
   let answer: () => unknown = () => Promise.reject(refusal);
   show(<LiveNodeControl />, signedIn({ phase: 'connected', nodes: lines, node: '新加坡 02' }), {
@@ -107,23 +114,29 @@ test('the line list shows the line in use after a refused change, and a late cha
   });
   const list = screen.getByLabelText<HTMLSelectElement>('线路');
   const choose = (name: string) => fireEvent.change(list, { target: { value: name } });
+  const hint = () => screen.queryByRole('status')?.textContent;
 
   choose('东京 01');
   await waitFor(() => expect(toastStore.get()).toBe(`切换失败：${refusal}`));
-  expect(list.value).toBe('新加坡 02');
+  expect([list.value, hint()]).toEqual(['新加坡 02', undefined]);
 
-  // The core did not answer in time, and makes the change later.
-  answer = () => false;
+  // The core does not answer in time, and makes the change later.
+  const late = deferred();
+  answer = () => late.answer;
   choose('东京 01');
+  await waitFor(() => expect(hint()).toBe('正在换到「东京 01」，等内核回应…'));
+  expect(list.value).toBe('新加坡 02');
+  act(() => statusStore.patch({ node_pending: '东京 01' }));
+  await late.give(false);
   await waitFor(() =>
     expect(toastStore.get()).toBe(
       '内核没有及时回应，还不知道有没有换到「东京 01」；列表显示的是正在用的线路',
     ),
   );
-  expect(list.value).toBe('新加坡 02');
+  expect([list.value, hint()]).toEqual(['新加坡 02', '正在换到「东京 01」，等内核回应…']);
   // The panel may be closed by then.
   cleanup();
-  act(() => statusStore.patch({ node: '东京 01' }));
+  act(() => statusStore.patch({ node: '东京 01', node_pending: null }));
   expect(toastStore.get()).toBe('已换到「东京 01」');
 });
 
@@ -131,31 +144,56 @@ function LiveModeControl() {
   return <ModeControl status={useStore(statusStore)} />;
 }
 
-test('the mode shown is the one in use after a refused change, and a late change is told once it is made', async () => {
+test('the mode shown is the one in use, with the one pending, and only the last change asked for is told', async () => {
   const refusal = '代理内核没有完成这次切换，模式还是「智能分流」；稍等一会儿再试，一直不行就断开后重新连接';
   let answer: () => unknown = () => Promise.reject(refusal);
   show(<LiveModeControl />, signedIn({ phase: 'connected', mode: 'rule' }), { set_mode: () => answer() });
   const pressed = () => screen.getByRole('button', { pressed: true }).textContent;
+  const hint = () => screen.queryByRole('status')?.textContent;
 
   fireEvent.click(screen.getByText('全局代理'));
   await waitFor(() => expect(toastStore.get()).toBe(`切换失败：${refusal}`));
-  expect(pressed()).toBe('智能分流');
+  expect([pressed(), hint()]).toEqual(['智能分流', undefined]);
 
-  answer = () => false;
+  // 全局代理 goes unanswered, and 智能分流 is asked for before that answer comes.
+  const first = deferred();
+  const second = deferred();
+  answer = () => first.answer;
   fireEvent.click(screen.getByText('全局代理'));
+  await waitFor(() => expect(hint()).toBe('正在切到「全局代理」，等内核回应…'));
+  expect(pressed()).toBe('智能分流');
+  act(() => statusStore.patch({ mode_pending: 'global' }));
+  answer = () => second.answer;
+  fireEvent.click(screen.getByText('智能分流'));
+  act(() => statusStore.patch({ mode_pending: 'rule' }));
+  await first.give(false);
+  await second.give(false);
   await waitFor(() =>
     expect(toastStore.get()).toBe(
-      '内核没有及时回应，还不知道有没有切到「全局代理」；这里显示的是正在用的模式',
+      '内核没有及时回应，还不知道有没有切到「智能分流」；这里显示的是正在用的模式',
     ),
   );
-  expect(pressed()).toBe('智能分流');
+  expect([pressed(), hint()]).toEqual(['智能分流', '正在切到「智能分流」，等内核回应…']);
+
+  // The core takes the first change late, and then the second.
   act(() => statusStore.patch({ mode: 'global' }));
-  expect(pressed()).toBe('全局代理');
-  expect(toastStore.get()).toBe('已切到「全局代理」');
+  expect([pressed(), hint()]).toEqual(['全局代理', '正在切到「智能分流」，等内核回应…']);
+  expect(toastStore.get()).toContain('还不知道有没有切到「智能分流」');
+  act(() => statusStore.patch({ mode: 'rule', mode_pending: null }));
+  expect([pressed(), hint()]).toEqual(['智能分流', undefined]);
+  expect(toastStore.get()).toBe('已切到「智能分流」');
+
+  // A change that the core refuses late is told as well.
+  answer = () => false;
+  fireEvent.click(screen.getByText('全局代理'));
+  act(() => statusStore.patch({ mode_pending: 'global' }));
+  await waitFor(() => expect(toastStore.get()).toContain('还不知道有没有切到「全局代理」'));
+  act(() => statusStore.patch({ mode_pending: null }));
+  expect(toastStore.get()).toBe('内核最后没有切到「全局代理」；这里显示的是正在用的模式');
 
   // A wait ends with the connection: a mode stored later is not taken for the late change.
-  answer = () => false;
   fireEvent.click(screen.getByText('智能分流'));
+  act(() => statusStore.patch({ mode_pending: 'rule' }));
   await waitFor(() => expect(toastStore.get()).toContain('还不知道有没有切到「智能分流」'));
   act(() => statusStore.patch({ phase: 'idle' }));
   act(() => statusStore.patch({ phase: 'connected', mode: 'rule' }));
