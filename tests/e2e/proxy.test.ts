@@ -5,6 +5,7 @@ import { expect, onTestFinished, test } from 'vitest';
 import { App } from '../harness/app.ts';
 import { closing } from '../harness/cleanup.ts';
 import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
+import type { Page } from '../harness/page.ts';
 import { waitUntil } from '../harness/wait.ts';
 import { STAND_IN_CORE } from '../stand-ins/core/install.ts';
 import { EMPTY_RULE_SET, profileWith } from '../stand-ins/core/profile.ts';
@@ -15,6 +16,23 @@ const trayShows = (app: App, text: string, checked = false) =>
   waitUntil(`${text} in the tray`, async () =>
     (await app.tray.entries()).some((entry) => entry.text === text && entry.checked === checked),
   );
+
+/** Where each element, found by its selector, is drawn: its box and the focus ring around it. */
+const drawnAt = (page: Page, ...selectors: string[]) =>
+  page.evaluate(
+    (selectors) =>
+      selectors.map((css) => {
+        const element = document.querySelector(css)!;
+        const { outlineStyle, outlineWidth, outlineOffset } = getComputedStyle(element);
+        const ring = outlineStyle === 'none' ? 0 : parseFloat(outlineWidth) + parseFloat(outlineOffset);
+        const { left, right, top, bottom } = element.getBoundingClientRect();
+        return { left: left - ring, right: right + ring, top: top - ring, bottom: bottom + ring };
+      }),
+    selectors,
+  );
+type Drawn = Awaited<ReturnType<typeof drawnAt>>[number];
+const apart = (a: Drawn, b: Drawn) =>
+  a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
 
 test('one click carries traffic, and quitting gives the machine its network back', async () => {
   const rules = closing(await new StandIn().listen());
@@ -63,6 +81,12 @@ test('a change of line that a stopped core cannot answer is shown as it turns ou
   await page.resize(860, 600);
   await page.click('连接');
   await page.waitForText('已连接');
+  // The pill's focus ring, as the keyboard brings it, stays clear of the button beside it.
+  await page.evaluate(() => document.querySelector<HTMLElement>('[title=断开连接]')!.focus());
+  await page.press('Shift+Tab');
+  const [ring, disconnect] = await drawnAt(page, '[title=展开网络设置]:focus-visible', '[title=断开连接]');
+  expect(apart(ring!, disconnect!)).toBe(true);
+  await page.screenshot('pill-focused-860x600.png');
   await page.click('展开网络设置');
   const listed = () => page.valueOf({ css: 'select[aria-label=线路]' });
   const options = () => document.querySelector('[aria-label=线路]')!.textContent;
@@ -76,6 +100,8 @@ test('a change of line that a stopped core cannot answer is shown as it turns ou
   await page.choose('线路', '新加坡 02');
   await page.waitForText('内核没有及时回应，还不知道有没有换到「新加坡 02」');
   expect(await listed()).toBe(before);
+  const [toast, panel] = await drawnAt(page, '[role=status] > div', '[role=dialog][aria-label=网络设置]');
+  expect(apart(toast!, panel!)).toBe(true);
   await page.screenshot('line-unanswered-860x600.png');
 
   // The core gets to the request once it runs again.
