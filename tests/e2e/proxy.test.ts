@@ -185,6 +185,10 @@ test('the reachability, health and log screens tell what is wrong and what is we
   await page.click('网络体检');
   await page.waitForText('一切正常，可以放心使用');
   await page.waitForText('8 个样本全部符合预期');
+  // The sign-in has just synced, which the check says as the rest of the window does.
+  await page.waitForText(/条线路，刚刚同步/);
+  await page.resize(860, 600);
+  await page.screenshot('health-860x600.png');
   await page.click('运行日志');
   await page.waitForText(/\[core\] .*inbound connection to github\.com:443/);
 });
