@@ -130,8 +130,10 @@ export class Machine {
   ): Promise<Ended> {
     for (let start = 1; ; start++) {
       const ended = await attempt();
-      if (!ended.stderr.includes(START_FAILURE) || start === STARTS) return ended;
-      console.warn(`Wine could not start ${stepOf(program, args)} (${START_FAILURE}); starting it again`);
+      if (!ended.stderr.includes(START_FAILURE)) return ended;
+      const failed = `Wine could not start ${stepOf(program, args)} (${START_FAILURE})`;
+      if (start === STARTS) throw new Error(`${failed}, ${STARTS} times`);
+      console.warn(`${failed}; starting it again`);
     }
   }
 
