@@ -4,6 +4,9 @@ add_custom_target(unit-tests)
 # The native programs that play outside parts in the end-to-end tests.
 add_custom_target(stand-ins)
 add_custom_target(benchmarks)
+# The programs of scripts/drill, which CI never runs: the native test stage builds them, so that a
+# change cannot leave them broken unseen.
+add_custom_target(drill)
 
 # zelvik_library(<name> [FOLDERS <subfolder>...] LINKS <target>... [TEST_LINKS <target>...])
 #

@@ -18,6 +18,7 @@ constexpr std::uint64_t seconds_per_hour = 3600;
 std::string sync_text(std::optional<std::uint64_t> last_sync, std::uint64_t unix_now) {
   if (!last_sync) return "尚未同步";
   const std::uint64_t age = unix_now - std::min(*last_sync, unix_now);
+  if (age < seconds_per_minute) return "刚刚同步";
   return age < seconds_per_hour ? fmt::format("{} 分钟前同步", age / seconds_per_minute)
                                 : fmt::format("{} 小时前同步", age / seconds_per_hour);
 }

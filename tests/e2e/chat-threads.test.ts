@@ -55,6 +55,21 @@ test('an answer streams in, can be steered and stopped, and the chat is found ag
   expect(JSON.stringify(model.turns.at(-1)?.body.input)).toContain('做一份汇总');
 });
 
+test('the sidebar draws its sections where they stay, so that the earliest click lands on its button', async () => {
+  const { page } = await openAssistant();
+  // Every place where the button has stood, frame by frame, from the moment the page has drawn.
+  const places = await page.evaluate(async () => {
+    const seen = new Set<number>();
+    for (const until = performance.now() + 2000; performance.now() < until;) {
+      const button = document.querySelector('[aria-label=添加文件夹作为项目]');
+      if (button) seen.add(button.getBoundingClientRect().top);
+      await new Promise(requestAnimationFrame);
+    }
+    return [...seen];
+  });
+  expect(places).toHaveLength(1);
+});
+
 test('the chosen project, attachments, model and effort reach the agent; chats are renamed and removed', async () => {
   const { app, page, model, home, workDir } = await openAssistant();
   const project = join(home.root, 'budget');

@@ -27,7 +27,22 @@ test('a new user downloads the engine and gets an answer; quitting ends the agen
     missing: files.map(({ name }) => name),
     download_bytes: files.reduce((sum, { size }) => sum + size, 0),
   });
+  await page.resize(860, 600);
+  server.failNext('GET /downloads/*name', { status: 503, body: '' });
   await page.click('下载');
+  // The composer, which takes nothing yet, points at the button that the gate now shows.
+  const placeholder = () =>
+    page.evaluate(() => document.querySelector('textarea[aria-label=消息]')!.getAttribute('placeholder'));
+  await expect.poll(placeholder).toBe('助手引擎还没下载，点上方的「重试」');
+  await page.screenshot('engine-failed-860x600.png');
+
+  const held = Promise.withResolvers<void>();
+  server.downloads.holdNextAt = { offset: 1, until: held.promise };
+  await page.click('重试');
+  // The header says so too; the composer's placeholder is no text of the page.
+  await page.waitForText('正在下载助手引擎');
+  await page.screenshot('engine-downloading-860x600.png');
+  held.resolve();
   await sendMessage(page, '你好');
   await page.waitForText('收到：你好');
 

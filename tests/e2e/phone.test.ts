@@ -43,6 +43,16 @@ test('the phone scans the code on the screen, and pairs when the digits match', 
   expect(statSync(join(home.dataDir, 'remote-identity.pk8')).mode & 0o777).toBe(0o600);
 });
 
+test('with the relay down, the pairing dialog says so and asks for no scan', async () => {
+  const { page, server } = await openAssistant({ agent: 'none' });
+  server.relay.down = true;
+  await page.resize(860, 600);
+  await page.click({ css: 'button[title^=连接手机]' });
+  await page.waitForText('暂时连不上中继');
+  expect(await page.shows('扫一扫')).toBe(false);
+  await page.screenshot('pairing-relay-down-860x600.png');
+});
+
 test('it sends a message, approves a command and reads the answer, none of which the relay can read', async () => {
   const { model, home, page } = desktop;
   const relayed: string[] = [];

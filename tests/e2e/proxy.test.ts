@@ -6,6 +6,7 @@ import { App } from '../harness/app.ts';
 import type { Home } from '../harness/home.ts';
 import { closing } from '../harness/cleanup.ts';
 import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
+import type { Page } from '../harness/page.ts';
 import { waitUntil } from '../harness/wait.ts';
 import { STAND_IN_CORE } from '../stand-ins/core/install.ts';
 import { EMPTY_RULE_SET, profileWith } from '../stand-ins/core/profile.ts';
@@ -37,6 +38,23 @@ async function connectedPanel(home: Home): Promise<App> {
 
 const pressedMode = (app: App) =>
   app.page.evaluate(() => document.querySelector('[aria-label=模式] [aria-pressed=true]')!.textContent);
+
+/** Where each element, found by its selector, is drawn: its box and the focus ring around it. */
+const drawnAt = (page: Page, ...selectors: string[]) =>
+  page.evaluate(
+    (selectors) =>
+      selectors.map((css) => {
+        const element = document.querySelector(css)!;
+        const { outlineStyle, outlineWidth, outlineOffset } = getComputedStyle(element);
+        const ring = outlineStyle === 'none' ? 0 : parseFloat(outlineWidth) + parseFloat(outlineOffset);
+        const { left, right, top, bottom } = element.getBoundingClientRect();
+        return { left: left - ring, right: right + ring, top: top - ring, bottom: bottom + ring };
+      }),
+    selectors,
+  );
+type Drawn = Awaited<ReturnType<typeof drawnAt>>[number];
+const apart = (a: Drawn, b: Drawn) =>
+  a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
 
 test('one click carries traffic, and quitting gives the machine its network back', async () => {
   const rules = closing(await new StandIn().listen());
@@ -81,7 +99,17 @@ test('one click carries traffic, and quitting gives the machine its network back
 test('a change of line that a stopped core cannot answer is shown as it turns out', async () => {
   const { home } = await proxyHome();
   await startInternet(home);
-  const { page } = await connectedPanel(home);
+  const { page } = await App.launch(home);
+  await page.resize(860, 600);
+  await page.click('连接');
+  await page.waitForText('已连接');
+  // The pill's focus ring, as the keyboard brings it, stays clear of the button beside it.
+  await page.evaluate(() => document.querySelector<HTMLElement>('[title=断开连接]')!.focus());
+  await page.press('Shift+Tab');
+  const [ring, disconnect] = await drawnAt(page, '[title=展开网络设置]:focus-visible', '[title=断开连接]');
+  expect(apart(ring!, disconnect!)).toBe(true);
+  await page.screenshot('pill-focused-860x600.png');
+  await page.click('展开网络设置');
   const listed = () => page.valueOf({ css: 'select[aria-label=线路]' });
   const options = () => document.querySelector('[aria-label=线路]')!.textContent;
   await waitUntil('the lines in the list', async () => (await page.evaluate(options)).includes('新加坡 02'));
@@ -97,6 +125,8 @@ test('a change of line that a stopped core cannot answer is shown as it turns ou
   await page.waitForText('内核没有及时回应，还不知道有没有换到「新加坡 02」');
   expect(await listed()).toBe(before);
   await page.waitForText('正在换到「新加坡 02」，等内核回应…');
+  const [toast, panel] = await drawnAt(page, '[role=status] > div', '[role=dialog][aria-label=网络设置]');
+  expect(apart(toast!, panel!)).toBe(true);
   await page.screenshot('line-unanswered-860x600.png');
 
   // The core gets to the request once it runs again.
@@ -209,6 +239,10 @@ test('the reachability, health and log screens tell what is wrong and what is we
   await page.click('网络体检');
   await page.waitForText('一切正常，可以放心使用');
   await page.waitForText('8 个样本全部符合预期');
+  // The sign-in has just synced, which the check says as the rest of the window does.
+  await page.waitForText(/条线路，刚刚同步/);
+  await page.resize(860, 600);
+  await page.screenshot('health-860x600.png');
   await page.click('运行日志');
   await page.waitForText(/\[core\] .*inbound connection to github\.com:443/);
 });

@@ -23,3 +23,20 @@ export async function waitUntil<Value>(
     if (Date.now() > deadline) throw new Error(`Waited in vain for ${what}`, { cause });
   }
 }
+
+/** Waits for `promise`, or fails after `limitMs` with an error that names the step. */
+export async function within<Value>(
+  step: string,
+  promise: Promise<Value>,
+  limitMs = LIMIT_MS,
+): Promise<Value> {
+  let timer: NodeJS.Timeout | undefined;
+  const late = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${step} took longer than ${limitMs / 1000} s`)), limitMs);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}

@@ -2,6 +2,7 @@ import fs from 'node:fs';
 import { expect, test } from 'vitest';
 import type { Settings } from '../../frontend/src/bridge/app.ts';
 import { output } from '../harness/system.ts';
+import { within } from '../harness/wait.ts';
 import { installer, Machine, PROXY_KEY } from './machine.ts';
 import { launch, started } from './program.ts';
 
@@ -45,9 +46,9 @@ test('installing over a running program has it quit, drops outdated files and pa
   const { exited } = await launch(machine);
 
   const { runtime } = await started(machine, () =>
-    machine.run(installer, '/S', '/RUN', '--minimized', '我的 参数'),
+    machine.mustRun(installer, '/S', '/RUN', '--minimized', '我的 参数'),
   );
-  expect(await exited).toBe(0);
+  expect(await within('the running program to quit for the installer', exited)).toBe(0);
   expect(runtime.start?.commandLine.trim()).toBe(`"${machine.program}" --minimized "我的 参数"`);
   expect([outdated, shortcut].filter(fs.existsSync)).toEqual([]);
 });
@@ -61,13 +62,13 @@ test("uninstalling removes the service, the login item and a leftover proxy, and
     settings: { ...(await page.invoke<Settings>('get_settings')), autostart: true },
   });
   await machine.crashZelvik();
-  await exited;
-  await machine.run('reg', 'add', PROXY_KEY, '/v', 'ProxyEnable', '/t', 'REG_DWORD', '/d', '1', '/f');
+  await within('the program to end once killed', exited);
+  await machine.mustRun('reg', 'add', PROXY_KEY, '/v', 'ProxyEnable', '/t', 'REG_DWORD', '/d', '1', '/f');
   fs.writeFileSync(machine.host(machine.dataDir, 'sysproxy.on'), '');
   fs.writeFileSync(machine.host(machine.installation, '我的笔记.txt'), '');
 
   // The uninstaller goes on as a copy of itself, and removes its entry last.
-  await machine.run(`${machine.installation}\\uninstall.exe`, '/S');
+  await machine.mustRun(`${machine.installation}\\uninstall.exe`, '/S');
   await expect.poll(() => machine.registry(UNINSTALL_KEY, 'DisplayName')).toBeUndefined();
 
   expect(fs.readdirSync(machine.host(machine.installation))).toEqual(['我的笔记.txt']);

@@ -5,9 +5,11 @@ import { once } from 'node:events';
 import fs from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, win32 } from 'node:path';
+import type { Readable } from 'node:stream';
 import { onTestFailed } from 'vitest';
 import { closing, onCleanup } from '../harness/cleanup.ts';
 import { output, projectRoot } from '../harness/system.ts';
+import { within } from '../harness/wait.ts';
 import { WebViewStandIn } from '../stand-ins/windows/webview.ts';
 
 export const testPrograms = join(projectRoot, 'build/windows/tests');
@@ -15,6 +17,16 @@ export const installer = join(testPrograms, 'Zelvik-setup.exe');
 
 const CURRENT_VERSION = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion';
 export const PROXY_KEY = `${CURRENT_VERSION}\\Internet Settings`;
+
+/** The longest that a Windows program of a test may take to end, the installer included. Well within the
+ * test's own limit, so that a program that hangs is named. */
+const STEP_MS = 60_000;
+/** What Wine prints when it could not start a process, as it does about once in 2,000 starts. */
+const START_FAILURE = 'failed to map the shared user data';
+const STARTS = 3;
+
+/** How a step is named in a failure: the program's file name and its arguments. */
+const stepOf = (program: string, args: string[]) => [win32.basename(program), ...args].join(' ');
 
 export class Machine {
   readonly prefix = fs.mkdtempSync(join(tmpdir(), 'zelvik-wine-'));
@@ -29,6 +41,7 @@ export class Machine {
   readonly webView = closing(new WebViewStandIn());
 
   #lastLog = '';
+  #starts = 0;
 
   private constructor() {}
 
@@ -72,20 +85,56 @@ export class Machine {
     fs.copyFileSync(file, this.host(folder, basename(file)));
   }
 
-  /** Runs a Windows program, and answers its exit code. */
-  async run(program: string, ...args: string[]): Promise<number | null> {
-    const [code] = await once(spawn('wine', [program, ...args], { env: this.env, stdio: 'ignore' }), 'exit');
-    return code as number | null;
+  /** Starts a Windows program, which may run for as long as it likes, and answers its exit code. */
+  async start(program: string, ...args: string[]): Promise<number | null> {
+    const { code } = await this.#startedOnce(program, args, async () => {
+      // A file rather than a pipe, which the program's own children would hold open after it ends.
+      const errors = join(this.prefix, `stderr-${++this.#starts}.txt`);
+      const stderr = fs.openSync(errors, 'w');
+      const child = spawn('wine', [program, ...args], { env: this.env, stdio: ['ignore', 'ignore', stderr] });
+      fs.closeSync(stderr);
+      const [code] = (await once(child, 'exit')) as [number | null];
+      return { code, stderr: fs.readFileSync(errors, 'utf8') };
+    });
+    return code;
+  }
+
+  /** Runs a Windows program to its end, and answers its exit code. */
+  run(program: string, ...args: string[]): Promise<number | null> {
+    return within(`wine ${stepOf(program, args)}`, this.start(program, ...args), STEP_MS);
+  }
+
+  /** Runs a Windows program that must end well. */
+  async mustRun(program: string, ...args: string[]) {
+    const code = await this.run(program, ...args);
+    if (code !== 0) throw new Error(`wine ${stepOf(program, args)} exited with ${code}`);
   }
 
   /** Runs a Windows program that starts nothing that outlives it, and answers what it wrote. */
-  async runToEnd(program: string, ...args: string[]) {
-    const child = spawn('wine', [program, ...args], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] });
-    const [stdout, stderr] = [child.stdout, child.stderr].map(async (stream) =>
-      Buffer.concat(await stream.toArray()).toString(),
-    );
-    const [code] = await once(child, 'close');
-    return { code: code as number | null, stdout: await stdout, stderr: await stderr };
+  runToEnd(program: string, ...args: string[]) {
+    const ended = this.#startedOnce(program, args, async () => {
+      const child = spawn('wine', [program, ...args], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] });
+      const text = async (stream: Readable) => Buffer.concat(await stream.toArray()).toString();
+      const [stdout, stderr] = [text(child.stdout), text(child.stderr)];
+      const [code] = (await once(child, 'close')) as [number | null];
+      return { code, stdout: await stdout, stderr: await stderr };
+    });
+    return within(`wine ${stepOf(program, args)}`, ended, STEP_MS);
+  }
+
+  /** Runs `attempt` again while Wine could not start the program, and says so each time. */
+  async #startedOnce<Ended extends { stderr: string }>(
+    program: string,
+    args: string[],
+    attempt: () => Promise<Ended>,
+  ): Promise<Ended> {
+    for (let start = 1; ; start++) {
+      const ended = await attempt();
+      if (!ended.stderr.includes(START_FAILURE)) return ended;
+      const failed = `Wine could not start ${stepOf(program, args)} (${START_FAILURE})`;
+      if (start === STARTS) throw new Error(`${failed}, ${STARTS} times`);
+      console.warn(`${failed}; starting it again`);
+    }
   }
 
   /** A text or number from the registry, or nothing when it is not there. */
@@ -109,12 +158,11 @@ export class Machine {
 
   /** As the program has it done, but without the elevation, which Wine lacks. */
   async installService() {
-    const code = await this.run(
+    await this.mustRun(
       `${this.installation}\\zelvik-service.exe`,
       'install',
       `${this.installation}\\sing-box.exe`,
     );
-    if (code !== 0) throw new Error(`Installing the service exited with ${code}`);
   }
 
   async hasService(): Promise<boolean> {
@@ -129,8 +177,10 @@ export class Machine {
     return (await output('ps', ['-e', '-ww', '-o', 'args'])).includes(`\\${pathEnd}`);
   }
 
+  /** Kills the running program, which must be there to kill. */
   async crashZelvik() {
-    await this.run('taskkill', '/f', '/im', 'zelvik-desktop.exe');
+    const code = await this.run('taskkill', '/f', '/im', 'zelvik-desktop.exe');
+    if (code !== 0) throw new Error(`taskkill killed no zelvik-desktop.exe: it exited with ${code}`);
   }
 
   log(): string {
@@ -149,10 +199,10 @@ export class Machine {
       fs.mkdirSync(folders[letter]);
       fs.symlinkSync(folders[letter], join(this.prefix, 'dosdevices', letter));
       const drives = 'HKLM\\Software\\Wine\\Drives';
-      await output('wine', ['reg', 'add', drives, '/v', letter, '/d', type, '/f'], this.env);
+      await this.mustRun('reg', 'add', drives, '/v', letter, '/d', type, '/f');
     }
-    await output('wineserver', ['--kill'], this.env);
-    await output('wineserver', ['--wait'], this.env);
+    await within('wineserver --kill', output('wineserver', ['--kill'], this.env), STEP_MS);
+    await within('wineserver --wait', output('wineserver', ['--wait'], this.env), STEP_MS);
     await this.#start();
     return folders;
   }
@@ -164,12 +214,12 @@ export class Machine {
     const header = Buffer.from(Uint32Array.of(CERTIFICATE_PROPERTY, 1, raw.length).buffer);
     const key = `HKCU\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\${fingerprint.replaceAll(':', '')}`;
     const blob = Buffer.concat([header, raw]).toString('hex');
-    await output('wine', ['reg', 'add', key, '/v', 'Blob', '/t', 'REG_BINARY', '/d', blob, '/f'], this.env);
+    await this.mustRun('reg', 'add', key, '/v', 'Blob', '/t', 'REG_BINARY', '/d', blob, '/f');
   }
 
   /** Tells every window that the session ends, as a shutdown does, and then kills what is left. */
   async shutDown() {
-    await this.run('wineboot', '--end-session', '--kill');
+    await this.mustRun('wineboot', '--end-session', '--kill');
   }
 
   async #boot() {
@@ -184,14 +234,15 @@ export class Machine {
   }
 
   async #start() {
-    await once(spawn('wineserver', ['--persistent'], { env: this.env, stdio: 'ignore' }), 'exit');
-    await this.run('wineboot');
+    const server = spawn('wineserver', ['--persistent'], { env: this.env, stdio: 'ignore' });
+    const [code] = await within('wineserver --persistent', once(server, 'exit'), STEP_MS);
+    if (code !== 0) throw new Error(`wineserver --persistent exited with ${code}`);
+    await this.mustRun('wineboot');
   }
 
   async #install() {
     // The installer takes its folder unquoted, and Wine would quote an argument with a space in it.
-    const code = await this.run(installer, '/S', ...`/D=${this.installation}`.split(' '));
-    if (code !== 0) throw new Error(`The installer exited with ${code}`);
+    await this.mustRun(installer, '/S', ...`/D=${this.installation}`.split(' '));
     for (const standIn of ['WebView2Loader.dll', 'sing-box.exe']) {
       this.copyInto(this.installation, join(testPrograms, standIn));
     }

@@ -19,7 +19,7 @@ export async function started(machine: Machine, start: () => unknown): Promise<R
 
 export async function launch(machine: Machine, ...args: string[]) {
   let exited!: Promise<number | null>;
-  const running = await started(machine, () => void (exited = machine.run(machine.program, ...args)));
+  const running = await started(machine, () => void (exited = machine.start(machine.program, ...args)));
   return { ...running, exited };
 }
 

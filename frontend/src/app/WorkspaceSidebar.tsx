@@ -1,3 +1,4 @@
+import { useAssistant } from '../assistant/context';
 import { NewChatButton } from '../chat/sidebar/NewChatButton';
 import { Projects } from '../chat/sidebar/Projects';
 import { ExpertList } from '../experts/screens/ExpertList';
@@ -6,7 +7,24 @@ import { SearchButton } from '../palette/PaletteHost';
 import { PhoneButton } from '../phone/PhoneButton';
 import { TaskList } from '../tasks/screens/TaskList';
 import { AppIcon } from '../ui/AppIcon';
+import { SidebarNote } from '../ui/Sidebar';
 import styles from './Workspace.module.css';
+
+/**
+ * Drawn once the experts and the tasks have been read: a list that grew after it was drawn would move
+ * the sections below it, and a click meant for their buttons would land beside them.
+ */
+function Lists() {
+  const read = useAssistant((state) => state.skillsReady && state.tasksTried);
+  if (!read) return <SidebarNote>正在加载…</SidebarNote>;
+  return (
+    <>
+      <ExpertList />
+      <TaskList />
+      <Projects />
+    </>
+  );
+}
 
 /** Stays mounted while hidden, so that its lists keep what the user folded and scrolled. */
 export function WorkspaceSidebar({ hidden }: { hidden: boolean }) {
@@ -23,9 +41,7 @@ export function WorkspaceSidebar({ hidden }: { hidden: boolean }) {
       </header>
       <NewChatButton />
       <nav className={styles.lists}>
-        <ExpertList />
-        <TaskList />
-        <Projects />
+        <Lists />
       </nav>
       <footer className={styles.foot}>
         <ConnectionPill />

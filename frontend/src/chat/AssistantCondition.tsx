@@ -1,6 +1,8 @@
 import { useEffect, useState } from 'react';
 import { useAssistant, useAssistantStore } from '../assistant/context';
 import { serverLabel } from '../assistant/toolLabels';
+import { useStore } from '../lib/store';
+import { engineStore } from '../setup/engine';
 import { Badge } from '../ui/Badge';
 import { Button } from '../ui/Button';
 import styles from './ChatHeader.module.css';
@@ -41,13 +43,18 @@ export function AssistantCondition() {
   const phase = useAssistant((state) => state.phase);
   const error = useAssistant((state) => state.error);
   const status = useAssistant((state) => state.status);
+  const downloading = useStore(engineStore, (engine) => engine.installing);
   switch (phase) {
     case 'loading':
       return null;
     case 'starting':
       return <span>助手启动中…</span>;
     case 'setup':
-      return <span>{status?.binary_version ? '还没填 API Key' : '助手引擎还没下载'}</span>;
+      return (
+        <span>
+          {status?.binary_version ? '还没填 API Key' : downloading ? '正在下载助手引擎' : '助手引擎还没下载'}
+        </span>
+      );
     case 'stopped':
       return (
         <>

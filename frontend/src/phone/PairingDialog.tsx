@@ -36,7 +36,7 @@ function Offer({ pairing, qr, now }: { pairing: Pairing; qr: string | undefined;
       <div className={styles.square} style={{ width: QR_SIZE, height: QR_SIZE }}>
         {qr ? <QrCode text={qr} size={QR_SIZE} label="配对二维码" /> : placeholder(pairing)}
       </div>
-      <p>打开 iPhone 上的 Zelvik，扫一扫这个二维码</p>
+      {qr && <p>打开 iPhone 上的 Zelvik，扫一扫这个二维码</p>}
       <p className={error ? styles.error : styles.side}>{offerLine(pairing, now)}</p>
       {(error || expired) && isOnline(status) && <Button onClick={generate}>重新生成</Button>}
     </div>

@@ -99,6 +99,20 @@ it('offers a new code after each way of failing, and switches off again when it 
   expect(status.enabled).toBe(false);
 }, 60_000);
 
+it('asks for a scan only while there is a code to scan', async () => {
+  const scan = () => screen.queryByText(/扫一扫这个二维码/);
+  await mount();
+  act(openPairing);
+  await screen.findByText('正在连接中继…', {}, { timeout: 30_000 });
+  await announce({ state: 'error', error: '连接被拒绝' });
+  screen.getByText('连不上中继');
+  expect(scan()).toBeNull();
+  await announce({ state: 'online', error: null });
+  await screen.findByLabelText('配对二维码');
+  expect(scan()).not.toBeNull();
+  await press('关闭');
+}, 60_000);
+
 it('shows a request that comes by itself, and denies it when the dialog is closed', async () => {
   await mount();
   await announce({ enabled: true, state: 'online', asking: ASKING });

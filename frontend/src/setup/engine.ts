@@ -24,6 +24,15 @@ export const engineStore = createStore<EngineState>({
   error: null,
 });
 
+/** Where the download stands, as the gate shows it. Only an engine that can be had is offered. */
+export type EngineOffer = 'none' | 'offered' | 'failed' | 'downloading';
+
+export function engineOffer({ installing, status, error }: EngineState): EngineOffer {
+  if (installing) return 'downloading';
+  if (status?.available == null) return 'none';
+  return error === null ? 'offered' : 'failed';
+}
+
 export const checkEngine = singleFlight(async () => {
   const status = await native.assistantEngineStatus().catch((error) => ({
     installed: false,

@@ -4,6 +4,7 @@ import { expect, test } from 'vitest';
 import { READY_STATUS } from '../assistant/testing';
 import { manifestFile } from '../bridge/testing';
 import { button, doing, press, showWithAssistant, typeInto } from '../chat/testing';
+import { AssistantCondition } from '../chat/AssistantCondition';
 import { Composer } from '../chat/composer/Composer';
 import { wholeProgress } from '../lib/download';
 import { toastStore } from '../lib/toast';
@@ -23,18 +24,29 @@ test('the gate shows one progress for the whole download, a failed download, and
     download_bytes: 80 * MIB,
   };
   const download = Promise.withResolvers();
-  // The composer shows the gate above itself.
-  const { shell } = await showWithAssistant(<Composer threadId={null} />, {
+  // The composer shows the gate above itself; the header says what keeps the assistant from working.
+  const chat = (
+    <>
+      <header>
+        <AssistantCondition />
+      </header>
+      <Composer threadId={null} />
+    </>
+  );
+  const { shell } = await showWithAssistant(chat, {
     assistant_status: () => ({ ...READY_STATUS, binary_version: null }),
     assistant_engine_status: () => ({ ...engine }),
     assistant_engine_install: () => download.promise,
   });
   // It points at the gate's button by its name.
-  const pointedAt = /「(.+)」/.exec(screen.getByRole('textbox').getAttribute('placeholder') ?? '')?.[1];
-  expect(button(pointedAt!)).toBe(button('下载'));
+  const pointedAt = () => /「(.+)」/.exec(screen.getByRole('textbox').getAttribute('placeholder') ?? '')?.[1];
+  const header = () => screen.getByRole('banner').textContent;
+  expect(button(pointedAt()!)).toBe(button('下载'));
+  expect(header()).toBe('助手引擎还没下载');
   await press('下载');
-  // No longer a button to press: the composer says the download is under way.
+  // No longer a button to press: the composer and the header say the download is under way.
   expect(screen.getByRole('textbox').getAttribute('placeholder')).toBe('正在下载助手引擎，下载完就能用');
+  expect(header()).toBe('正在下载助手引擎');
   const progress = (name: string, index: number, done: number) =>
     doing(() =>
       shell.deliver('assistant://engine-progress', {
@@ -54,6 +66,8 @@ test('the gate shows one progress for the whole download, a failed download, and
 
   await doing(() => download.reject('校验失败'));
   expect(screen.getByRole('alert').textContent).toBe('校验失败');
+  expect(header()).toBe('助手引擎还没下载');
+  expect(button(pointedAt()!)).toBe(button('重试'));
   shell.commands.assistant_engine_install = () => (engine.complete = true);
   await press('重试');
   expect(screen.queryByRole('button', { name: '重试' })).toBeNull();

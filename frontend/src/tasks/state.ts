@@ -22,6 +22,8 @@ export interface TaskState {
   tasks: Task[];
   /** The task file has been read. */
   tasksReady: boolean;
+  /** The first read of the task file has ended, whether or not the file could be read. */
+  tasksTried: boolean;
   /** The master switch. */
   tasksOn: boolean;
   tasksWake: boolean;
@@ -38,6 +40,7 @@ export interface TaskState {
 export const initialTaskState: TaskState = {
   tasks: [],
   tasksReady: false,
+  tasksTried: false,
   tasksOn: true,
   tasksWake: true,
   wake: null,

@@ -13,8 +13,6 @@ namespace {
 
 constexpr std::size_t stored_avatar_side = 256;
 
-bool is_marker(std::string_view line) { return trim(line) == "---"; }
-
 }  // namespace
 
 void fuzz(std::string_view input) {
@@ -30,13 +28,15 @@ void fuzz(std::string_view input) {
   require(pretty(encode(parse_record<skills::PersonalSkill>(record))) == record,
           "the record reads back as it was written");
 
-  const std::string named = skills::set_skill_md_name(shared.instructions, shared.folder);
-  const std::vector<std::string_view> lines = split_lines(named);
-  const auto closing = std::find_if(lines.begin() + 1, lines.end(), is_marker);
-  const auto names =
-      std::count_if(lines.begin() + 1, closing, [](auto line) { return trim(line).starts_with("name:"); });
-  require(is_marker(lines.front()) && names == 1 &&
-              std::find(lines.begin() + 1, closing, "name: " + shared.folder) != closing,
+  // The folder as the import makes it, cut to the agent's limit.
+  const std::string folder = skills::skill_name(shared.folder);
+  const std::string named = skills::received_skill_md(folder, shared.instructions);
+  const std::optional<skills::SkillMarkdown> read = skills::split_front_matter(named);
+  require(read && read->body == shared.instructions.body,
+          "the agent reads all of the sharer's text as the body");
+  const std::vector<std::string_view> lines = split_lines(read->front_matter);
+  const auto names = std::ranges::count_if(lines, [](auto line) { return trim(line).starts_with("name:"); });
+  require(names == 1 && std::ranges::find(lines, "name: " + compact(Json(folder))) != lines.end(),
           "the agent knows the skill by its folder's name, and by no other");
 
   if (shared.avatar) {

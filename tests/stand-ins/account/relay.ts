@@ -134,6 +134,7 @@ export function relayRoutes(server: AccountServer) {
   }
 
   server.upgrade('GET /v1/remote/desktop', (call, request, connection, head) => {
+    if (relay.down) refuse(503, 'the relay is down');
     const room = roomOfDesktop(call);
     sockets.handleUpgrade(request, connection, head, (socket) => {
       socket.on('error', (error) => server.violation(`relay: ${error.message}`));
@@ -157,12 +158,15 @@ export function relayRoutes(server: AccountServer) {
     sockets.handleUpgrade(request, connection, head, (socket) => room.seatPhone(id, socket));
   });
 
-  return {
+  const relay = {
     rooms,
+    /** While set, a desktop is turned away as it connects. */
+    down: false,
     /** Cuts every connection and forgets the tickets. Pairings are kept, as on a relay's disk. */
     restart() {
       for (const room of rooms.values()) room.tickets.clear();
       for (const socket of sockets.clients) socket.terminate();
     },
   };
+  return relay;
 }

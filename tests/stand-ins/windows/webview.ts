@@ -5,6 +5,7 @@ import { createServer, type AddressInfo, type Socket } from 'node:net';
 import { createInterface } from 'node:readline';
 import { runInNewContext } from 'node:vm';
 import type { Shell } from '../../../frontend/src/bridge/shell.ts';
+import { within } from '../../harness/wait.ts';
 
 /** What the environment's options answer, as WebView2 reads them; null when none were given. */
 export interface RuntimeOptions {
@@ -65,7 +66,10 @@ export class StandInPage {
 
   /** Calls a native command as the page would. Rejects with an Error of the command's text. */
   async invoke<Answer = null>(command: string, args: object = {}): Promise<Answer> {
-    const answer = await this.shell.invoke(command, args).catch((text) => Promise.reject(new Error(text)));
+    const answer = await within(
+      `the page's call ${command}`,
+      this.shell.invoke(command, args).catch((text) => Promise.reject(new Error(text))),
+    );
     return structuredClone(answer) as Answer;
   }
 

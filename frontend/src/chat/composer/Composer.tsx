@@ -11,7 +11,7 @@ import { IconButton } from '../../ui/Button';
 import { useDictation, useListening } from '../../voice/useDictation';
 import { VoiceButton } from '../../voice/VoiceButton';
 import { VoiceNotice } from '../../voice/VoiceNotice';
-import { engineStore } from '../../setup/engine';
+import { engineOffer, engineStore, type EngineOffer } from '../../setup/engine';
 import { EngineGate } from '../../setup/EngineGate';
 import { Attachments } from './Attachments';
 import styles from './Composer.module.css';
@@ -21,9 +21,6 @@ import { ModelPicker } from './ModelPicker';
 import { ModeMenu } from './ModeMenu';
 import { attachPasted } from './paste';
 import { useFittedHeight } from './useFittedHeight';
-
-/** Where the download of the engine stands, as the gate above the composer shows it. */
-export type EngineOffer = 'none' | 'offered' | 'downloading';
 
 /** Why nothing can be typed; null when the assistant is ready. */
 export function notReadyText({ phase, error, status }: AssistantState, offer: EngineOffer): string | null {
@@ -38,7 +35,9 @@ export function notReadyText({ phase, error, status }: AssistantState, offer: En
       if (status?.binary_version)
         return '助手还没配好：导入激活码后会自动配置；也可以到「设置 → 助手」填自己的 API Key';
       if (offer === 'downloading') return '正在下载助手引擎，下载完就能用';
-      return `助手引擎还没下载${offer === 'offered' ? '，点上方的「下载」' : ''}`;
+      if (offer === 'none') return '助手引擎还没下载';
+      // The gate's button, which reads 重试 once a download has failed.
+      return `助手引擎还没下载，点上方的「${offer === 'failed' ? '重试' : '下载'}」`;
     case 'loading':
       return '助手未就绪';
   }
@@ -53,11 +52,7 @@ interface PartProps {
 function MessageBox({ threadId, onSend }: PartProps) {
   const store = useAssistantStore();
   const draft = useAssistant((state) => state.draft);
-  // The gate above offers the download only when there is one to be had.
-  const offer = useStore(engineStore, ({ installing, status }): EngineOffer => {
-    if (installing) return 'downloading';
-    return status?.available != null ? 'offered' : 'none';
-  });
+  const offer = useStore(engineStore, engineOffer);
   const notReady = useAssistant((state) => notReadyText(state, offer));
   const busy = useThread(threadId, (thread) => thread.busy);
   const attached = useAssistant((state) => state.attachments.length);

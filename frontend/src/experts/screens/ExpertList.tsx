@@ -50,7 +50,6 @@ function ExpertRow({ skill }: { skill: Skill }) {
 
 export function ExpertList() {
   const store = useAssistantStore();
-  const ready = useAssistant((state) => state.skillsReady);
   const { experts, recommended } = useShownExperts();
   return (
     <SidebarSection
@@ -75,9 +74,7 @@ export function ExpertList() {
       {experts.map((skill) => (
         <ExpertRow key={skill.slug} skill={skill} />
       ))}
-      {experts.length === 0 && (
-        <SidebarNote>{ready ? '在做得满意的会话里，点标题栏的「存成我的专家」' : '正在加载…'}</SidebarNote>
-      )}
+      {experts.length === 0 && <SidebarNote>在做得满意的会话里，点标题栏的「存成我的专家」</SidebarNote>}
     </SidebarSection>
   );
 }

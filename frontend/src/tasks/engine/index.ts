@@ -61,6 +61,7 @@ export function createTasks(core: Core): TaskOperations & CardLogInternals {
       tasksOn,
       tasksWake,
       tasksReady: true,
+      tasksTried: true,
     });
     for (const { threadId } of tasks.flatMap((task) => task.runs.filter(isUnseen))) {
       if (threadId !== null) core.patchThread(threadId, { unread: true });
@@ -79,6 +80,7 @@ export function createTasks(core: Core): TaskOperations & CardLogInternals {
       if (mine === generation) begin(file);
     } catch (error) {
       if (mine !== generation) return;
+      core.patch({ tasksTried: true });
       if (!retrying) showToast(`定时任务没读出来：${errorText(error)}`);
       timer = setTimeout(start, LOAD_RETRY, true);
     }
@@ -90,7 +92,7 @@ export function createTasks(core: Core): TaskOperations & CardLogInternals {
     for (const run of runs.all()) runs.finish(run, 'stopped', '退出登录了，这次没做完');
     scheduler.skipDeferredAtSignOut();
     void ledger.save();
-    core.patch({ tasksReady: false, taskEditor: null, taskDetail: null });
+    core.patch({ tasksReady: false, tasksTried: false, taskEditor: null, taskDetail: null });
     void reviewPower();
   }
 
