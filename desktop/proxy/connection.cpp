@@ -3,6 +3,7 @@
 #include <fmt/ranges.h>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "desktop/account/profile.h"
 #include "desktop/proxy/config.h"
 #include "desktop/proxy/point_system_proxy.h"
@@ -50,7 +51,7 @@ void Connection::start_connection() {
   } catch (const std::exception& error) {
     log::error("connect failed: {}", chain_of(error));
     teardown();
-    set_phase(ConnectionPhase::error, error.what());
+    set_phase(ConnectionPhase::error, error.what(), join(causes_of(error), "\n"));
     throw;
   }
 }
@@ -159,8 +160,10 @@ void Connection::await_core(const Session& session, bool tun, const CoreVersion&
       .runs = [&] { return core_runs(tun); },
       .last_lines =
           [&] {
-            return tun ? service_core_log_tail(quoted_lines)
-                       : core_output_tail(state_.recent_log, quoted_lines);
+            if (tun) return service_core_lines(quoted_lines);
+            return core_.with([](auto& child) {
+              return child ? child->last_lines(quoted_lines) : std::vector<std::string>{};
+            });
           },
   };
   wait_until_ready(core, machine_.clock, exiting_.get_token());
@@ -186,6 +189,7 @@ void Connection::mark_connected(const Session& session, bool tun, CoreVersion co
     runtime.tun_active = tun;
     runtime.core_version = std::move(core_version);
     runtime.up_speed = runtime.down_speed = runtime.up_total = runtime.down_total = 0;
+    runtime.core_silent = false;
   });
   set_phase(ConnectionPhase::connected);
   start_watchdog(tun);
@@ -215,6 +219,7 @@ void Connection::teardown() {
   const bool tun_active = state_.runtime.with([](RuntimeState& runtime) {
     ++runtime.generation;
     runtime.up_speed = runtime.down_speed = 0;
+    runtime.core_silent = false;
     return runtime.tun_active;
   });
   clear_system_proxy(state_, machine_);
@@ -225,10 +230,11 @@ void Connection::teardown() {
   remove_session(state_.data_dir);
 }
 
-void Connection::set_phase(ConnectionPhase phase, std::optional<std::string> error) {
+void Connection::set_phase(ConnectionPhase phase, std::optional<std::string> error, std::string cause) {
   state_.runtime.with([&](RuntimeState& runtime) {
     runtime.phase = phase;
     runtime.error = std::move(error);
+    runtime.error_cause = cause.empty() ? std::nullopt : std::optional{std::move(cause)};
   });
   on_change_();
 }

@@ -55,7 +55,8 @@ class Connection final : public ConnectionControl {
   void start_watchdog(bool tun);
   /// Undoes whatever is up, and leaves the phase to its caller. Never fails.
   void teardown();
-  void set_phase(ConnectionPhase phase, std::optional<std::string> error = {});
+  /// `cause` is what stands behind the error, for a detail.
+  void set_phase(ConnectionPhase phase, std::optional<std::string> error = {}, std::string cause = {});
 
   /// Reads the core's mode until it shows `mode`, and then stores it, unless the connection or the
   /// stored mode has changed since `change`.

@@ -17,7 +17,7 @@ class WatchdogTest : public StateTest {
   ~WatchdogTest() override { stop.request_stop(); }
 
   void start() {
-    state.runtime.lock()->api_port = core.port();
+    state.runtime.lock()->api_port = core->port();
     const auto liveness = [this] {
       ++asked;
       return answer.get();
@@ -51,12 +51,18 @@ class WatchdogTest : public StateTest {
     return false;
   }
 
+  bool core_silent() const { return state.runtime.get().core_silent; }
+
   ManualClock clock;
   Guarded<std::string> totals;
-  account::TestHttpServer core{[this](const SeenRequest& request) {
-    return TestReply{.body = request.target == "/proxies" ? R"({"proxies": {"PROXY": {"now": "a"}}})"
-                                                          : totals.get()};
-  }};
+  Guarded<account::Delivery> delivery{account::Delivery::whole};
+  /// Dropped, nothing listens on its port any more.
+  std::optional<account::TestHttpServer> core{
+      std::in_place, [this](const SeenRequest& request) {
+        return TestReply{
+            .body = request.target == "/proxies" ? R"({"proxies": {"PROXY": {"now": "a"}}})" : totals.get(),
+            .delivery = delivery.get()};
+      }};
   Guarded<Liveness> answer{Liveness::runs};
   std::atomic<int> asked = 0;
   int node_changes = 0;
@@ -84,29 +90,48 @@ TEST_F(WatchdogTest, AsksTheServiceOnlyEveryFifthTick) {
   EXPECT_TRUE(core_gone.get());
 }
 
-TEST_F(WatchdogTest, AServiceThatDoesNotAnswerIsNotACoreThatQuit) {
+TEST_F(WatchdogTest, WhileTheServiceDoesNotAnswerTheCoresOwnApiTellsWhetherItRuns) {
   state.runtime.lock()->tun_active = true;
   answer.set(Liveness::unanswered);
   start();
-  EXPECT_FALSE(ticks(60));
-  EXPECT_EQ(asked, 60) << "asked again at every tick after a miss";
+  EXPECT_FALSE(ticks(200)) << "a swamped service, whose core carries the traffic on";
+  EXPECT_EQ(asked, 200) << "asked again at every tick, so that the lease is renewed once it can be";
+  EXPECT_FALSE(core_silent());
 
-  answer.set(Liveness::runs);
-  EXPECT_FALSE(ticks(1));
-  answer.set(Liveness::unanswered);
-  EXPECT_FALSE(ticks(95)) << "not before the service would have stopped its core for want of a lease";
-  EXPECT_TRUE(ticks(1));
+  core.reset();
+  EXPECT_TRUE(ticks(1)) << "a refused connection: the core is gone too";
   EXPECT_TRUE(core_gone.get());
+  EXPECT_EQ(asked, 200) << "the service, which did not answer a tick ago, is not waited for again";
 }
 
-TEST_F(WatchdogTest, TheTimeThatTheComputerSleptIsNotTimeUnanswered) {
+TEST_F(WatchdogTest, ACoreApiThatRefusesHasTheServiceAskedAtOnce) {
   state.runtime.lock()->tun_active = true;
-  answer.set(Liveness::unanswered);
   start();
-  EXPECT_FALSE(ticks(30));
-  EXPECT_FALSE(ticks(1, 8h));
-  EXPECT_FALSE(ticks(95));
-  EXPECT_TRUE(ticks(1));
+  EXPECT_FALSE(ticks(2));
+  EXPECT_EQ(asked, 1);
+  core.reset();
+  EXPECT_FALSE(ticks(1)) << "the service says that its core runs";
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(core_silent());
+  answer.set(Liveness::unanswered);
+  EXPECT_TRUE(ticks(1)) << "neither the service nor the core's API answers";
+}
+
+TEST_F(WatchdogTest, ACoreThatTakesConnectionsAndNeverAnswersIsSilentAndThenGone) {
+  state.runtime.lock()->tun_active = true;
+  start();
+  EXPECT_FALSE(ticks(1));
+  delivery.set(account::Delivery::silent);
+  EXPECT_FALSE(ticks(1));
+  EXPECT_TRUE(core_silent()) << "while the service says that its core runs, the pill is told";
+  delivery.set(account::Delivery::whole);
+  EXPECT_FALSE(ticks(1));
+  EXPECT_FALSE(core_silent()) << "and told again once it answers";
+
+  answer.set(Liveness::unanswered);
+  delivery.set(account::Delivery::silent);
+  EXPECT_FALSE(ticks(1)) << "one request that a busy core answers late";
+  EXPECT_TRUE(ticks(1, 5s));
 }
 
 TEST_F(WatchdogTest, LeavesANewerConnectionAlone) {
