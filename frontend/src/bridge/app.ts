@@ -46,6 +46,8 @@ export interface UpdateStatus {
 export interface StatusSnapshot {
   phase: ConnectionPhase;
   error: string | null;
+  /** What stands behind `error` in its own words, such as the core's last lines. */
+  error_cause: string | null;
   mode: RoutingMode;
   has_profile: boolean;
   profile: ProfileMeta | null;
@@ -56,6 +58,8 @@ export interface StatusSnapshot {
   down_speed: number;
   up_total: number;
   down_total: number;
+  /** While connected: the core's control API has stopped answering, so no traffic flows. */
+  core_silent: boolean;
   mixed_port: number;
   sysproxy: boolean;
   core_version: string | null;
