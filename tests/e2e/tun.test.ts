@@ -1,5 +1,5 @@
 // TUN mode through the real service. The stand-in core accepts the TUN inbound but makes no interface.
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import { App } from '../harness/app.ts';
@@ -39,4 +39,30 @@ test('the panel’s switch installs the service, whose core outlives a killed de
   await page.waitForText('系统服务已卸载');
   expect(existsSync(home.env.ZELVIK_SERVICE_DIR!)).toBe(false);
   expect(existsSync(join(home.dataDir, 'session.json'))).toBe(false);
+});
+
+test('a tunnel whose service and core are both gone is shown as gone within seconds, tray and all', async () => {
+  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
+  await startInternet(home);
+  const app = await App.launch(home);
+  const { page } = app;
+  await page.resize(860, 600);
+  await page.waitForText('已连接');
+  await page.click('展开网络设置');
+  await page.click('TUN');
+  await page.waitForText('已连接 · TUN');
+  await page.press('Escape');
+  const service = Number(readFileSync(join(home.env.ZELVIK_SERVICE_DIR!, 'ZelvikService.pid'), 'utf8'));
+  const [core] = await corePids();
+
+  process.kill(service, 'SIGKILL');
+  process.kill(core!, 'SIGKILL');
+  const killed = Date.now();
+  await page.waitForText('连接失败');
+  expect(Date.now() - killed).toBeLessThan(10_000);
+  const tray = await app.tray.entries();
+  expect(tray.some(({ text }) => text.startsWith('已连接'))).toBe(false);
+  await page.click('展开网络设置');
+  await page.waitForText('内核意外退出');
+  await page.screenshot('tunnel-gone-860x600.png');
 });
