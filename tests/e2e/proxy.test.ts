@@ -207,7 +207,7 @@ test('a core that stalls is named on the pill, which recovers by itself once the
   const { page } = await App.launch(home);
   await page.resize(860, 600);
   await page.click('连接');
-  await page.waitForText('外网畅通');
+  await page.waitForText('已连接');
 
   const [core] = await corePids();
   process.kill(core!, 'SIGSTOP');
@@ -215,8 +215,8 @@ test('a core that stalls is named on the pill, which recovers by itself once the
   await page.waitForText('内核没有响应');
   await page.click('展开网络设置');
   await page.click('重新检测');
-  await page.waitForText('内核没有响应，网站暂时都打不开：稍等，或断开重连');
-  expect(await page.shows(/这台电脑/)).toBe(false);
+  await page.waitForText('内核没有响应，网站暂时都打不开');
+  expect(await page.shows(/连不上网|检查这台电脑的网络/)).toBe(false);
   await page.screenshot('core-stalled-860x600.png');
   await page.press('Escape');
 

@@ -17,7 +17,7 @@ import {
 } from './reach';
 
 const FRESH_SECONDS = 60;
-const STALLED_VERDICT = { title: '内核没有响应，网站暂时都打不开：稍等，或断开重连', tone: 'bad' } as const;
+const STALLED_VERDICT = { title: '内核没有响应，网站暂时都打不开', tone: 'bad' } as const;
 
 function SiteChip({ name, item }: { name: string; item?: ReachItem }) {
   if (!item) return <Badge title="还没测">{name}</Badge>;

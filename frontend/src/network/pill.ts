@@ -44,7 +44,7 @@ function speedAndNode({ down_speed, node, auto_now }: StatusSnapshot): string {
 
 export function pillDetail(status: StatusSnapshot, reach: ReachSummary | null, panelOpen: boolean): string {
   const blockedReason = status.profile?.blocked_reason;
-  if (coreStalled(status)) return '流量走不通，稍等或断开重连';
+  if (coreStalled(status)) return '流量走不通，稍等或重连';
   if (reach?.offline) return '检查这台电脑的网络';
   if (status.phase === 'connected') return expiryNotice(status) ?? speedAndNode(status);
   if (blockedReason) return blockedReason === 'no_nodes' ? '暂无可用线路' : '账号已停用';

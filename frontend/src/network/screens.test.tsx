@@ -185,7 +185,7 @@ test('a core that does not answer is named as the reason, not this computer’s 
     probe_reach: () => reachReport('line', {}),
   });
   fireEvent.click(screen.getByTitle('展开网络设置'));
-  await screen.findByText('内核没有响应，网站暂时都打不开：稍等，或断开重连');
+  await screen.findByText('内核没有响应，网站暂时都打不开');
   expect(screen.getByText('内核没有响应')).toBeTruthy();
   expect(screen.queryByText(/这台电脑/)).toBeNull();
 });

@@ -42,7 +42,7 @@ test.each([
     offline('line'),
     '内核没有响应',
     'attention',
-    '流量走不通，稍等或断开重连',
+    '流量走不通，稍等或重连',
   ],
 ])('the pill, case %#', (status, report, label, tone, detail) => {
   const reach = summarize(report, status.phase);
