@@ -200,7 +200,8 @@ void Connection::start_watchdog(bool tun) {
     if (tun) return service_core_liveness(machine_);
     return core_runs(false) ? Liveness::runs : Liveness::gone;
   };
-  Watchdog watchdog{state_, machine_.clock, {liveness, on_change_}};
+  const auto beside = [this](std::function<void()> task) { tasks_.spawn("service status", std::move(task)); };
+  Watchdog watchdog{state_, machine_.clock, {liveness, on_change_, beside}};
   tasks_.spawn("watchdog", [this, watchdog](std::stop_token stop) mutable {
     if (watchdog.run(stop)) on_core_gone(watchdog.generation());
   });

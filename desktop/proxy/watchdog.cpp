@@ -10,6 +10,8 @@ constexpr Duration tick_pause = 1s;
 constexpr std::uint64_t ticks_per_round = 5;
 constexpr Duration traffic_limit = 3s;
 constexpr std::chrono::duration<double> shortest_interval = 200ms;
+/// The service answers within milliseconds unless something keeps it busy, and a later answer still counts.
+constexpr Duration longest_service_wait = 500ms;
 /// A core that is slow for a moment is not yet a core that is gone: a control API that takes the connection
 /// and does not answer counts as gone once it has been silent for longer than a whole tick.
 constexpr Duration longest_silence = traffic_limit + tick_pause + 1s;
@@ -53,7 +55,7 @@ bool Watchdog::core_gone(std::uint64_t tick, CoreApi core_api) {
   // It did not answer a tick ago, so it is not waited for again first.
   if (unanswered_ && core_api_gone(core_api)) return neither_answers();
   if (tick % ticks_per_round != 0 && !unanswered_ && core_api == CoreApi::answered) return false;
-  switch (hooks_.core_runs()) {
+  switch (ask_service()) {
     case Liveness::runs:
       if (std::exchange(unanswered_, false)) log::info("the service answers again");
       return false;
@@ -62,6 +64,20 @@ bool Watchdog::core_gone(std::uint64_t tick, CoreApi core_api) {
   }
   if (!std::exchange(unanswered_, true)) log::warn("the service did not answer; the core's own API tells");
   return core_api_gone(core_api) && neither_answers();
+}
+
+Liveness Watchdog::ask_service() {
+  if (!asking_) {
+    const auto answer = std::make_shared<std::promise<Liveness>>();
+    asking_ = answer->get_future().share();
+    hooks_.beside([answer, ask = hooks_.core_runs] { answer->set_value(ask()); });
+  }
+  if (asking_->wait_for(longest_service_wait) != std::future_status::ready) return Liveness::unanswered;
+  try {
+    return std::exchange(asking_, std::nullopt)->get();
+  } catch (const std::exception&) {
+    return Liveness::unanswered;  // The question was never asked: the program is closing.
+  }
 }
 
 bool Watchdog::core_api_gone(CoreApi core_api) const {

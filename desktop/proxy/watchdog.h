@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 
 #include "base/clock.h"
 #include "desktop/state/app_state.h"
@@ -18,6 +19,9 @@ class Watchdog {
     std::function<Liveness()> core_runs;
     /// The chosen node, or the automatic choice, is another than before.
     std::function<void()> on_node_change;
+    /// Runs a task beside the watchdog. The service is asked there, so that a service that is slow to
+    /// answer holds up no tick, while its answer still renews the lease whenever it comes.
+    std::function<void(std::function<void()>)> beside;
   };
 
   /// Watches the connection that the run-time state describes at this moment.
@@ -41,6 +45,8 @@ class Watchdog {
 
   /// Judges, when this tick should, whether the core still runs.
   bool core_gone(std::uint64_t tick, CoreApi core_api);
+  /// Asks whether the core runs, unless an earlier question is still open, and waits a little for the answer.
+  Liveness ask_service();
   /// Whether the core's control API says that no core runs: it refuses, or has long been silent.
   bool core_api_gone(CoreApi core_api) const;
   CoreApi sample_traffic(std::stop_token stop);
@@ -58,6 +64,8 @@ class Watchdog {
   Instant core_answered_;
   /// The service's last answer, while it is not known that it runs a core.
   bool unanswered_ = false;
+  /// A question to the service that is still open.
+  std::optional<std::shared_future<Liveness>> asking_;
 };
 
 }  // namespace zelvik::proxy

@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "base/tasks.h"
 #include "base/testing/manual_clock.h"
 #include "desktop/account/testing/http_server.h"
 #include "desktop/state/testing/fixtures.h"
@@ -14,15 +15,22 @@ using account::TestReply;
 
 class WatchdogTest : public StateTest {
  protected:
-  ~WatchdogTest() override { stop.request_stop(); }
+  ~WatchdogTest() override {
+    stop.request_stop();
+    hangs = false;
+  }
 
   void start() {
     state.runtime.lock()->api_port = core->port();
     const auto liveness = [this] {
       ++asked;
+      while (hangs) system_clock().sleep(1ms);
       return answer.get();
     };
-    Watchdog watchdog{state, clock, {liveness, [this] { ++node_changes; }}};
+    const auto beside = [this](std::function<void()> task) {
+      tasks.spawn("service status", std::move(task));
+    };
+    Watchdog watchdog{state, clock, {liveness, [this] { ++node_changes; }, beside}};
     core_gone =
         std::async(std::launch::async, [this, watchdog]() mutable { return watchdog.run(stop.get_token()); });
     clock.await_sleepers();
@@ -66,8 +74,11 @@ class WatchdogTest : public StateTest {
   Guarded<Liveness> answer{Liveness::runs};
   std::atomic<int> asked = 0;
   int node_changes = 0;
+  /// The service takes the connection and does not answer until this is false.
+  std::atomic<bool> hangs = false;
   std::stop_source stop;
   std::future<bool> core_gone;
+  Tasks tasks;
 };
 
 TEST_F(WatchdogTest, SpeedsComeFromTheMeasuredInterval) {
@@ -102,6 +113,21 @@ TEST_F(WatchdogTest, WhileTheServiceDoesNotAnswerTheCoresOwnApiTellsWhetherItRun
   EXPECT_TRUE(ticks(1)) << "a refused connection: the core is gone too";
   EXPECT_TRUE(core_gone.get());
   EXPECT_EQ(asked, 200) << "the service, which did not answer a tick ago, is not waited for again";
+}
+
+TEST_F(WatchdogTest, AServiceThatHoldsTheQuestionHoldsUpNoTick) {
+  state.runtime.lock()->tun_active = true;
+  hangs = true;
+  start();
+  EXPECT_FALSE(ticks(6));
+  EXPECT_EQ(asked, 1) << "one question at a time";
+  hangs = false;
+  EXPECT_TRUE(eventually([&] { return !ticks(1) && asked == 2; })) << "asked again once it has answered";
+
+  hangs = true;
+  EXPECT_FALSE(ticks(6));
+  core.reset();
+  EXPECT_TRUE(ticks(1));
 }
 
 TEST_F(WatchdogTest, ACoreApiThatRefusesHasTheServiceAskedAtOnce) {
