@@ -212,8 +212,11 @@ void Connection::on_core_gone(std::uint64_t generation) {
   // A disconnect that came between has stopped the core on purpose.
   if (state_.runtime.lock()->generation != generation) return;
   log::error("core exited unexpectedly");
-  teardown();
+  // Told first: a service that does not answer can hold the teardown for as long as a request may take,
+  // and until then the screen would say connected while nothing carries the traffic.
   set_phase(ConnectionPhase::error, "内核意外退出，请查看日志");
+  teardown();
+  on_change_();
 }
 
 void Connection::teardown() {

@@ -168,6 +168,7 @@ TEST_F(ConnectionTest, ACoreThatDiesTakesTheSystemProxyWithIt) {
   ASSERT_EQ(kill_cores(), 1u);
   ASSERT_TRUE(ticks_until([&] { return runtime().phase == error; }));
   EXPECT_EQ(runtime().error, "内核意外退出，请查看日志");
+  ASSERT_TRUE(eventually([&] { return system_proxy == 0 && !has_file("sysproxy.on"); }));
   expect_nothing_left(error);
 }
 
