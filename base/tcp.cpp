@@ -18,8 +18,12 @@ using ErrorCode = boost::system::error_code;
 constexpr int listen_backlog = 128;
 constexpr std::size_t read_buffer_size = 8192;
 
+std::string describe(ErrorCode error) {
+  return fmt::format("{} (os error {})", to_utf8_lossy(error.message()), error.value());
+}
+
 void check(ErrorCode error) {
-  if (error) fail("{} (os error {})", to_utf8_lossy(error.message()), error.value());
+  if (error) throw Error{describe(error)};
 }
 
 struct Outcome {
@@ -68,7 +72,12 @@ TcpStream TcpStream::connect(const std::string& address, std::uint16_t port, con
   TcpStream stream;
   Native& native = *stream.native_;
   const tcp::endpoint peer{asio::ip::make_address(address), port};
-  check(native.run(deadline, [&](auto done) { native.socket.async_connect(peer, done); }).error);
+  const ErrorCode error =
+      native.run(deadline, [&](auto done) { native.socket.async_connect(peer, done); }).error;
+  if (error == asio::error::connection_refused) {
+    throw ConnectionRefused{describe(error)};
+  }
+  check(error);
   return stream;
 }
 

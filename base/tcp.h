@@ -19,6 +19,11 @@ struct TimedOut : Error {
   TimedOut() : Error{"timed out"} {}
 };
 
+/// Nothing listens at the address. Every other failure to connect says nothing about the peer.
+struct ConnectionRefused : Error {
+  using Error::Error;
+};
+
 /// How long an operation, or a series of them, may wait.
 struct Deadline {
   Deadline(Duration limit, std::stop_token stop = {})

@@ -89,6 +89,8 @@ Reply exchange(const CoreApiEndpoint& core, Duration limit, const std::string& m
         return TcpStream::connect(loopback_address, core.port, deadline);
       } catch (const TimedOut&) {
         throw;
+      } catch (const ConnectionRefused& error) {
+        throw CoreApiRefused{"内核 API 未就绪", error};
       } catch (const Error& error) {
         throw Error{"内核 API 未就绪", error};
       }
@@ -117,7 +119,7 @@ Reply exchange(const CoreApiEndpoint& core, Duration limit, const std::string& m
     return parse_reply(bytes);
   } catch (const TimedOut&) {
     if (sending) throw CoreApiTimedOut{};
-    fail("内核 API 超时");
+    throw CoreApiSilent{};
   }
 }
 
@@ -132,7 +134,7 @@ std::optional<std::uint32_t> last_delay(const Json& node) {
 
 }  // namespace
 
-CoreApiTimedOut::CoreApiTimedOut() : Error{"内核 API 超时"} {}
+CoreApiSilent::CoreApiSilent() : Error{"内核 API 超时"} {}
 
 std::string_view core_mode_name(RoutingMode mode) { return mode == RoutingMode::global ? "Global" : "Rule"; }
 

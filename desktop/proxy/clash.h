@@ -8,11 +8,19 @@
 
 namespace zelvik::proxy {
 
+/// Nothing listens on the core's port: no core runs there.
+struct CoreApiRefused : Error {
+  using Error::Error;
+};
+
+/// The core did not answer in time.
+struct CoreApiSilent : Error {
+  CoreApiSilent();
+};
+
 /// The request went out, at least in part, and the core did not answer it in time: what it asked may
 /// still happen, once the core gets to it.
-struct CoreApiTimedOut : Error {
-  CoreApiTimedOut();
-};
+struct CoreApiTimedOut : CoreApiSilent {};
 
 /// The core took a change of mode and reports another mode: the profile's rules name no such mode.
 struct CoreKeptMode : Error {

@@ -3,6 +3,7 @@
 #include <fmt/ranges.h>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "desktop/account/profile.h"
 #include "desktop/proxy/config.h"
 #include "desktop/proxy/point_system_proxy.h"
@@ -53,7 +54,7 @@ void Connection::start_connection() {
   } catch (const std::exception& error) {
     log::error("connect failed: {}", chain_of(error));
     teardown();
-    set_phase(ConnectionPhase::error, error.what());
+    set_phase(ConnectionPhase::error, error.what(), join(causes_of(error), "\n"));
     throw;
   }
 }
@@ -168,8 +169,10 @@ void Connection::await_core(const Session& session, bool tun, const CoreVersion&
       .runs = [&] { return core_runs(tun); },
       .last_lines =
           [&] {
-            return tun ? service_core_log_tail(quoted_lines)
-                       : core_output_tail(state_.recent_log, quoted_lines);
+            if (tun) return service_core_lines(quoted_lines);
+            return core_.with([](auto& child) {
+              return child ? child->last_lines(quoted_lines) : std::vector<std::string>{};
+            });
           },
   };
   wait_until_ready(core, machine_.clock, exiting_.get_token());
@@ -196,6 +199,7 @@ void Connection::mark_connected(const Session& session, bool tun, CoreVersion co
     runtime.tun_active = tun;
     runtime.core_version = std::move(core_version);
     runtime.up_speed = runtime.down_speed = runtime.up_total = runtime.down_total = 0;
+    runtime.core_silent = false;
   });
   set_phase(ConnectionPhase::connected);
   start_watchdog(tun);
@@ -206,7 +210,8 @@ void Connection::start_watchdog(bool tun) {
     if (tun) return service_core_liveness(machine_);
     return core_runs(false) ? Liveness::runs : Liveness::gone;
   };
-  Watchdog watchdog{state_, machine_.clock, {liveness, on_change_}};
+  const auto beside = [this](std::function<void()> task) { tasks_.spawn("service status", std::move(task)); };
+  Watchdog watchdog{state_, machine_.clock, {liveness, on_change_, beside}};
   tasks_.spawn("watchdog", [this, watchdog](std::stop_token stop) mutable {
     if (watchdog.run(stop)) on_core_gone(watchdog.generation());
   });
@@ -217,8 +222,11 @@ void Connection::on_core_gone(std::uint64_t generation) {
   // A disconnect that came between has stopped the core on purpose.
   if (state_.runtime.lock()->generation != generation) return;
   log::error("core exited unexpectedly");
-  teardown();
+  // Told first: a service that does not answer can hold the teardown for as long as a request may take,
+  // and until then the screen would say connected while nothing carries the traffic.
   set_phase(ConnectionPhase::error, "内核意外退出，请查看日志");
+  teardown();
+  on_change_();
 }
 
 void Connection::teardown() {
@@ -228,6 +236,7 @@ void Connection::teardown() {
     ++runtime.generation;
     runtime.core_mode.reset();
     runtime.up_speed = runtime.down_speed = 0;
+    runtime.core_silent = false;
     return runtime.tun_active;
   });
   clear_system_proxy(state_, machine_);
@@ -238,10 +247,11 @@ void Connection::teardown() {
   remove_session(state_.data_dir);
 }
 
-void Connection::set_phase(ConnectionPhase phase, std::optional<std::string> error) {
+void Connection::set_phase(ConnectionPhase phase, std::optional<std::string> error, std::string cause) {
   state_.runtime.with([&](RuntimeState& runtime) {
     runtime.phase = phase;
     runtime.error = std::move(error);
+    runtime.error_cause = cause.empty() ? std::nullopt : std::optional{std::move(cause)};
   });
   on_change_();
 }

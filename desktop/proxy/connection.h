@@ -53,7 +53,8 @@ class Connection final : public ConnectionControl {
   void start_watchdog(bool tun);
   /// Undoes whatever is up, and leaves the phase to its caller. Never fails.
   void teardown();
-  void set_phase(ConnectionPhase phase, std::optional<std::string> error = {});
+  /// `cause` is what stands behind the error, for a detail.
+  void set_phase(ConnectionPhase phase, std::optional<std::string> error = {}, std::string cause = {});
 
   CoreChanges<RoutingMode>::Hooks mode_hooks();
   CoreChanges<std::string>::Hooks node_hooks();

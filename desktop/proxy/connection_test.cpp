@@ -1,3 +1,4 @@
+#include "base/log.h"
 #include "base/tcp.h"
 #include "desktop/account/testing/http_server.h"
 #include "desktop/proxy/testing/connection_fixture.h"
@@ -11,6 +12,7 @@ using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Optional;
 using testing::StartsWith;
 
 class ConnectionTest : public ConnectionFixture {
@@ -123,8 +125,10 @@ TEST_F(ConnectionTest, ACoreThatWillNotStartIsQuoted) {
   give_profile();
   {
     const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"run": "die"})"};
-    EXPECT_THAT(connect_error(), AllOf(StartsWith("内核启动失败（sing-box 1.13.2）：\n"),
-                                       HasSubstr("[core] FATAL[0000] start service")));
+    EXPECT_EQ(connect_error(), "内核启动失败（sing-box 1.13.2）");
+    // What the core itself said, for a detail: not our own lines, such as its process id.
+    EXPECT_THAT(runtime().error_cause, Optional(StartsWith("FATAL[0000] start service: told to die")));
+    EXPECT_THAT(logged.lines(), Contains(StartsWith("core started, pid")));
   }
   expect_nothing_left(error);
 
@@ -145,8 +149,11 @@ TEST_F(ConnectionTest, AProfileThatWouldStartAProgramIsRefusedBeforeAnythingIsWr
 TEST_F(ConnectionTest, ACoreThatNeverAnswersIsGivenUp) {
   const platform::ScopedEnv order{"ZELVIK_STAND_IN_CORE", R"({"run": "stall"})"};
   auto failure = std::async(std::launch::async, [&] { return connect_error(); });
+  ASSERT_TRUE(eventually([&] { return runtime().phase == connecting; }));
+  log::warn("a warning of the assistant's");
   ASSERT_TRUE(ticks_until([&] { return runtime().phase == error; }));
-  EXPECT_THAT(failure.get(), StartsWith("内核启动超时"));
+  EXPECT_EQ(failure.get(), "内核启动超时（内核 15 秒无输出）");
+  EXPECT_EQ(runtime().error_cause, std::nullopt) << "the core said nothing; what others said is no cause";
   expect_nothing_left(error);
 }
 
@@ -165,6 +172,7 @@ TEST_F(ConnectionTest, ACoreThatDiesTakesTheSystemProxyWithIt) {
   ASSERT_EQ(kill_cores(), 1u);
   ASSERT_TRUE(ticks_until([&] { return runtime().phase == error; }));
   EXPECT_EQ(runtime().error, "内核意外退出，请查看日志");
+  ASSERT_TRUE(eventually([&] { return system_proxy == 0 && !has_file("sysproxy.on"); }));
   expect_nothing_left(error);
 }
 

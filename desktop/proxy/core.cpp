@@ -14,6 +14,8 @@ constexpr Duration run_limit = 120s;
 constexpr Duration stop_limit = 3s;
 /// The service's log grows for as long as its core runs, and the log page asks every two seconds.
 constexpr std::uint64_t log_tail_bytes = 256 * 1024;
+/// As many of a child's last lines as a failure may quote.
+constexpr std::size_t kept_lines = 16;
 
 template <class Line>
 std::vector<Line> last(std::vector<Line> lines, std::size_t count) {
@@ -21,7 +23,7 @@ std::vector<Line> last(std::vector<Line> lines, std::size_t count) {
   return lines;
 }
 
-std::string core_line(std::string_view line) { return std::string{core_line_prefix} + to_utf8_lossy(line); }
+std::string core_line(std::string_view line) { return std::string{core_line_prefix} + std::string{line}; }
 
 platform::CommandResult run_core(const platform::Command& command) {
   return with_context("无法运行内核", [&] { return platform::run_command(command, run_limit); });
@@ -37,10 +39,20 @@ platform::Child spawn_core(const CoreFiles& files) {
   return with_context("无法启动内核进程", [&] { return platform::Child{command}; });
 }
 
-std::jthread read_core_output(std::unique_ptr<platform::Pipe> pipe, RecentLog& recent_log) {
-  return std::jthread{[pipe = std::move(pipe), &recent_log] {
-    attempt(
-        [&] { platform::read_lines(*pipe, [&](auto line) { recent_log.push_log_line(core_line(line)); }); });
+/// Sends each line to the log page, and keeps the last ones for a failure to quote.
+std::jthread read_core_output(std::unique_ptr<platform::Pipe> pipe, RecentLog& recent_log,
+                              std::shared_ptr<CoreChild::Lines> said) {
+  return std::jthread{[pipe = std::move(pipe), &recent_log, said = std::move(said)] {
+    attempt([&] {
+      platform::read_lines(*pipe, [&](auto line) {
+        std::string text = to_utf8_lossy(line);
+        recent_log.push_log_line(core_line(text));
+        said->with([&](auto& lines) {
+          lines.push_back(std::move(text));
+          if (lines.size() > kept_lines) lines.pop_front();
+        });
+      });
+    });
   }};
 }
 
@@ -85,8 +97,8 @@ std::optional<std::string> core_program_version(const fs::path& program) {
 
 CoreChild::CoreChild(const CoreFiles& files, RecentLog& recent_log) : child_{spawn_core(files)} {
   child_.input.reset();
-  readers_.push_back(read_core_output(std::move(child_.output), recent_log));
-  readers_.push_back(read_core_output(std::move(child_.errors), recent_log));
+  readers_.push_back(read_core_output(std::move(child_.output), recent_log, said_));
+  readers_.push_back(read_core_output(std::move(child_.errors), recent_log, said_));
   log::info("core started, pid {}", child_.id());
 }
 
@@ -109,15 +121,24 @@ bool CoreChild::running() {
   return false;
 }
 
-std::vector<std::string> core_output_tail(const RecentLog& recent_log, std::size_t count) {
-  return last(recent_log.lines(), count);
+std::vector<std::string> CoreChild::last_lines(std::size_t count) const {
+  return last(said_->with([](const auto& lines) {
+    return std::vector<std::string>{lines.begin(), lines.end()};
+  }),
+              count);
 }
 
-std::vector<std::string> service_core_log_tail(std::size_t count) {
+std::vector<std::string> service_core_lines(std::size_t count) {
   std::string text;
   attempt([&] { text = read_tail(ipc::service_dir() / "core.log"); });
   std::vector<std::string> lines;
-  for (const std::string_view line : last(split_lines(text), count)) lines.push_back(core_line(line));
+  for (const std::string_view line : last(split_lines(text), count)) lines.push_back(to_utf8_lossy(line));
+  return lines;
+}
+
+std::vector<std::string> service_core_log_tail(std::size_t count) {
+  std::vector<std::string> lines = service_core_lines(count);
+  for (std::string& line : lines) line = core_line(line);
   return lines;
 }
 

@@ -1,6 +1,7 @@
 // The proxy core as a child of this program, and the last lines of either kind of core.
 #pragma once
 
+#include <deque>
 #include <thread>
 
 #include "desktop/proxy/machine.h"
@@ -35,16 +36,22 @@ class CoreChild {
 
   /// Once this has answered false, the core's last words are in the log.
   bool running();
+  /// The last lines that the core itself wrote, as it wrote them.
+  std::vector<std::string> last_lines(std::size_t count) const;
+
+  using Lines = Guarded<std::deque<std::string>>;
 
  private:
+  /// Shared with the readers, which may outlive a core that cannot be ended.
+  std::shared_ptr<Lines> said_ = std::make_shared<Lines>();
   /// Before the child, so that they are joined after it has closed their pipes.
   std::vector<std::jthread> readers_;
   platform::Child child_;
 };
 
-/// The last lines of the log page, ours and the child's alike.
-std::vector<std::string> core_output_tail(const RecentLog& recent_log, std::size_t count);
-/// The last lines of the core that the service runs; none when its log cannot be read.
+/// The last lines of the core that the service runs, as it wrote them; none when its log cannot be read.
+std::vector<std::string> service_core_lines(std::size_t count);
+/// The same lines as the log page shows them.
 std::vector<std::string> service_core_log_tail(std::size_t count);
 
 }  // namespace zelvik::proxy

@@ -14,11 +14,12 @@ struct StartingCore {
   std::string name;
   std::function<bool()> answers;
   std::function<bool()> runs;
+  /// What the core itself last wrote, and nothing else.
   std::function<std::vector<std::string>()> last_lines;
 };
 
-/// Returns when the core answers. Fails, quoting its last lines, when it ends, falls silent for 15 s
-/// or takes 120 s in all.
+/// Returns when the core answers. Fails when it ends, falls silent for 15 s or takes 120 s in all, with its
+/// last lines as the cause.
 void wait_until_ready(const StartingCore& core, Clock& clock, std::stop_token stop);
 
 }  // namespace zelvik::proxy

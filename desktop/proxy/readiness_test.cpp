@@ -17,11 +17,21 @@ struct SkippingClock final : Clock {
   Duration elapsed{};
 };
 
+/// The text for the user, and the core's own words behind it.
+std::string chain_of_failure(auto&& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    return chain_of(error);
+  }
+  return "(no error)";
+}
+
 TEST(Readiness, ACoreHasFifteenSecondsAfterItsLastLineAndTwoMinutesInAll) {
   const std::tuple<Duration, const char*, std::int64_t> cases[] = {
-      {0s, "内核启动超时（内核 15 秒无输出）：\nstarting\n0", 15},
-      {40s, "内核启动超时（内核 15 秒无输出）：\nstarting\n40", 55},
-      {1h, "内核启动超时（已等待 120 秒）：\nstarting\n120", 120},
+      {0s, "内核启动超时（内核 15 秒无输出）: starting\n0", 15},
+      {40s, "内核启动超时（内核 15 秒无输出）: starting\n40", 55},
+      {1h, "内核启动超时（已等待 120 秒）: starting\n120", 120},
   };
   for (const auto& [talks_for, text, seconds] : cases) {
     SkippingClock clock;
@@ -29,7 +39,7 @@ TEST(Readiness, ACoreHasFifteenSecondsAfterItsLastLineAndTwoMinutesInAll) {
       return std::vector<std::string>{"starting", std::to_string(std::min(clock.elapsed, talks_for) / 1s)};
     };
     const StartingCore core{"sing-box 1.13.2", [] { return false; }, [] { return true; }, last_lines};
-    EXPECT_EQ(error_of([&] { wait_until_ready(core, clock, {}); }), text);
+    EXPECT_EQ(chain_of_failure([&] { wait_until_ready(core, clock, {}); }), text);
     EXPECT_EQ(clock.elapsed / 1s, seconds);
   }
 }

@@ -2,7 +2,6 @@
 
 #include "base/log.h"
 #include "desktop/proxy/clash.h"
-#include "ipc/protocol.h"
 
 namespace zelvik::proxy {
 namespace {
@@ -11,13 +10,11 @@ constexpr Duration tick_pause = 1s;
 constexpr std::uint64_t ticks_per_round = 5;
 constexpr Duration traffic_limit = 3s;
 constexpr std::chrono::duration<double> shortest_interval = 200ms;
-/// A service that does not answer may be busy or swamped, while its core carries the traffic on. The
-/// connection is torn down only once the service would have stopped its core for want of our status
-/// requests, if it still lives: by then the tunnel is gone either way.
-constexpr Duration longest_unanswered = ipc::LEASE_TIMEOUT + ipc::LEASE_CHECK_PERIOD;
-/// A tick lasts its pause and its requests' limits, 39 s at most. A longer gap means that the computer
-/// slept, which the service does not count against its core's lease either.
-constexpr Duration longest_gap_awake = 60s;
+/// The service answers within milliseconds unless something keeps it busy, and a later answer still counts.
+constexpr Duration longest_service_wait = 500ms;
+/// A core that is slow for a moment is not yet a core that is gone: a control API that takes the connection
+/// and does not answer counts as gone once it has been silent for longer than a whole tick.
+constexpr Duration longest_silence = traffic_limit + tick_pause + 1s;
 
 /// A total that went down means that the core began to count afresh.
 std::uint64_t speed(std::uint64_t total, std::uint64_t previous_total,
@@ -27,55 +24,95 @@ std::uint64_t speed(std::uint64_t total, std::uint64_t previous_total,
   return std::min(bytes / std::max(interval, shortest_interval).count(), fastest);
 }
 
+bool neither_answers() {
+  log::error("neither the service nor the core's control API answers");
+  return true;
+}
+
 }  // namespace
 
 Watchdog::Watchdog(AppState& state, Clock& clock, Hooks hooks)
     : state_{state}, clock_{clock}, hooks_{std::move(hooks)}, watched_{state.runtime.get()} {}
 
 bool Watchdog::run(std::stop_token stop) {
-  answered_ = last_tick_ = clock_.now();
+  core_answered_ = clock_.now();
   for (std::uint64_t tick = 0; clock_.sleep(tick_pause, stop); ++tick) {
     if (state_.runtime.lock()->generation != generation()) return false;
-    if (core_gone(tick)) return true;
-    attempt([&] { sample_traffic(stop); });
+    const CoreApi core_api = sample_traffic(stop);
+    if (core_gone(tick, core_api)) return true;
     if (tick % ticks_per_round == 0) attempt([&] { refresh_groups(stop); });
   }
   return false;
 }
 
-// Asking the service costs a request, which also renews its lease: once a round, and at every tick after
-// one that went unanswered, so that the lease is renewed as soon as the service can be reached again.
-bool Watchdog::core_gone(std::uint64_t tick) {
-  const Instant now = clock_.now();
-  if (now - std::exchange(last_tick_, now) > longest_gap_awake) answered_ = now;
-  if (watched_.tun_active && tick % ticks_per_round != 0 && !unanswered_) return false;
-
-  switch (hooks_.core_runs()) {
+// The service knows whether its core runs, and asking it renews its lease. It is asked once a round; at
+// every tick while it does not answer, so that the lease is renewed as soon as it can be reached again;
+// and at once when the core's control API does not answer. A service may be swamped or slow while its core
+// carries the traffic on, so where it cannot say, the core's control API decides: an answer proves that
+// the core runs, and a refusal that it does not.
+bool Watchdog::core_gone(std::uint64_t tick, CoreApi core_api) {
+  if (!watched_.tun_active) return hooks_.core_runs() == Liveness::gone;
+  // It did not answer a tick ago, so it is not waited for again first.
+  if (unanswered_ && core_api_gone(core_api)) return neither_answers();
+  if (tick % ticks_per_round != 0 && !unanswered_ && core_api == CoreApi::answered) return false;
+  switch (ask_service()) {
     case Liveness::runs:
       if (std::exchange(unanswered_, false)) log::info("the service answers again");
-      answered_ = clock_.now();
       return false;
     case Liveness::gone: return true;
     case Liveness::unanswered: break;
   }
-  if (!std::exchange(unanswered_, true)) log::warn("the service did not answer; its core is taken to run on");
-  if (clock_.now() - answered_ <= longest_unanswered) return false;
-  log::error("the service has not answered for {} s", (clock_.now() - answered_) / 1s);
-  return true;
+  if (!std::exchange(unanswered_, true)) log::warn("the service did not answer; the core's own API tells");
+  return core_api_gone(core_api) && neither_answers();
 }
 
-void Watchdog::sample_traffic(std::stop_token stop) {
-  const Json totals = core_api_request(endpoint(), traffic_limit, "GET", "/connections", {}, stop);
+Liveness Watchdog::ask_service() {
+  if (!asking_) {
+    const auto answer = std::make_shared<std::promise<Liveness>>();
+    asking_ = answer->get_future().share();
+    hooks_.beside([answer, ask = hooks_.core_runs] { answer->set_value(ask()); });
+  }
+  if (asking_->wait_for(longest_service_wait) != std::future_status::ready) return Liveness::unanswered;
+  try {
+    return std::exchange(asking_, std::nullopt)->get();
+  } catch (const std::exception&) {
+    return Liveness::unanswered;  // The question was never asked: the program is closing.
+  }
+}
+
+bool Watchdog::core_api_gone(CoreApi core_api) const {
+  return core_api == CoreApi::refused ||
+         (core_api == CoreApi::silent && clock_.now() - core_answered_ >= longest_silence);
+}
+
+Watchdog::CoreApi Watchdog::sample_traffic(std::stop_token stop) {
+  Json totals;
+  const auto silent = [&](CoreApi outcome) {
+    publish([](RuntimeState& runtime) { runtime.core_silent = true; });
+    return outcome;
+  };
+  try {
+    totals = core_api_request(endpoint(), traffic_limit, "GET", "/connections", {}, stop);
+  } catch (const CoreApiRefused&) {
+    return silent(CoreApi::refused);
+  } catch (const CoreApiSilent&) {
+    return silent(CoreApi::silent);
+  } catch (const std::exception&) {
+    return CoreApi::unknown;  // Says nothing about the core: a reply we cannot read, or a stop request.
+  }
+  core_answered_ = clock_.now();
   const TrafficSample sample{unsigned_at(totals, "uploadTotal").value_or(0),
-                             unsigned_at(totals, "downloadTotal").value_or(0), clock_.now()};
+                             unsigned_at(totals, "downloadTotal").value_or(0), core_answered_};
   const auto before = std::exchange(previous_, sample);
-  if (!before) return;
   publish([&](RuntimeState& runtime) {
+    runtime.core_silent = false;
+    if (!before) return;
     runtime.up_speed = speed(sample.uploaded, before->uploaded, sample.taken - before->taken);
     runtime.down_speed = speed(sample.downloaded, before->downloaded, sample.taken - before->taken);
     runtime.up_total = sample.uploaded;
     runtime.down_total = sample.downloaded;
   });
+  return CoreApi::answered;
 }
 
 void Watchdog::refresh_groups(std::stop_token stop) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 
 #include "base/clock.h"
 #include "desktop/state/app_state.h"
@@ -9,7 +10,7 @@
 namespace zelvik::proxy {
 
 /// What a look at the core found. Only a core run by the service can leave it open: that the service did
-/// not answer says nothing about its core.
+/// not answer says nothing about its core, whose own control API then decides.
 enum class Liveness { runs, gone, unanswered };
 
 class Watchdog {
@@ -18,6 +19,9 @@ class Watchdog {
     std::function<Liveness()> core_runs;
     /// The chosen node, or the automatic choice, is another than before.
     std::function<void()> on_node_change;
+    /// Runs a task beside the watchdog. The service is asked there, so that a service that is slow to
+    /// answer holds up no tick, while its answer still renews the lease whenever it comes.
+    std::function<void(std::function<void()>)> beside;
   };
 
   /// Watches the connection that the run-time state describes at this moment.
@@ -30,15 +34,22 @@ class Watchdog {
   std::uint64_t generation() const { return watched_.generation; }
 
  private:
+  /// How the core's control API met this tick's request.
+  enum class CoreApi { answered, refused, silent, unknown };
+
   struct TrafficSample {
     std::uint64_t uploaded;
     std::uint64_t downloaded;
     Instant taken;
   };
 
-  /// Asks whether the core runs, when this tick should.
-  bool core_gone(std::uint64_t tick);
-  void sample_traffic(std::stop_token stop);
+  /// Judges, when this tick should, whether the core still runs.
+  bool core_gone(std::uint64_t tick, CoreApi core_api);
+  /// Asks whether the core runs, unless an earlier question is still open, and waits a little for the answer.
+  Liveness ask_service();
+  /// Whether the core's control API says that no core runs: it refuses, or has long been silent.
+  bool core_api_gone(CoreApi core_api) const;
+  CoreApi sample_traffic(std::stop_token stop);
   void refresh_groups(std::stop_token stop);
   /// Drops a change that comes after the connection has ended.
   void publish(const std::function<void(RuntimeState&)>& change);
@@ -49,10 +60,12 @@ class Watchdog {
   Hooks hooks_;
   RuntimeState watched_;
   std::optional<TrafficSample> previous_;
-  /// The last answer that the core runs, by the clock of the ticks.
-  Instant answered_;
-  Instant last_tick_;
+  /// When the core's control API last answered, by the clock of the ticks.
+  Instant core_answered_;
+  /// The service's last answer, while it is not known that it runs a core.
   bool unanswered_ = false;
+  /// A question to the service that is still open.
+  std::optional<std::shared_future<Liveness>> asking_;
 };
 
 }  // namespace zelvik::proxy

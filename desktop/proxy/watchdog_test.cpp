@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "base/tasks.h"
 #include "base/testing/manual_clock.h"
 #include "desktop/account/testing/http_server.h"
 #include "desktop/state/testing/fixtures.h"
@@ -14,15 +15,22 @@ using account::TestReply;
 
 class WatchdogTest : public StateTest {
  protected:
-  ~WatchdogTest() override { stop.request_stop(); }
+  ~WatchdogTest() override {
+    stop.request_stop();
+    hangs = false;
+  }
 
   void start() {
-    state.runtime.lock()->api_port = core.port();
+    state.runtime.lock()->api_port = core->port();
     const auto liveness = [this] {
       ++asked;
+      while (hangs) system_clock().sleep(1ms);
       return answer.get();
     };
-    Watchdog watchdog{state, clock, {liveness, [this] { ++node_changes; }}};
+    const auto beside = [this](std::function<void()> task) {
+      tasks.spawn("service status", std::move(task));
+    };
+    Watchdog watchdog{state, clock, {liveness, [this] { ++node_changes; }, beside}};
     core_gone =
         std::async(std::launch::async, [this, watchdog]() mutable { return watchdog.run(stop.get_token()); });
     clock.await_sleepers();
@@ -51,17 +59,26 @@ class WatchdogTest : public StateTest {
     return false;
   }
 
+  bool core_silent() const { return state.runtime.get().core_silent; }
+
   ManualClock clock;
   Guarded<std::string> totals;
-  account::TestHttpServer core{[this](const SeenRequest& request) {
-    return TestReply{.body = request.target == "/proxies" ? R"({"proxies": {"PROXY": {"now": "a"}}})"
-                                                          : totals.get()};
-  }};
+  Guarded<account::Delivery> delivery{account::Delivery::whole};
+  /// Dropped, nothing listens on its port any more.
+  std::optional<account::TestHttpServer> core{
+      std::in_place, [this](const SeenRequest& request) {
+        return TestReply{
+            .body = request.target == "/proxies" ? R"({"proxies": {"PROXY": {"now": "a"}}})" : totals.get(),
+            .delivery = delivery.get()};
+      }};
   Guarded<Liveness> answer{Liveness::runs};
   std::atomic<int> asked = 0;
   int node_changes = 0;
+  /// The service takes the connection and does not answer until this is false.
+  std::atomic<bool> hangs = false;
   std::stop_source stop;
   std::future<bool> core_gone;
+  Tasks tasks;
 };
 
 TEST_F(WatchdogTest, SpeedsComeFromTheMeasuredInterval) {
@@ -84,29 +101,63 @@ TEST_F(WatchdogTest, AsksTheServiceOnlyEveryFifthTick) {
   EXPECT_TRUE(core_gone.get());
 }
 
-TEST_F(WatchdogTest, AServiceThatDoesNotAnswerIsNotACoreThatQuit) {
+TEST_F(WatchdogTest, WhileTheServiceDoesNotAnswerTheCoresOwnApiTellsWhetherItRuns) {
   state.runtime.lock()->tun_active = true;
   answer.set(Liveness::unanswered);
   start();
-  EXPECT_FALSE(ticks(60));
-  EXPECT_EQ(asked, 60) << "asked again at every tick after a miss";
+  EXPECT_FALSE(ticks(200)) << "a swamped service, whose core carries the traffic on";
+  EXPECT_EQ(asked, 200) << "asked again at every tick, so that the lease is renewed once it can be";
+  EXPECT_FALSE(core_silent());
 
-  answer.set(Liveness::runs);
-  EXPECT_FALSE(ticks(1));
-  answer.set(Liveness::unanswered);
-  EXPECT_FALSE(ticks(95)) << "not before the service would have stopped its core for want of a lease";
-  EXPECT_TRUE(ticks(1));
+  core.reset();
+  EXPECT_TRUE(ticks(1)) << "a refused connection: the core is gone too";
   EXPECT_TRUE(core_gone.get());
+  EXPECT_EQ(asked, 200) << "the service, which did not answer a tick ago, is not waited for again";
 }
 
-TEST_F(WatchdogTest, TheTimeThatTheComputerSleptIsNotTimeUnanswered) {
+TEST_F(WatchdogTest, AServiceThatHoldsTheQuestionHoldsUpNoTick) {
   state.runtime.lock()->tun_active = true;
-  answer.set(Liveness::unanswered);
+  hangs = true;
   start();
-  EXPECT_FALSE(ticks(30));
-  EXPECT_FALSE(ticks(1, 8h));
-  EXPECT_FALSE(ticks(95));
+  EXPECT_FALSE(ticks(6));
+  EXPECT_EQ(asked, 1) << "one question at a time";
+  hangs = false;
+  EXPECT_TRUE(eventually([&] { return !ticks(1) && asked == 2; })) << "asked again once it has answered";
+
+  hangs = true;
+  EXPECT_FALSE(ticks(6));
+  core.reset();
   EXPECT_TRUE(ticks(1));
+}
+
+TEST_F(WatchdogTest, ACoreApiThatRefusesHasTheServiceAskedAtOnce) {
+  state.runtime.lock()->tun_active = true;
+  start();
+  EXPECT_FALSE(ticks(2));
+  EXPECT_EQ(asked, 1);
+  core.reset();
+  EXPECT_FALSE(ticks(1)) << "the service says that its core runs";
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(core_silent());
+  answer.set(Liveness::unanswered);
+  EXPECT_TRUE(ticks(1)) << "neither the service nor the core's API answers";
+}
+
+TEST_F(WatchdogTest, ACoreThatTakesConnectionsAndNeverAnswersIsSilentAndThenGone) {
+  state.runtime.lock()->tun_active = true;
+  start();
+  EXPECT_FALSE(ticks(1));
+  delivery.set(account::Delivery::silent);
+  EXPECT_FALSE(ticks(1));
+  EXPECT_TRUE(core_silent()) << "while the service says that its core runs, the pill is told";
+  delivery.set(account::Delivery::whole);
+  EXPECT_FALSE(ticks(1));
+  EXPECT_FALSE(core_silent()) << "and told again once it answers";
+
+  answer.set(Liveness::unanswered);
+  delivery.set(account::Delivery::silent);
+  EXPECT_FALSE(ticks(1)) << "one request that a busy core answers late";
+  EXPECT_TRUE(ticks(1, 5s));
 }
 
 TEST_F(WatchdogTest, LeavesANewerConnectionAlone) {

@@ -76,6 +76,8 @@ struct UpdateStatus {
 struct RuntimeState {
   ConnectionPhase phase = ConnectionPhase::idle;
   std::optional<std::string> error;
+  /// What the error's cause said in its own words, such as the core's last lines, for a detail.
+  std::optional<std::string> error_cause;
   /// Raised at each connect, teardown and re-attachment; a watchdog stops when it changes.
   std::uint64_t generation = 0;
 
@@ -95,6 +97,8 @@ struct RuntimeState {
   std::uint64_t down_speed = 0;
   std::uint64_t up_total = 0;
   std::uint64_t down_total = 0;
+  /// The watchdog's last request to the core's control API went unanswered: traffic does not flow.
+  bool core_silent = false;
 
   /// The ports and the secret keep their last values; only the phase tells whether they are live.
   std::uint16_t mixed_port = 0;

@@ -306,3 +306,48 @@ test('a core that dies, or a desktop that is killed, leaves no proxy behind', as
   expect(existsSync(join(home.dataDir, 'sysproxy.on'))).toBe(false);
   expect((await statusOf(second)).phase).toBe('idle');
 });
+
+test('a core that stalls is named on the pill, which recovers by itself once the core runs again', async () => {
+  const { home } = await proxyHome({ core: STAND_IN_CORE });
+  await startInternet(home);
+  const { page } = await App.launch(home);
+  await page.resize(860, 600);
+  await page.click('连接');
+  await page.waitForText('已连接');
+
+  const [core] = await corePids();
+  process.kill(core!, 'SIGSTOP');
+  onTestFinished(() => void spawnSync('kill', ['-CONT', String(core)]));
+  await page.waitForText('内核没有响应');
+  await page.click('展开网络设置');
+  await page.click('重新检测');
+  await page.waitForText('内核没有响应，网站暂时都打不开');
+  expect(await page.shows(/连不上网|检查这台电脑的网络/)).toBe(false);
+  await page.screenshot('core-stalled-860x600.png');
+  await page.press('Escape');
+
+  process.kill(core!, 'SIGCONT');
+  await page.waitFor({ css: '[aria-label=网络连接] [data-tone=good]' });
+  expect(await page.shows('内核没有响应')).toBe(false);
+  await page.screenshot('core-stall-over-860x600.png');
+});
+
+test('a failed connect says what the core said, in a detail, and promises nothing', async () => {
+  const { home } = await proxyHome({ core: STAND_IN_CORE });
+  home.env.ZELVIK_STAND_IN_CORE = JSON.stringify({ run: 'die' });
+  const internet = await startInternet(home);
+  internet.walled = true;
+  const { page } = await App.launch(home);
+  await page.resize(860, 600);
+  await page.waitForText('外网打不开');
+  await page.click('连接');
+  await page.waitForText('连接失败');
+  await page.waitForText('点击查看原因');
+  await page.click('展开网络设置');
+  await page.waitForText('内核启动失败（sing-box 1.13.2）');
+  await page.click('技术细节');
+  await page.waitForText(/FATAL\[0000\] start service: told to die/);
+  await page.waitForText('6 个常用境外网站，一个都打不开');
+  for (const ours of [/core started, pid/, /就能打开/]) expect(await page.shows(ours)).toBe(false);
+  await page.screenshot('connect-failed-860x600.png');
+});

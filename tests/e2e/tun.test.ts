@@ -1,7 +1,8 @@
 // TUN mode through the real service. The stand-in core accepts the TUN inbound but makes no interface.
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { expect, test } from 'vitest';
+import { spawnSync } from 'node:child_process';
+import { expect, onTestFinished, test } from 'vitest';
 import { App } from '../harness/app.ts';
 import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
 import { closing } from '../harness/cleanup.ts';
@@ -85,4 +86,58 @@ test('each mode connects with the rule-set copy that its own core reads', async 
   expect(readFileSync(copy(3)).equals(emptyRuleSet(3))).toBe(true);
   expect(home.readData('config.json')).toContain(copy(3));
   expect(await app.quit()).toBe(0);
+});
+
+test('a tunnel whose service and core are both gone is shown as gone within seconds, tray and all', async () => {
+  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
+  await startInternet(home);
+  const app = await App.launch(home);
+  const { page } = app;
+  await page.resize(860, 600);
+  await page.waitForText('已连接');
+  await page.click('展开网络设置');
+  await page.click('TUN');
+  await page.waitForText('已连接 · TUN');
+  await page.press('Escape');
+  const service = Number(readFileSync(join(home.env.ZELVIK_SERVICE_DIR!, 'ZelvikService.pid'), 'utf8'));
+  const [core] = await corePids();
+
+  process.kill(service, 'SIGKILL');
+  process.kill(core!, 'SIGKILL');
+  const killed = Date.now();
+  await page.waitForText('连接失败');
+  expect(Date.now() - killed).toBeLessThan(10_000);
+  const tray = await app.tray.entries();
+  expect(tray.some(({ text }) => text.startsWith('已连接'))).toBe(false);
+  await page.click('展开网络设置');
+  await page.waitForText('内核意外退出');
+  await page.screenshot('tunnel-gone-860x600.png');
+});
+
+test('a service that does not answer leaves a running core alone, and a core that dies meanwhile is still found', async () => {
+  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
+  await startInternet(home);
+  const app = await App.launch(home);
+  const { page } = app;
+  await page.waitForText('已连接');
+  await page.click('展开网络设置');
+  await page.click('TUN');
+  await page.waitForText('已连接 · TUN');
+  const service = Number(readFileSync(join(home.env.ZELVIK_SERVICE_DIR!, 'ZelvikService.pid'), 'utf8'));
+  const [core] = await corePids();
+
+  // Stopped, it takes connections and answers none, as when strangers keep it busy.
+  process.kill(service, 'SIGSTOP');
+  onTestFinished(() => void spawnSync('kill', ['-CONT', String(service)]));
+  await waitUntil('the watchdog to find the service silent', () =>
+    app.log().includes("the service did not answer; the core's own API tells"),
+  );
+  expect(await fetchThrough(`http://127.0.0.1:${(await statusOf(app)).mixed_port}`)).toBe(100);
+  expect((await statusOf(app)).phase).toBe('connected');
+
+  process.kill(core!, 'SIGKILL');
+  const killed = Date.now();
+  await page.waitForText('连接失败');
+  expect(Date.now() - killed).toBeLessThan(10_000);
+  process.kill(service, 'SIGCONT');
 });

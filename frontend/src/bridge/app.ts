@@ -46,6 +46,8 @@ export interface UpdateStatus {
 export interface StatusSnapshot {
   phase: ConnectionPhase;
   error: string | null;
+  /** What stands behind `error` in its own words, such as the core's last lines. */
+  error_cause: string | null;
   /** The mode in use, and one asked for that the core has not answered yet. */
   mode: RoutingMode;
   mode_pending: RoutingMode | null;
@@ -60,6 +62,8 @@ export interface StatusSnapshot {
   down_speed: number;
   up_total: number;
   down_total: number;
+  /** While connected: the core's control API has stopped answering, so no traffic flows. */
+  core_silent: boolean;
   mixed_port: number;
   sysproxy: boolean;
   core_version: string | null;

@@ -9,6 +9,7 @@ const POLL_MS = 1000;
 export const initialStatus: StatusSnapshot = {
   phase: 'idle',
   error: null,
+  error_cause: null,
   mode: 'rule',
   mode_pending: null,
   has_profile: false,
@@ -21,6 +22,7 @@ export const initialStatus: StatusSnapshot = {
   down_speed: 0,
   up_total: 0,
   down_total: 0,
+  core_silent: false,
   mixed_port: 0,
   sysproxy: false,
   core_version: null,

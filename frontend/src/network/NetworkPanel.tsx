@@ -6,10 +6,13 @@ import { showToast, toastFailure } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { useNow } from '../lib/useNow';
 import { Button } from '../ui/Button';
+import { Disclosure } from '../ui/Disclosure';
 import { Notice } from '../ui/Notice';
 import { Popover } from '../ui/Popover';
+import { RawText } from '../ui/RawText';
 import { ModeControl, NodeControl, TakeoverControl } from './LineControls';
 import styles from './NetworkPanel.module.css';
+import { coreStalled } from './pill';
 import { ReachBlock } from './ReachBlock';
 import { speedText, totalText } from './traffic';
 
@@ -57,7 +60,16 @@ export function NetworkPanel({ anchor, onClose }: { anchor: HTMLElement; onClose
   const blockedReason = status.profile?.blocked_reason;
   return (
     <Popover anchor={anchor} onClose={onClose} label="网络设置" side="above" className={styles.panel}>
-      {status.phase === 'error' && status.error && <Notice tone="danger">{status.error}</Notice>}
+      {status.phase === 'error' && status.error && (
+        <Notice tone="danger">
+          {status.error}
+          {status.error_cause && (
+            <Disclosure summary="技术细节">
+              <RawText>{status.error_cause}</RawText>
+            </Disclosure>
+          )}
+        </Notice>
+      )}
       {blockedReason && (
         <Notice tone="attention">
           {blockedReason === 'no_nodes'
@@ -65,7 +77,7 @@ export function NetworkPanel({ anchor, onClose }: { anchor: HTMLElement; onClose
             : '账号已被停用，请联系管理员。'}
         </Notice>
       )}
-      <ReachBlock phase={status.phase} canConnect={!blockedReason} />
+      <ReachBlock phase={status.phase} canConnect={!blockedReason} stalled={coreStalled(status)} />
       {!blockedReason && (
         <>
           {status.phase === 'connected' && <Traffic status={status} />}

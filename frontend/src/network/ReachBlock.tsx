@@ -17,6 +17,7 @@ import {
 } from './reach';
 
 const FRESH_SECONDS = 60;
+const STALLED_VERDICT = { title: '内核没有响应，网站暂时都打不开', tone: 'bad' } as const;
 
 function SiteChip({ name, item }: { name: string; item?: ReachItem }) {
   if (!item) return <Badge title="还没测">{name}</Badge>;
@@ -37,14 +38,23 @@ function domesticText({ ok, ms }: ReachItem, walled: boolean): string {
   return `国内网站正常（${DOMESTIC_SITE.name} ${ms} ms）${walled ? '，打不开的只是境外网站' : ''}`;
 }
 
+interface ReachBlockProps {
+  phase: ConnectionPhase;
+  canConnect: boolean;
+  /** The core has stopped answering, which then is why nothing opens. */
+  stalled: boolean;
+}
+
 /** Which of the common foreign sites open right now. */
-export function ReachBlock({ phase, canConnect }: { phase: ConnectionPhase; canConnect: boolean }) {
+export function ReachBlock({ phase, canConnect, stalled }: ReachBlockProps) {
   const { report, checking } = useStore(reachStore);
   useEffect(() => probeIfOlderThan(FRESH_SECONDS), []);
   const summary = summarize(report, phase);
-  const { title, tone } = summary
-    ? reachVerdict(summary, phase === 'connected')
-    : { title: checking ? '正在检测…' : '还没检测' };
+  const { title, tone } = stalled
+    ? STALLED_VERDICT
+    : summary
+      ? reachVerdict(summary, phase === 'connected')
+      : { title: checking ? '正在检测…' : '还没检测' };
   const probeLink = (
     <Button variant="link" disabled={checking} onClick={probe}>
       {checking ? '检测中…' : '重新检测'}
@@ -60,8 +70,12 @@ export function ReachBlock({ phase, canConnect }: { phase: ConnectionPhase; canC
           <SiteChip key={id} name={name} item={summary?.sites.find((site) => site.id === id)} />
         ))}
       </div>
-      {summary?.domestic && <p className={styles.aside}>{domesticText(summary.domestic, summary.walled)}</p>}
-      {summary?.walled && canConnect && <p className={styles.hint}>点下面的「连接」，这些网站就能打开。</p>}
+      {summary?.domestic && !stalled && (
+        <p className={styles.aside}>{domesticText(summary.domestic, summary.walled)}</p>
+      )}
+      {summary?.walled && canConnect && phase !== 'error' && (
+        <p className={styles.hint}>点下面的「连接」，这些网站就能打开。</p>
+      )}
     </PanelSection>
   );
 }

@@ -62,3 +62,28 @@ test('probes follow the phase, and one that a connect overtook is made again', a
   expect(reachStore.get()).toMatchObject({ checking: false, report: { via: 'line' } });
   stop();
 });
+
+test('a verdict made while the core did not answer is made again once it answers, and an offline one until it holds no more', async () => {
+  vi.useFakeTimers();
+  const answers: ((report: ReachReport) => void)[] = [];
+  fakeShell({ probe_reach: () => new Promise((answer) => answers.push(answer)) });
+  statusStore.set(signedIn({ phase: 'connected' }));
+  const stop = watchReach();
+  const probesAfter = async (ms: number) => {
+    await vi.advanceTimersByTimeAsync(ms);
+    return answers.length;
+  };
+  expect(await probesAfter(2500)).toBe(1);
+  statusStore.patch({ core_silent: true });
+  answers[0]!(reachReport('line', {}));
+  expect(await probesAfter(120_000)).toBe(1);
+
+  statusStore.patch({ core_silent: false });
+  expect(reachStore.get().report).toBeNull();
+  expect(await probesAfter(0)).toBe(2);
+  answers[1]!(reachReport('line', {}));
+  expect(await probesAfter(30_000)).toBe(3);
+  answers[2]!(reachReport('line', EVERY_SITE));
+  expect(await probesAfter(600_000)).toBe(3);
+  stop();
+});

@@ -18,6 +18,8 @@ export const DOMESTIC_SITE = { id: 'baidu', name: '百度' };
 
 const FIRST_PROBE_MS = { connected: 2500, direct: 800 };
 const DIRECT_REPEAT_MS = 10 * 60_000;
+/** While connected, a verdict that blames this computer's network is checked this often until it no longer holds. */
+const OFFLINE_REPEAT_MS = 30_000;
 
 export const reachStore = createStore<{ report: ReachReport | null; checking: boolean }>({
   report: null,
@@ -97,10 +99,17 @@ async function probeAfresh() {
   await probe();
 }
 
+function probeWhileOffline() {
+  const offline = summarize(reachStore.get().report, 'connected')?.offline;
+  if (offline && !statusStore.get().core_silent) void probe();
+}
+
 function scheduleProbes(phase: ConnectionPhase): () => void {
   const connected = phase === 'connected';
   const first = setTimeout(probeAfresh, FIRST_PROBE_MS[connected ? 'connected' : 'direct']);
-  const repeat = connected ? undefined : setInterval(probe, DIRECT_REPEAT_MS);
+  const repeat = connected
+    ? setInterval(probeWhileOffline, OFFLINE_REPEAT_MS)
+    : setInterval(probe, DIRECT_REPEAT_MS);
   return () => {
     clearTimeout(first);
     clearInterval(repeat);
@@ -111,8 +120,15 @@ function scheduleProbes(phase: ConnectionPhase): () => void {
 export function watchReach(): () => void {
   let settledPhase: ConnectionPhase | null = null;
   let cancel: (() => void) | null = null;
+  let silent = false;
   const follow = () => {
-    const { has_profile, phase } = statusStore.get();
+    const { has_profile, phase, core_silent } = statusStore.get();
+    // What was probed while the core did not answer says nothing once it answers again.
+    if (silent && !core_silent && phase === 'connected') {
+      reachStore.patch({ report: null });
+      void probeAfresh();
+    }
+    silent = core_silent;
     const next = has_profile && !isBusy(phase) ? phase : null;
     if (next === settledPhase) return;
     settledPhase = next;

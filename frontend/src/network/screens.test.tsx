@@ -9,7 +9,8 @@ import { toastStore } from '../lib/toast';
 import { ConnectionPill } from './ConnectionPill';
 import { ModeControl, NodeControl } from './LineControls';
 import { NetworkPage } from './NetworkPage';
-import { signedIn } from './testing';
+import { reachStore } from './reach';
+import { reachReport, signedIn } from './testing';
 import { UpdateBanner } from './UpdateBanner';
 
 afterEach(cleanup);
@@ -198,4 +199,31 @@ test('the mode shown is the one in use, with the one pending, and only the last 
   act(() => statusStore.patch({ phase: 'idle' }));
   act(() => statusStore.patch({ phase: 'connected', mode: 'rule' }));
   expect(toastStore.get()).toContain('还不知道');
+});
+
+test('the panel tells why a connect failed, with what the core said in a detail, and promises nothing', async () => {
+  reachStore.patch({ report: reachReport('direct', { baidu: 5 }) });
+  const status = signedIn({
+    phase: 'error',
+    error: '内核启动失败（sing-box 1.13.2）',
+    error_cause: 'FATAL[0000] start service: bind: address already in use',
+  });
+  show(<ConnectionPill />, status, { probe_reach: () => reachReport('direct', { baidu: 5 }) });
+  fireEvent.click(screen.getByTitle('展开网络设置'));
+  await screen.findByText('内核启动失败（sing-box 1.13.2）');
+  fireEvent.click(screen.getByText('技术细节'));
+  expect(screen.getByText(/address already in use/)).toBeTruthy();
+  expect(screen.getByText('6 个常用境外网站，一个都打不开')).toBeTruthy();
+  expect(screen.queryByText(/就能打开/)).toBeNull();
+});
+
+test('a core that does not answer is named as the reason, not this computer’s network', async () => {
+  reachStore.patch({ report: reachReport('line', {}) });
+  show(<ConnectionPill />, signedIn({ phase: 'connected', core_silent: true }), {
+    probe_reach: () => reachReport('line', {}),
+  });
+  fireEvent.click(screen.getByTitle('展开网络设置'));
+  await screen.findByText('内核没有响应，网站暂时都打不开');
+  expect(screen.getByText('内核没有响应')).toBeTruthy();
+  expect(screen.queryByText(/这台电脑/)).toBeNull();
 });

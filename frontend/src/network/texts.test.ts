@@ -22,7 +22,9 @@ test.each([
     '↓ 1.2 MB/s · 自动',
   ],
   [signedIn(connected, inDays(2.5)), null, '已连接', 'good', '线路 3 天后到期'],
-  [signedIn({ phase: 'error' }, inDays(-1)), null, '连接失败', 'danger', '点击展开设置'],
+  [signedIn({ phase: 'error' }, inDays(-1)), null, '连接失败', 'danger', '点击查看原因'],
+  // Connecting again need not open anything after a connect that failed.
+  [signedIn({ phase: 'error' }), walled, '连接失败', 'danger', '点击查看原因'],
   [signedIn(), walled, '外网打不开', 'attention', '点「连接」就能打开'],
   [signedIn({}, { blocked_reason: 'no_nodes' }), walled, '外网打不开', 'attention', '暂无可用线路'],
   [
@@ -34,6 +36,14 @@ test.each([
   ],
   // Connected, and not even the domestic site answers through the line: no green dot beside it.
   [signedIn(connected), offline('line'), '网络不通', 'attention', '检查这台电脑的网络'],
+  // A core that has stopped answering is why nothing opens, not this computer's network.
+  [
+    signedIn({ ...connected, core_silent: true }),
+    offline('line'),
+    '内核没有响应',
+    'attention',
+    '流量走不通，稍等或重连',
+  ],
 ])('the pill, case %#', (status, report, label, tone, detail) => {
   const reach = summarize(report, status.phase);
   expect({ ...pillLook(status, reach), detail: pillDetail(status, reach, false) }).toEqual({
