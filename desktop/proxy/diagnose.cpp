@@ -28,7 +28,8 @@ class HealthCheck {
       : machine_{machine},
         stop_{std::move(stop)},
         profile_{profile_meta_snapshot(state)},
-        runtime_{state.runtime.get()} {}
+        runtime_{state.runtime.get()},
+        mode_{mode_in_use(runtime_, state.settings.snapshot().mode)} {}
 
   HealthReport run() && {
     const Instant start = machine_.clock.now();
@@ -121,7 +122,7 @@ class HealthCheck {
     Json listed;
     attempt(
         [&] { listed = core_api_request(core(), connection_list_limit, "GET", "/connections", {}, stop_); });
-    report_.routes = route_checks(machine_.hosts.route_samples, listed);
+    report_.routes = route_checks(machine_.hosts.route_samples, listed, mode_);
     add(routing_item(report_.routes));
   }
 
@@ -139,6 +140,7 @@ class HealthCheck {
   const std::stop_token stop_;
   const std::optional<ProfileMeta> profile_;
   const RuntimeState runtime_;
+  const RoutingMode mode_;
   HealthReport report_;
 };
 

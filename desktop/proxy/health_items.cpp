@@ -149,11 +149,13 @@ HealthItem choice_item(const ProxyGroups& groups) {
           "手动指定后不会自动切换到更快的线路"};
 }
 
-std::vector<RouteCheck> route_checks(const std::vector<RouteSample>& samples, const Json& connections) {
+std::vector<RouteCheck> route_checks(const std::vector<RouteSample>& samples, const Json& connections,
+                                     RoutingMode mode) {
   const auto& open = elements_at(connections, "connections");
   const auto host_of = [](const Json& connection) { return text_at(member(connection, "metadata"), "host"); };
   std::vector<RouteCheck> routes;
-  for (const auto& [host, expected] : samples) {
+  for (auto [host, expected] : samples) {
+    if (mode == RoutingMode::global && expected == Verdict::direct) expected = Verdict::proxy;
     // A rejected connection does not stay in the list.
     const auto found = std::ranges::find(open, std::optional{host}, host_of);
     const Verdict actual = found == open.end() ? Verdict::reject : verdict_of(*found);

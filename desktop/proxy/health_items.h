@@ -38,7 +38,9 @@ HealthItem availability_item(const std::vector<NodeDelay>& nodes);
 HealthItem choice_item(const ProxyGroups& groups);
 
 /// Reads the verdict on each sample from the core's answer to GET /connections.
-std::vector<RouteCheck> route_checks(const std::vector<RouteSample>& samples, const Json& connections);
+/// In the global mode every sample that the default policy sends direct is expected on the line.
+std::vector<RouteCheck> route_checks(const std::vector<RouteSample>& samples, const Json& connections,
+                                     RoutingMode mode = RoutingMode::rule);
 HealthItem routing_item(const std::vector<RouteCheck>& routes);
 
 HealthItem lookup_item(const std::string& host, const std::vector<std::string>& addresses);

@@ -25,6 +25,14 @@ HealthItem routing(const std::map<std::string, Json>& chains) {
                                    {{"connections", listed}}));
 }
 
+/// Judges the samples a (proxy) and cn (direct) in the given mode, both of which the core sent on the line.
+HealthItem both_on_the_line(RoutingMode mode) {
+  const Json listed = Json::array({{{"metadata", {{"host", "a"}}}, {"chains", {"PROXY"}}},
+                                   {{"metadata", {{"host", "cn"}}}, {"chains", {"PROXY"}}}});
+  return routing_item(
+      route_checks({{"a", Verdict::proxy}, {"cn", Verdict::direct}}, {{"connections", listed}}, mode));
+}
+
 TEST(HealthItems, EachObservationGetsItsLevelAndWords) {
   const std::pair<HealthItem, const char*> cases[] = {
       {account_item({}, 0), "fail 还没有导入激活码"},
@@ -49,6 +57,9 @@ TEST(HealthItems, EachObservationGetsItsLevelAndWords) {
       {routing({{"a", {"direct", "PROXY"}}, {"b", {"DIRECT"}}}), "ok 3 个样本全部符合预期"},
       {routing({{"a", {"direct"}}, {"b", {"direct", 5}}}), "fail 2 个本该走代理的域名走了直连：a、b"},
       {routing({{"a", Json::array()}, {"b", {"PROXY"}}, {"ad", {"direct"}}}), "warn 2 个样本与默认策略不同"},
+      // In the global mode the core sends everything on the line, and that is no sign of other rules.
+      {both_on_the_line(RoutingMode::global), "ok 2 个样本全部符合预期"},
+      {both_on_the_line(RoutingMode::rule), "warn 1 个样本与默认策略不同"},
       {lookup_item("h", {"1.2.3.4", "2001:db8::1"}), "warn 返回了 IPv6：2001:db8::1"},
       {lookup_item("h", {}), "fail 没有返回任何地址"},
       {core_item({.core_version = "1.13.2"}), "ok sing-box 1.13.2 运行中"},
