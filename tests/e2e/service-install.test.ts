@@ -96,7 +96,7 @@ test('uninstall, also from the installed copy, ends the core and deletes only wh
 test('a command that fails says why and exits with 1', () => {
   const home = new Home();
   const { folder, run } = serviceIn(home);
-  expect(run(['version']).stdout).toBe('zelvik-service 1.1.1 (protocol 2)\n');
+  expect(run(['version']).stdout).toBe('zelvik-service 1.1.1 (protocol 3)\n');
   const failures = [
     [['RUN'], '未知命令 RUN'],
     [['install'], '用法：zelvik-service install <sing-box 路径>'],

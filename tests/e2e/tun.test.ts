@@ -1,8 +1,10 @@
 // TUN mode through the real service. The stand-in core accepts the TUN inbound but makes no interface.
 import { existsSync } from 'node:fs';
+import { connect, type Socket } from 'node:net';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import { App } from '../harness/app.ts';
+import { onCleanup } from '../harness/cleanup.ts';
 import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
 import { waitUntil } from '../harness/wait.ts';
 import { STAND_IN_CORE } from '../stand-ins/core/install.ts';
@@ -39,4 +41,48 @@ test('the panel’s switch installs the service, whose core outlives a killed de
   await page.waitForText('系统服务已卸载');
   expect(existsSync(home.env.ZELVIK_SERVICE_DIR!)).toBe(false);
   expect(existsSync(join(home.dataDir, 'session.json'))).toBe(false);
+});
+
+/** Local programs that connect to the service's port, say nothing, and come back as soon as they are sent
+ * away, as a crowd that would keep the desktop out does. */
+function crowdAtTheServicesPort(size: number) {
+  let coming = true;
+  const sockets = new Set<Socket>();
+  const come = () => {
+    if (!coming) return;
+    const socket = connect(17895, '127.0.0.1');
+    sockets.add(socket);
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      sockets.delete(socket);
+      come();
+    });
+  };
+  for (let count = 0; count < size; count++) come();
+  onCleanup(() => {
+    coming = false;
+    for (const socket of sockets) socket.destroy();
+  });
+}
+
+test('a crowd at the service’s port keeps neither the connect nor the status from the desktop', async () => {
+  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
+  await startInternet(home);
+  const app = await App.launch(home);
+  const { page } = app;
+  await page.waitForText('已连接');
+  await page.click('展开网络设置');
+  await page.click('TUN');
+  await page.waitForText('已连接 · TUN');
+  await page.click('断开');
+  await page.waitForText('未连接');
+
+  crowdAtTheServicesPort(400);
+  await page.click('连接');
+  await page.waitForText('已连接 · TUN');
+  expect(await corePids()).toHaveLength(1);
+  await waitUntil('a status poll through the crowd', async () => {
+    const { service } = await statusOf(app);
+    return service.running && service.core_running;
+  });
 });
