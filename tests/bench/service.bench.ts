@@ -46,8 +46,9 @@ async function measureServiceRequest() {
   onCleanup(() => client.stdin.end());
   const ask = async () => {
     client.stdin.write('{"cmd":"status"}\n');
-    const { value } = await answers.next();
-    if (!JSON.parse(value).ok) throw new Error(`the service refused the desktop: ${value}`);
+    const answer = await answers.next();
+    if (answer.done || !JSON.parse(answer.value).ok)
+      throw new Error(`the service refused the desktop: ${answer.value}`);
   };
   await ask();
   return medianOfTurns(ROUNDS, {

@@ -98,9 +98,10 @@ function desktopClient(folder: string): Ask {
   const answers = createInterface({ input: client.stdout })[Symbol.asyncIterator]();
   return async (request) => {
     client.stdin.write(JSON.stringify(request) + '\n');
-    const { value, done } = await answers.next();
-    if (done) fault('strangers', 'the desktop’s client ended');
-    return JSON.parse(value);
+    const answer = await answers.next();
+    if (!answer.done) return JSON.parse(answer.value);
+    fault('strangers', 'the desktop’s client ended');
+    return { ok: false, error: 'the desktop’s client ended', ms: 0 };
   };
 }
 
