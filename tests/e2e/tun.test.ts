@@ -1,10 +1,11 @@
 // TUN mode through the real service. The stand-in core accepts the TUN inbound but makes no interface.
 import { existsSync } from 'node:fs';
-import { connect, type Socket } from 'node:net';
+import { once } from 'node:events';
+import { connect, createServer, type Socket } from 'node:net';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import { App } from '../harness/app.ts';
-import { onCleanup } from '../harness/cleanup.ts';
+import { closing, onCleanup } from '../harness/cleanup.ts';
 import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
 import { waitUntil } from '../harness/wait.ts';
 import { STAND_IN_CORE } from '../stand-ins/core/install.ts';
@@ -85,4 +86,22 @@ test('a crowd at the service’s port keeps neither the connect nor the status f
     const { service } = await statusOf(app);
     return service.running && service.core_running;
   });
+});
+
+test('a service of the older protocol, which refuses the challenge, is offered an update', async () => {
+  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { tun: true } });
+  home.write(join(home.env.ZELVIK_SERVICE_DIR!, 'token'), '0123456789abcdef0123456789abcdef');
+  // What a service of protocol 2 answers to a line that does not open with its token.
+  const refusal = '{"ok":false,"error":"token 不匹配"}\n';
+  const old = closing(createServer((socket) => socket.once('data', () => socket.end(refusal))));
+  old.listen(17895, '127.0.0.1');
+  await once(old, 'listening');
+
+  const { page } = await App.launch(home);
+  await page.click('连接');
+  await page.waitForText('系统服务需要更新，请到设置里重新安装');
+  await page.click('设置');
+  await page.click('线路');
+  await page.waitForText('应用已更新，系统服务还是旧版，TUN 模式要用新版才能启动');
+  await page.screenshot('tun-outdated-service.png');
 });
