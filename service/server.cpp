@@ -78,6 +78,16 @@ struct Visit {
 };
 using VisitPtr = std::shared_ptr<Visit>;
 
+/// A failure of the listener itself, which accepting again at once would only repeat: no handles or memory
+/// left, or no listener. Any other takes only one client's connection with it, as when the client reset it
+/// before it was accepted (Wine says "unexpected network error" then), and the next is accepted at once.
+bool is_the_listeners(ErrorCode error) {
+  namespace failure = asio::error;
+  return error == failure::no_descriptors || error == failure::no_buffer_space || error == failure::no_memory ||
+         error == failure::bad_descriptor || error == failure::not_socket || error == failure::invalid_argument ||
+         error == failure::operation_aborted || error == boost::system::errc::too_many_files_open_in_system;
+}
+
 std::string_view text_of(const std::array<char, 2 * ipc::challenge_size>& challenge) {
   return {challenge.data(), challenge.size()};
 }
@@ -109,10 +119,8 @@ class Server {
   void accept() {
     auto visit = std::make_shared<Visit>(io_);
     acceptor_.async_accept(visit->socket, [this, visit](ErrorCode error) {
-      if (!error) {
-        welcome(visit);
-        return accept();
-      }
+      if (!error) welcome(visit);
+      if (!error || !is_the_listeners(error)) return accept();
       log::warn("accept error: {} (os error {})", to_utf8_lossy(error.message()), error.value());
       accept_pause_.expires_after(accept_retry_pause);
       accept_pause_.async_wait([this](ErrorCode) { accept(); });
