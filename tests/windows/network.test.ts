@@ -86,5 +86,6 @@ test('while the service is stopped, a program on its port is sent a challenge an
   });
   await expect(page.invoke('connect')).rejects.toThrow('另一个程序占用了系统服务的端口 17895');
   await expect.poll(() => statusOf(page)).toMatchObject({ service: { running: false } });
-  expect(Buffer.concat(received).toString()).toMatch(/^\{"challenge":"[0-9a-f]{64}"\}\n$/);
+  // The connect's, and the status poll's.
+  expect(Buffer.concat(received).toString()).toMatch(/^(\{"challenge":"[0-9a-f]{64}"\}\n)+$/);
 });
