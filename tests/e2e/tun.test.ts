@@ -1,4 +1,5 @@
 // TUN mode through the real service. The stand-in core accepts the TUN inbound but makes no interface.
+import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { once } from 'node:events';
 import { connect, createServer, type Socket } from 'node:net';
@@ -75,6 +76,8 @@ test('a crowd at the service’s port keeps neither the connect nor the status f
   await page.click('展开网络设置');
   await page.click('TUN');
   await page.waitForText('已连接 · TUN');
+  // Its port is free again for the next test.
+  onCleanup(() => spawnSync(join(home.installation, 'zelvik-service'), ['uninstall'], { env: home.env }));
   await page.click('断开');
   await page.waitForText('未连接');
 
