@@ -83,9 +83,10 @@ using VisitPtr = std::shared_ptr<Visit>;
 /// before it was accepted (Wine says "unexpected network error" then), and the next is accepted at once.
 bool is_the_listeners(ErrorCode error) {
   namespace failure = asio::error;
-  return error == failure::no_descriptors || error == failure::no_buffer_space || error == failure::no_memory ||
-         error == failure::bad_descriptor || error == failure::not_socket || error == failure::invalid_argument ||
-         error == failure::operation_aborted || error == boost::system::errc::too_many_files_open_in_system;
+  return error == failure::no_descriptors || error == failure::no_buffer_space ||
+         error == failure::no_memory || error == failure::bad_descriptor || error == failure::not_socket ||
+         error == failure::invalid_argument || error == failure::operation_aborted ||
+         error == boost::system::errc::too_many_files_open_in_system;
 }
 
 std::string_view text_of(const std::array<char, 2 * ipc::challenge_size>& challenge) {
