@@ -47,6 +47,8 @@ class Crowd {
     holding_a_token_opening,
     /// Half an opening challenge.
     holding_a_challenge,
+    /// A whole challenge, as the desktop opens, and then nothing.
+    challenging,
     /// Reset the connection as soon as it stands.
     resetting,
   };
@@ -86,6 +88,7 @@ class Crowd {
       case Manner::trickling: trickle(member); break;
       case Manner::holding_a_token_opening: say(member, R"({"token":")"); break;
       case Manner::holding_a_challenge: say(member, trickled.substr(0, 20)); break;
+      case Manner::challenging: say(member, ipc::write_challenge(ipc::new_challenge()) + "\n"); break;
       case Manner::resetting: {
         boost::system::error_code ignored;
         member->socket.set_option(asio::socket_base::linger{true, 0}, ignored);
@@ -352,7 +355,7 @@ TEST_F(ServerTest, TheDesktopIsAnsweredAtOnceBesideACrowdThatComesBackAsSoonAsIt
                                  .limit = options.request_read_time / 2};
   using enum Crowd::Manner;
   for (const Crowd::Manner manner :
-       {silent, trickling, holding_a_token_opening, holding_a_challenge, resetting}) {
+       {silent, trickling, holding_a_token_opening, holding_a_challenge, challenging, resetting}) {
     SCOPED_TRACE(static_cast<int>(manner));
     const Crowd crowd{options.port, 3 * max_connections, manner};
     ASSERT_TRUE(eventually([&] { return crowd.returns() >= max_connections; }));
@@ -361,6 +364,25 @@ TEST_F(ServerTest, TheDesktopIsAnsweredAtOnceBesideACrowdThatComesBackAsSoonAsIt
       EXPECT_EQ(error_of([&] { ipc::service_request({Cmd::status}, desktop); }), "(no error)");
     }
     EXPECT_GT(crowd.returns(), returned_before) << "the crowd was sent away while the desktop was answered";
+  }
+}
+
+// A desktop on a busy machine may take a while to send its proof, while the crowd takes a place every few
+// microseconds: only strangers that have not even sent a challenge go first.
+TEST_F(ServerTest, AClientThatHasSentItsChallengeKeepsItsPlaceWhileTheCrowdComesAndGoes) {
+  const Crowd crowd{options.port, 3 * max_connections};
+  ASSERT_TRUE(eventually([&] { return crowd.returns() >= max_connections; }));
+  for (int count = 0; count < 3; ++count) {
+    TcpStream stream = TcpStream::connect(loopback_address, options.port, {30s});
+    const std::string challenge = ipc::new_challenge();
+    stream.write(ipc::write_challenge(challenge) + "\n", {30s});
+    const auto reply = parse_record<ipc::ServiceProof>(stream.read_line(ipc::max_line_size, {30s}));
+    const int returned = crowd.returns();
+    ASSERT_TRUE(eventually([&] { return crowd.returns() > returned + 4 * max_connections; }));
+    const std::string proof = ipc::proof_of(ipc::Prover::desktop, token, challenge, reply.challenge);
+    EXPECT_EQ(
+        answer_to(stream, fmt::format(R"({{"proof":"{}","req":{{"cmd":"status"}}}})", proof) + "\n", false),
+        "(accepted)");
   }
 }
 
