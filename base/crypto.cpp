@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include "base/encoding.h"
@@ -72,6 +73,15 @@ std::string Hasher::finish() {
 }
 
 std::string sha256(std::string_view bytes) { return Hasher{HashKind::sha256}.update(bytes).finish(); }
+
+std::string hmac_sha256(std::string_view key, std::string_view message) {
+  std::string mac(EVP_MAX_MD_SIZE, '\0');
+  unsigned int size = 0;
+  check(HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), in(message), message.size(), out(mac),
+             &size) != nullptr);
+  mac.resize(size);
+  return mac;
+}
 
 std::string aead_seal(std::string_view key, std::string_view nonce, std::string_view plain,
                       std::string_view associated) {

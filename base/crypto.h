@@ -32,6 +32,8 @@ class Hasher {
 };
 
 std::string sha256(std::string_view bytes);
+/// HMAC-SHA256 of `message` under `key`: 32 bytes.
+std::string hmac_sha256(std::string_view key, std::string_view message);
 
 inline constexpr std::size_t aead_key_size = 32;
 inline constexpr std::size_t aead_nonce_size = 12;

@@ -116,6 +116,21 @@ void TcpStream::finish_writing() {
   native_->socket.shutdown(tcp::socket::shutdown_send, ignored);
 }
 
+namespace {
+
+/// Windows takes SOMAXCONN for a "reasonable maximum" of its own choosing, and a number as it stands only
+/// in the form SOMAXCONN_HINT(n), which is -n and which it holds between 200 and 65,535. Linux holds any
+/// number to net.core.somaxconn (4,096 by default). SO_EXCLUSIVEADDRUSE is Windows' alone.
+int backlog_for_system(int backlog) {
+#ifdef SO_EXCLUSIVEADDRUSE
+  return -backlog;
+#else
+  return backlog;
+#endif
+}
+
+}  // namespace
+
 tcp::acceptor listen_on_loopback(asio::io_context& io, std::uint16_t port, int backlog) {
   tcp::acceptor acceptor{io, tcp::v4()};
   // Linux needs this to bind while old connections linger. Where the option means "take the port
@@ -125,7 +140,7 @@ tcp::acceptor listen_on_loopback(asio::io_context& io, std::uint16_t port, int b
 #endif
   ErrorCode error;
   check(acceptor.bind({asio::ip::address_v4::loopback(), port}, error));
-  check(acceptor.listen(backlog, error));
+  check(acceptor.listen(backlog_for_system(backlog), error));
   return acceptor;
 }
 

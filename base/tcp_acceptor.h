@@ -8,7 +8,8 @@
 
 namespace zelvik {
 
-/// Listens on 127.0.0.1 only; port 0 takes any free one. `backlog` connections may wait to be accepted.
+/// Listens on 127.0.0.1 only; port 0 takes any free one. `backlog` connections may wait to be accepted,
+/// as far as the system allows.
 boost::asio::ip::tcp::acceptor listen_on_loopback(boost::asio::io_context& io, std::uint16_t port,
                                                   int backlog);
 

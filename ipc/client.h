@@ -17,25 +17,33 @@ struct TokenDenied : Error {
 /// The process of the installed service while it runs, as the system reports it.
 std::optional<std::uint32_t> running_service_process();
 
-/// Another program listens on the service's port. Its text is for the user as it stands.
+/// The program on the service's port cannot prove that it holds the token. Its text is for the user as it
+/// stands.
 struct PortTaken : Error {
   using Error::Error;
 };
 
+/// The service speaks a protocol older than the handshake, and refused it. Its text is for the user.
+struct OutdatedService : Error {
+  OutdatedService() : Error{"系统服务需要更新，请到设置里重新安装"} {}
+};
+
 struct CallOptions {
   std::uint16_t port = IPC_PORT;
-  /// Only it may be sent the token.
+  /// Asked only when whoever accepted the connection is slow to prove itself, or closes it first: without
+  /// a running service, that is another program.
   std::function<std::optional<std::uint32_t>()> service_process = running_service_process;
   /// For the whole exchange.
   Duration limit = 30s;
   std::stop_token stop;
 };
 
-/// Makes one exchange, and answers whatever the service's `ok` says.
+/// Makes one exchange with a service that proves that it holds `token`, and answers whatever the
+/// service's `ok` says. A connection that the service closes before it has proved itself, as it does when
+/// strangers crowd its port, is made again, within the limit: nothing of the request has left then.
 Response ipc_call(const std::string& token, const Request& request, const CallOptions& options = {});
 
-/// Makes one exchange with the current token, once the service is seen to be the one that listens. A
-/// refusal fails with the service's text.
+/// Makes one exchange with the current token. A refusal fails with the service's text.
 Response service_request(const Request& request, const CallOptions& options = {});
 
 }  // namespace zelvik::ipc

@@ -4,25 +4,52 @@
 
 #include "base/tcp.h"
 #include "base/testing/helpers.h"
+#include "base/text.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/listener.h"
+#include "platform/process.h"
 #include "platform/system_service.h"
 #include "platform/testing/scoped_env.h"
 
 namespace zelvik::ipc {
 namespace {
 
+using testing::StartsWith;
+
 class ClientTest : public testing::Test {
  protected:
-  /// Plays the service for one connection, and answers the line that it received.
-  std::future<std::string> answer_with(std::string answer) {
-    return std::async(std::launch::async, [this, answer = std::move(answer)] {
+  /// Plays whoever holds the port for one connection, and answers all that it received.
+  std::future<std::string> serve_once(std::function<void(TcpStream&, std::string&)> play) {
+    return std::async(std::launch::async, [this, play = std::move(play)] {
       TcpStream stream = *listener.accept({});
-      std::string line = stream.read_line(max_line_size, {30s});
-      stream.write(answer, {30s});
-      return line;
+      std::string received;
+      attempt([&] { play(stream, received); });
+      return received;
     });
+  }
+
+  /// Plays the service for one connection: proves itself, and answers the request line that it received,
+  /// with PROOF in place of the desktop's proof.
+  static void play_service(TcpStream& stream, std::string& received, std::string_view answer) {
+    const auto challenge = challenge_in(stream.read_line(max_line_size, {30s}));
+    const std::string own = new_challenge();
+    stream.write(fmt::format(R"({{"proof":"{}","challenge":"{}"}})",
+                             proof_of(Prover::service, "abc", challenge.value_or(""), own), own) +
+                     "\n",
+                 {30s});
+    received = replace_all(stream.read_line(max_line_size, {30s}),
+                           proof_of(Prover::desktop, "abc", challenge.value_or(""), own), "PROOF");
+    stream.write(answer, {30s});
+  }
+
+  std::future<std::string> answer_with(std::string answer) {
+    return serve_once([answer = std::move(answer)](TcpStream& stream, std::string& received) {
+      play_service(stream, received, answer);
+    });
+  }
+
+  std::string failure(const Request& request = {Cmd::status}) {
+    return error_of([&] { service_request(request, options); });
   }
 
   TempDir dir;
@@ -32,7 +59,7 @@ class ClientTest : public testing::Test {
   CallOptions options{.port = listener.port(), .service_process = platform::current_process_id};
 };
 
-TEST_F(ClientTest, SendsTheTrimmedTokenAndOnlyTheMembersOfItsCommand) {
+TEST_F(ClientTest, ProvesItselfWithTheTrimmedTokenAndSendsOnlyTheMembersOfItsCommand) {
   platform::write_file(token_path(), "abc\r\n");
   const std::pair<Request, const char*> cases[] = {
       {{Cmd::status}, R"({"cmd":"status"})"},
@@ -44,12 +71,11 @@ TEST_F(ClientTest, SendsTheTrimmedTokenAndOnlyTheMembersOfItsCommand) {
     auto received = answer_with(R"( {"ok":true,"pid":7,"version":null,"new":1})"
                                 "\n");
     EXPECT_EQ(service_request(request, options).pid, 7u);
-    EXPECT_EQ(received.get(), fmt::format(R"({{"token":"abc","req":{}}})", wire));
+    EXPECT_EQ(received.get(), fmt::format(R"({{"proof":"PROOF","req":{}}})", wire));
   }
 }
 
 TEST_F(ClientTest, EachWayOfFailingHasItsText) {
-  const auto failure = [&] { return error_of([&] { service_request({Cmd::status}, options); }); };
   EXPECT_EQ(failure(), "系统服务未安装或未启动");
   platform::write_file(token_path(), " \n");
   EXPECT_EQ(failure(), "系统服务 token 为空");
@@ -68,20 +94,62 @@ TEST_F(ClientTest, EachWayOfFailingHasItsText) {
   }
 
   options.limit = 500ms;
+  const auto silent = serve_once([](TcpStream& stream, std::string&) { stream.read_line(99, {2s}); });
   EXPECT_EQ(failure(), "系统服务超时");
   options.port = TcpListener{0}.port();
   EXPECT_EQ(failure(), "系统服务未响应");
 }
 
-TEST_F(ClientTest, AStrangerOnThePortWhileTheServiceIsDownIsSentNothing) {
+// A program that took the port while the service was down learns nothing that it could use.
+TEST_F(ClientTest, AProgramOnThePortThatCannotProveItselfIsSentOnlyAChallenge) {
   platform::write_file(token_path(), "abc");
-  auto received = answer_with("{\"ok\":true}\n");
-  options.service_process = [] { return std::nullopt; };
-  EXPECT_THAT(error_of([&] {
-                service_request({Cmd::start, {{"outbounds", "密码"}}}, options);
-              }),
-              testing::StartsWith("另一个程序占用了系统服务的端口"));
-  EXPECT_EQ(received.get(), "") << "the stranger was connected to, and sent not one byte";
+  const auto with_wrong_proof = [](TcpStream& stream, std::string& received) {
+    received = stream.read_line(max_line_size, {30s});
+    stream.write(
+        fmt::format(R"({{"proof":"{}","challenge":"{}"}})", std::string(64, '0'), new_challenge()) + "\n",
+        {30s});
+    received += stream.read_line(max_line_size, {1s});
+  };
+  const auto silent = [](TcpStream& stream, std::string& received) {
+    received = stream.read_line(max_line_size, {30s});
+    received += stream.read_line(max_line_size, {1s});
+  };
+  const auto leaving_at_once = [](TcpStream&, std::string&) {};
+  const std::pair<std::function<void(TcpStream&, std::string&)>, bool> strangers[] = {
+      {with_wrong_proof, true}, {silent, false}, {leaving_at_once, false}};
+  for (const auto& [stranger, while_the_service_runs] : strangers) {
+    if (!while_the_service_runs) options.service_process = [] { return std::nullopt; };
+    auto received = serve_once(stranger);
+    EXPECT_THAT(failure({Cmd::start, {{"outbounds", "密码"}}}), StartsWith("另一个程序占用了系统服务的端口"));
+    const std::string bytes = received.get();
+    EXPECT_TRUE(bytes.empty() || challenge_in(bytes)) << bytes;
+  }
+}
+
+TEST_F(ClientTest, AServiceOfTheOlderProtocolIsToldToBeUpdated) {
+  platform::write_file(token_path(), "abc");
+  auto received = serve_once([](TcpStream& stream, std::string& received) {
+    received = stream.read_line(max_line_size, {30s});
+    stream.write(R"({"ok":false,"error":"token 不匹配"})"
+                 "\n",
+                 {30s});
+  });
+  EXPECT_EQ(failure(), "系统服务需要更新，请到设置里重新安装");
+  EXPECT_TRUE(challenge_in(received.get()));
+}
+
+// As the service does when strangers take every place: nothing of the request has left yet.
+TEST_F(ClientTest, AConnectionSentAwayBeforeTheServiceProvedItselfIsMadeAgain) {
+  platform::write_file(token_path(), "abc");
+  auto answered = std::async(std::launch::async, [this] {
+    listener.accept({});
+    TcpStream again = *listener.accept({});
+    std::string received;
+    play_service(again, received, "{\"ok\":true,\"running\":true}\n");
+    return received;
+  });
+  EXPECT_EQ(service_request({Cmd::status}, options).running, true);
+  EXPECT_EQ(answered.get(), R"({"proof":"PROOF","req":{"cmd":"status"}})");
 }
 
 // The service runs as SYSTEM and is installed elevated, in the environment of whoever started the install.

@@ -1,6 +1,9 @@
 #include "ipc/protocol.h"
 
+#include "base/crypto.h"
+#include "base/encoding.h"
 #include "base/guarded.h"
+#include "base/text.h"
 #include "platform/environment.h"
 #include "platform/system_service.h"
 
@@ -29,18 +32,22 @@ struct ScheduleWake : Request {
 
 template <class Shape>
 struct EnvelopeOf {
-  std::string token;
+  std::string proof;
   Shape req;
 
   static constexpr auto record() {
-    return Record{"Envelope", required("token", &EnvelopeOf::token), required("req", &EnvelopeOf::req)};
+    return Record{"Envelope", required("proof", &EnvelopeOf::proof), required("req", &EnvelopeOf::req)};
   }
 };
 
 template <class Shape>
 Envelope decode_as(const OrderedJson& json) {
-  auto [token, req] = decode<EnvelopeOf<Shape>>(json);
-  return {std::move(token), std::move(req)};
+  auto [proof, req] = decode<EnvelopeOf<Shape>>(json);
+  return {std::move(proof), std::move(req)};
+}
+
+bool is_lower_hex(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 /// JSON's own white space.
@@ -56,7 +63,7 @@ bool take(std::string_view& text, std::string_view expected) {
 
 template <class Shape>
 OrderedJson encode_as(const Envelope& envelope) {
-  return encode(EnvelopeOf<Shape>{envelope.token, {envelope.req}});
+  return encode(EnvelopeOf<Shape>{envelope.proof, {envelope.req}});
 }
 
 Guarded<std::optional<fs::path>> chosen_for_test;
@@ -100,9 +107,31 @@ Envelope parse_envelope(std::string_view line) {
   return envelope;
 }
 
-// A token has no escapes, so a string with any cannot be one.
-std::optional<std::string_view> token_at_opening(std::string_view head) {
-  if (!take(head, "{") || !take(head, R"("token")") || !take(head, ":") || !take(head, R"(")")) {
+std::string new_challenge() { return to_hex(random_bytes(challenge_size)); }
+
+// Labelled by side, so that one side's proof is never taken for the other's.
+std::string proof_of(Prover prover, std::string_view token, std::string_view desktop_challenge,
+                     std::string_view service_challenge) {
+  const std::string_view label = prover == Prover::service ? "zelvik-service" : "zelvik-desktop";
+  return to_hex(hmac_sha256(token, fmt::format("{}\n{}\n{}", label, desktop_challenge, service_challenge)));
+}
+
+std::string write_challenge(std::string_view challenge) {
+  return fmt::format(R"({{"challenge":"{}"}})", challenge);
+}
+
+std::optional<std::string> challenge_in(std::string_view line) {
+  const auto hex = string_at_opening(line, "challenge");
+  if (!hex || hex->size() != 2 * challenge_size || !is_lower_hex(*hex)) return std::nullopt;
+  line.remove_prefix(static_cast<std::size_t>(hex->data() + hex->size() + 1 - line.data()));
+  if (!take(line, "}") || !trim(line).empty()) return std::nullopt;
+  return std::string{*hex};
+}
+
+// Neither a proof nor a challenge has escapes, so a string with any is neither.
+std::optional<std::string_view> string_at_opening(std::string_view head, std::string_view name) {
+  if (!take(head, "{") || !take(head, fmt::format(R"("{}")", name)) || !take(head, ":") ||
+      !take(head, R"(")")) {
     return std::nullopt;
   }
   const std::size_t end = head.find_first_of(R"("\)");

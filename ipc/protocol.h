@@ -7,8 +7,8 @@
 namespace zelvik::ipc {
 
 inline constexpr std::uint16_t IPC_PORT = 17895;
-/// An answer to `version` that names none counts as 1.
-inline constexpr std::uint32_t PROTOCOL_VERSION = 2;
+/// An answer to `version` that names none counts as 1. From 3 on, the token itself never travels.
+inline constexpr std::uint32_t PROTOCOL_VERSION = 3;
 /// A longer line is cut there.
 inline constexpr std::size_t max_line_size = 4 * 1024 * 1024;
 
@@ -58,8 +58,41 @@ struct Request {
   std::optional<std::int64_t> at;
 };
 
+// Before a request, each side proves that it holds the token without sending it, the service first: the
+// desktop opens with a random challenge, the service answers with its proof and a challenge of its own,
+// and the desktop's request carries its proof. A proof is the HMAC-SHA256, under the token, of the side's
+// name and both challenges, so a program that merely holds the port learns nothing that it could use,
+// and neither a proof nor a request can be replayed on another connection.
+
+/// Random bytes, written and used in lower-case hexadecimal.
+inline constexpr std::size_t challenge_size = 32;
+std::string new_challenge();
+
+enum class Prover { service, desktop };
+
+/// In hexadecimal.
+std::string proof_of(Prover prover, std::string_view token, std::string_view desktop_challenge,
+                     std::string_view service_challenge);
+
+/// The desktop's first line, without the line end.
+std::string write_challenge(std::string_view challenge);
+/// The challenge, when the line is one and nothing else.
+std::optional<std::string> challenge_in(std::string_view line);
+
+/// The service's answer to a challenge.
+struct ServiceProof {
+  std::string proof;
+  std::string challenge;
+
+  static constexpr auto record() {
+    return Record{"ServiceProof", required("proof", &ServiceProof::proof),
+                  required("challenge", &ServiceProof::challenge)};
+  }
+};
+
 struct Envelope {
-  std::string token;
+  /// The desktop's.
+  std::string proof;
   Request req;
 };
 
@@ -68,11 +101,11 @@ std::string write_envelope(const Envelope& envelope);
 /// Reads the text once, whatever its command.
 Envelope parse_envelope(std::string_view line);
 
-/// The token at the opening of an envelope, which names it first, as `write_envelope` does. So the
-/// service can compare it with the first bytes alone, before it keeps or parses anything of a stranger's.
-/// Nothing while the opening is incomplete or is not that of an envelope.
-std::optional<std::string_view> token_at_opening(std::string_view head);
-/// Enough for the opening up to the end of the token, with room for white space.
+/// The string value of the member `name` at the opening of an object, which names it first, as the
+/// writers here do. So the service can judge a stranger's first bytes alone, before it keeps or parses
+/// anything of them. Nothing while the opening is incomplete or is not of that form.
+std::optional<std::string_view> string_at_opening(std::string_view head, std::string_view name);
+/// Enough for a challenge, or for the opening up to the end of a proof, with room for white space.
 inline constexpr std::size_t max_opening_size = 256;
 
 struct Response {

@@ -65,6 +65,8 @@ class Child {
   std::unique_ptr<Native> native_;
 };
 
+std::uint32_t current_process_id();
+
 /// Our own standard streams, byte for byte, for when this process is the child. Take each only once.
 std::unique_ptr<Pipe> take_standard_input();
 std::unique_ptr<Pipe> take_standard_output();

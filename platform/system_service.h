@@ -27,6 +27,9 @@ struct SystemService {
 /// answers the exit code and must not throw. Outside the service manager it runs in the foreground.
 int run_as_service(const std::string& name, const std::function<int(std::stop_token)>& body);
 
+/// What asked `run_as_service` to stop, such as "SIGTERM"; nothing before, or when nothing did.
+std::optional<std::string> stop_cause();
+
 /// The process of the running service, as the system's service manager reports it; nothing while it does
 /// not run. On Linux, where there is no such manager, the service's pid file beside its program answers.
 std::optional<std::uint32_t> service_process(const SystemService& service);

@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "ipc/core_program.h"
 #include "platform/process.h"
+#include "platform/system_service.h"
 #include "product.h"
 #include "service/core_files.h"
 #include "service/supervisor.h"
@@ -33,21 +34,43 @@ constexpr Duration bind_retry_pause = 5s;
 constexpr Duration accept_retry_pause = 200ms;
 constexpr Duration farewell_time = 2s;
 constexpr std::size_t read_chunk_size = 8192;
+/// As many as Linux allows by default.
+constexpr int listen_backlog = 4096;
+
+/// Clients that have not proved that they hold the token, oldest first.
+struct Visit;
+using Strangers = std::list<std::weak_ptr<Visit>>;
 
 /// One client's connection, from its acceptance until it is closed. The handlers that wait on it own it.
 struct Visit {
-  /// `late` when its reading time ran out while a read was under way.
-  enum class Stage { reading, late, working, leaving };
+  enum class Stage {
+    /// Until its challenge is in.
+    arriving,
+    /// Answered with the service's proof, until its own is in.
+    challenged,
+    /// It has proved itself: the rest of its line.
+    reading,
+    working,
+    leaving
+  };
 
   explicit Visit(asio::io_context& io) : socket{io}, timer{io} {}
 
+  bool is_stranger() const { return stage == Stage::arriving || stage == Stage::challenged; }
+
   tcp::socket socket;
   asio::steady_timer timer;
-  Stage stage = Stage::reading;
-  /// Set while the client has not shown the token: its place among the strangers.
-  std::optional<std::list<std::weak_ptr<Visit>>::iterator> place;
+  Stage stage = Stage::arriving;
+  /// Its reading time ran out while a read was under way.
+  bool late = false;
+  /// A wait for its input is under way.
+  bool awaiting = false;
+  /// Its place among the strangers, kept while it is told that it has not proved itself.
+  std::optional<std::pair<Strangers*, Strangers::iterator>> place;
   std::array<char, ipc::max_opening_size> opening;
   std::size_t opening_size = 0;
+  std::array<char, 2 * ipc::challenge_size> desktop_challenge;
+  std::array<char, 2 * ipc::challenge_size> service_challenge;
   /// A known client's line, and then the answer.
   std::string line;
   /// Only for a known client, or one that is being answered.
@@ -55,11 +78,28 @@ struct Visit {
 };
 using VisitPtr = std::shared_ptr<Visit>;
 
+/// A failure of the listener itself, which accepting again at once would only repeat: no handles or memory
+/// left, or no listener. Any other takes only one client's connection with it, as when the client reset it
+/// before it was accepted (Wine says "unexpected network error" then), and the next is accepted at once.
+bool is_the_listeners(ErrorCode error) {
+  namespace failure = asio::error;
+  return error == failure::no_descriptors || error == failure::no_buffer_space ||
+         error == failure::no_memory || error == failure::bad_descriptor || error == failure::not_socket ||
+         error == failure::invalid_argument || error == failure::operation_aborted ||
+         error == boost::system::errc::too_many_files_open_in_system;
+}
+
+std::string_view text_of(const std::array<char, 2 * ipc::challenge_size>& challenge) {
+  return {challenge.data(), challenge.size()};
+}
+
 /// Serves every connection on one thread, which waits on all of them at once: a client that has not
-/// shown the token costs its socket and a few hundred bytes, and no thread. Only a request with the token
-/// goes to a worker, because its work blocks. When every place is taken, the oldest stranger is sent
-/// away in the same turn as the next connection is accepted, so a crowd that comes back as soon as it
-/// is sent away cannot hold the desktop up: the desktop shows its token as soon as it has connected.
+/// proved that it holds the token costs its socket and a few hundred bytes, and no thread. Only a request
+/// with the proof goes to a worker, because its work blocks. When every place is taken, a stranger is
+/// sent away in the same turn as the next connection is accepted: the oldest that has not sent its
+/// challenge, else the oldest that has not sent its proof. So a crowd that comes back as soon as it is
+/// sent away, or that holds an opening, cannot hold the desktop up: the desktop sends its challenge as
+/// soon as it has connected, and its proof as soon as the service has answered.
 class Server {
  public:
   /// `acceptor` belongs to `io`, on which the connections are served.
@@ -80,10 +120,8 @@ class Server {
   void accept() {
     auto visit = std::make_shared<Visit>(io_);
     acceptor_.async_accept(visit->socket, [this, visit](ErrorCode error) {
-      if (!error) {
-        welcome(visit);
-        return accept();
-      }
+      if (!error) welcome(visit);
+      if (!error || !is_the_listeners(error)) return accept();
       log::warn("accept error: {} (os error {})", to_utf8_lossy(error.message()), error.value());
       accept_pause_.expires_after(accept_retry_pause);
       accept_pause_.async_wait([this](ErrorCode) { accept(); });
@@ -91,62 +129,126 @@ class Server {
   }
 
   void welcome(const VisitPtr& visit) {
-    visit->place = strangers_.insert(strangers_.end(), visit);
+    ErrorCode error;
+    visit->socket.non_blocking(true, error);
+    visit->place = {&arrivals_, arrivals_.insert(arrivals_.end(), visit)};
+    ++open_;
     // A known client's time runs on until its line is in.
     visit->timer.expires_after(options_.request_read_time);
-    visit->timer.async_wait([visit](ErrorCode error) {
-      if (error || visit->stage != Visit::Stage::reading) return;
-      visit->stage = Visit::Stage::late;
+    visit->timer.async_wait([this, visit](ErrorCode error) {
+      if (error) return;
+      if (visit->is_stranger()) return farewell(visit, Response::failure("读取请求超时"));
+      if (visit->stage != Visit::Stage::reading) return;
+      visit->late = true;
       visit->socket.cancel(error);
     });
-    read_opening(visit);
-    if (++open_ > max_connections) send_oldest_stranger_away();
+    // The desktop's challenge is often in already.
+    take_input(visit);
+    if (open_ > max_connections) make_room();
   }
 
-  void send_oldest_stranger_away() {
-    while (!strangers_.empty()) {
-      if (const VisitPtr oldest = strangers_.front().lock()) return end(oldest);
-      strangers_.pop_front();
+  /// Sends one stranger away. What each has sent is taken first, so that none is lost that has just sent
+  /// its challenge or proved itself.
+  void make_room() {
+    for (Strangers* strangers : {&arrivals_, &challenged_}) {
+      while (!strangers->empty()) {
+        const VisitPtr oldest = strangers->front().lock();
+        if (!oldest) {
+          strangers->pop_front();
+          continue;
+        }
+        take_input(oldest);
+        if (oldest->place && oldest->place->first == strangers &&
+            oldest->place->second == strangers->begin()) {
+          return end(oldest);
+        }
+        if (open_ <= max_connections) return;
+      }
     }
   }
 
-  /// Until the opening shows a token, the line or the input ends, or there is no more room.
-  void read_opening(const VisitPtr& visit) {
-    const std::span<char> room = std::span{visit->opening}.subspan(visit->opening_size);
-    visit->socket.async_read_some(asio::buffer(room.data(), room.size()),
-                                  [this, visit](ErrorCode error, std::size_t count) {
-                                    if (visit->socket.is_open()) opening_read(visit, error, count);
-                                  });
+  /// Whenever a stranger has sent something.
+  void await_input(const VisitPtr& visit) {
+    if (std::exchange(visit->awaiting, true)) return;
+    visit->socket.async_wait(tcp::socket::wait_read, [this, visit](ErrorCode) {
+      visit->awaiting = false;
+      take_input(visit);
+    });
   }
 
-  void opening_read(const VisitPtr& visit, ErrorCode error, std::size_t count) {
-    if (failed(*visit, error)) return farewell(visit, Response::failure("读取请求超时"));
-    visit->opening_size += count;
-    const std::string_view head{visit->opening.data(), visit->opening_size};
-    const bool ended = count == 0 || contains(head, "\n");
-    if (!ended && !ipc::token_at_opening(head) && head.size() < visit->opening.size()) {
-      return read_opening(visit);
-    }
-    if (!shows_the_token(head)) return farewell(visit, Response::failure("token 不匹配"));
+  /// Takes what a stranger has sent, without waiting, and moves it on as far as that goes: to the
+  /// answer to its challenge, and to a known client, or to its refusal.
+  void take_input(const VisitPtr& visit) {
+    while (visit->socket.is_open() && visit->is_stranger()) {
+      const std::span<char> room = std::span{visit->opening}.subspan(visit->opening_size);
+      ErrorCode error;
+      const std::size_t count = visit->socket.read_some(asio::buffer(room.data(), room.size()), error);
+      if (error == asio::error::would_block || error == asio::error::try_again) return await_input(visit);
+      if (error && error != asio::error::eof) return farewell(visit, Response::failure("读取请求超时"));
+      visit->opening_size += count;
+      const std::string_view head{visit->opening.data(), visit->opening_size};
+      const bool ended = count == 0 || contains(head, "\n");
+      const bool full = head.size() == visit->opening.size();
+      const std::string_view first_line = head.substr(0, head.find('\n'));
 
-    strangers_.erase(*std::exchange(visit->place, std::nullopt));
-    visit->line = head.substr(0, head.find('\n'));
+      if (visit->stage == Visit::Stage::arriving) {
+        if (!ended && !full) continue;
+        const auto challenge = ipc::challenge_in(first_line);
+        if (!challenge) return farewell(visit, Response::failure("token 不匹配"));
+        answer_challenge(visit, *challenge);
+        continue;
+      }
+      if (!ended && !full && !ipc::string_at_opening(head, "proof")) continue;
+      if (!shows_the_proof(*visit, first_line)) return farewell(visit, Response::failure("token 不匹配"));
+      return known(visit, first_line, ended);
+    }
+  }
+
+  /// With the service's proof, and a challenge of its own. The connection is new, so its whole answer goes
+  /// out at once.
+  void answer_challenge(const VisitPtr& visit, std::string_view challenge) {
+    std::ranges::copy(challenge, visit->desktop_challenge.begin());
+    std::ranges::copy(ipc::new_challenge(), visit->service_challenge.begin());
+    const std::string reply =
+        compact(encode(ipc::ServiceProof{
+            ipc::proof_of(ipc::Prover::service, token_, challenge, text_of(visit->service_challenge)),
+            std::string{text_of(visit->service_challenge)}})) +
+        "\n";
+    ErrorCode error;
+    if (visit->socket.write_some(asio::buffer(reply), error) != reply.size() || error) return end(visit);
+    visit->stage = Visit::Stage::challenged;
+    visit->opening_size = 0;
+    challenged_.splice(challenged_.end(), arrivals_, visit->place->second);
+    visit->place->first = &challenged_;
+  }
+
+  bool shows_the_proof(const Visit& visit, std::string_view line) const {
+    const auto shown = ipc::string_at_opening(line, "proof");
+    return shown && equals_in_constant_time(
+                        *shown, ipc::proof_of(ipc::Prover::desktop, token_, text_of(visit.desktop_challenge),
+                                              text_of(visit.service_challenge)));
+  }
+
+  /// The client has proved itself: it leaves the strangers, and has the rest of its line read.
+  void known(const VisitPtr& visit, std::string_view first_line, bool ended) {
+    forget_place(*visit);
+    visit->stage = Visit::Stage::reading;
+    visit->line = first_line;
     visit->chunk = std::make_unique<std::array<char, read_chunk_size>>();
     if (ended) return work(visit);
     read_rest(visit);
   }
 
+  void forget_place(Visit& visit) {
+    if (const auto place = std::exchange(visit.place, std::nullopt)) place->first->erase(place->second);
+  }
+
   /// The end of the input is not a failure; running out of time is.
   static bool failed(const Visit& visit, ErrorCode error) {
-    return visit.stage == Visit::Stage::late || (error && error != asio::error::eof);
+    return visit.late || (error && error != asio::error::eof);
   }
 
-  bool shows_the_token(std::string_view head) const {
-    const auto shown = ipc::token_at_opening(head.substr(0, head.find('\n')));
-    return shown && equals_in_constant_time(*shown, token_);
-  }
-
-  /// For a client that has shown the token: the rest of its line, which is then parsed once.
+  /// For a client that has proved itself: the rest of its line, which is then parsed once.
   void read_rest(const VisitPtr& visit) {
     const std::size_t room = std::min(read_chunk_size, ipc::max_line_size - visit->line.size());
     if (room == 0) return work(visit);
@@ -216,7 +318,7 @@ class Server {
   /// Closes the connection at once. Its handlers still to come find it closed.
   void end(const VisitPtr& visit) {
     if (!visit->socket.is_open()) return;
-    if (visit->place) strangers_.erase(*std::exchange(visit->place, std::nullopt));
+    forget_place(*visit);
     ErrorCode ignored;
     visit->socket.close(ignored);
     visit->timer.cancel();
@@ -252,7 +354,8 @@ class Server {
   tcp::acceptor& acceptor_;
   asio::steady_timer accept_pause_;
   /// Only the serving thread touches these.
-  std::list<std::weak_ptr<Visit>> strangers_;
+  Strangers arrivals_;
+  Strangers challenged_;
   int open_ = 0;
   // In this order, every request has ended before the supervisor stops the core for good.
   Supervisor supervisor_{options_.dir, options_.clock};
@@ -265,7 +368,7 @@ std::optional<tcp::acceptor> bind_patiently(asio::io_context& io, const ServerOp
     try {
       // While the serving thread is busy, the desktop's connection waits in the backlog. One that is full
       // drops it, and the client tries again only a second later, then two, then four.
-      return listen_on_loopback(io, options.port, asio::socket_base::max_listen_connections);
+      return listen_on_loopback(io, options.port, listen_backlog);
     } catch (const std::exception& error) {
       log::warn("bind 127.0.0.1:{} failed: {}; retrying", options.port, error.what());
     }
@@ -300,7 +403,11 @@ void serve(const ServerOptions& options, std::stop_token stop) {
 
   log::info("listening on 127.0.0.1:{}", options.port);
   server.run(stop);
-  log::info("shutting down (signal {})", 0);
+  if (const auto cause = platform::stop_cause()) {
+    log::info("shutting down ({})", *cause);
+  } else {
+    log::info("shutting down");
+  }
 }
 
 }  // namespace zelvik::service

@@ -1,5 +1,5 @@
 // The service's whole life: answering the desktop on loopback. Any local program can connect, so
-// every request is treated as hostile until its token has been checked.
+// every request is treated as hostile until its client has proved that it holds the token.
 #pragma once
 
 #include "base/clock.h"
@@ -8,8 +8,8 @@
 
 namespace zelvik::service {
 
-/// Connections held at once. When every one is taken, the oldest whose client has not shown the token
-/// is closed as the next is accepted; further clients wait in the listener's backlog.
+/// Connections held at once. When every one is taken, a client that has not proved that it holds the
+/// token is closed as the next is accepted; further clients wait in the listener's backlog.
 inline constexpr int max_connections = 128;
 
 struct ServerOptions {

@@ -2,6 +2,8 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <future>
 #include <thread>
 
@@ -32,11 +34,26 @@ const ipc::Request start_request{Cmd::start,
                                  {{"log", {{"output", "/elsewhere"}}}, {"route", rule_set_route}},
                                  {{"a-1!.srs", "U1JTAXicYwAAAAEAAQ=="}}};
 
-/// Local programs that hold connections without the token, and connect again as soon as they are sent
-/// away or their time is up.
+/// Local programs that take places without the token, each in one manner, and connect again as soon as
+/// they are sent away or their time is up.
 class Crowd {
  public:
-  Crowd(std::uint16_t port, int size) : port_{port} {
+  enum class Manner {
+    /// Say nothing.
+    silent,
+    /// One byte of an opening every 100 ms.
+    trickling,
+    /// The opening of an envelope, up to its token.
+    holding_a_token_opening,
+    /// Half an opening challenge.
+    holding_a_challenge,
+    /// A whole challenge, as the desktop opens, and then nothing.
+    challenging,
+    /// Reset the connection as soon as it stands.
+    resetting,
+  };
+
+  Crowd(std::uint16_t port, int size, Manner manner = Manner::silent) : port_{port}, manner_{manner} {
     for (int count = 0; count < size; ++count) come();
     runner_ = std::jthread{[this] { io_.run(); }};
   }
@@ -46,30 +63,69 @@ class Crowd {
 
  private:
   struct Member {
-    explicit Member(asio::io_context& io) : socket{io} {}
+    explicit Member(asio::io_context& io) : socket{io}, pause{io} {}
     asio::ip::tcp::socket socket;
+    asio::steady_timer pause;
     std::array<char, 64> scrap;
+    std::size_t sent = 0;
   };
+  using MemberPtr = std::shared_ptr<Member>;
+
+  static constexpr std::string_view trickled = R"({"challenge":"0123456789abcdef0123456789abcdef)";
 
   void come() {
     const auto member = std::make_shared<Member>(io_);
     member->socket.async_connect({asio::ip::address_v4::loopback(), port_},
                                  [this, member](boost::system::error_code error) {
                                    if (error) return come();
-                                   wait_to_be_sent_away(member);
+                                   behave(member);
                                  });
   }
 
-  void wait_to_be_sent_away(const std::shared_ptr<Member>& member) {
+  void behave(const MemberPtr& member) {
+    switch (manner_) {
+      case Manner::silent: break;
+      case Manner::trickling: trickle(member); break;
+      case Manner::holding_a_token_opening: say(member, R"({"token":")"); break;
+      case Manner::holding_a_challenge: say(member, trickled.substr(0, 20)); break;
+      case Manner::challenging: say(member, ipc::write_challenge(ipc::new_challenge()) + "\n"); break;
+      case Manner::resetting: {
+        boost::system::error_code ignored;
+        member->socket.set_option(asio::socket_base::linger{true, 0}, ignored);
+        member->socket.close(ignored);
+        ++returns_;
+        return come();
+      }
+    }
+    wait_to_be_sent_away(member);
+  }
+
+  static void say(const MemberPtr& member, std::string_view bytes) {
+    boost::system::error_code ignored;
+    asio::write(member->socket, asio::buffer(bytes), ignored);
+  }
+
+  static void trickle(const MemberPtr& member) {
+    member->pause.expires_after(100ms);
+    member->pause.async_wait([member](boost::system::error_code error) {
+      if (error || !member->socket.is_open() || member->sent == trickled.size()) return;
+      say(member, trickled.substr(member->sent++, 1));
+      trickle(member);
+    });
+  }
+
+  void wait_to_be_sent_away(const MemberPtr& member) {
     member->socket.async_read_some(asio::buffer(member->scrap),
                                    [this, member](boost::system::error_code error, std::size_t) {
                                      if (!error) return wait_to_be_sent_away(member);
+                                     member->pause.cancel();
                                      ++returns_;
                                      come();
                                    });
   }
 
   const std::uint16_t port_;
+  const Manner manner_;
   asio::io_context io_;
   std::atomic<int> returns_ = 0;
   std::jthread runner_;
@@ -93,9 +149,27 @@ class ServerTest : public testing::Test {
     return ipc::ipc_call(token, request, {.port = options.port});
   }
 
-  /// The error that the service answers to these raw bytes.
+  /// The error that the service answers to these raw bytes in place of a challenge.
+  std::string refusal_of_opening(std::string_view bytes, bool then_close = true) {
+    TcpStream stream = TcpStream::connect(loopback_address, options.port, {30s});
+    return answer_to(stream, bytes, then_close);
+  }
+
+  /// The error that the service answers to these bytes once it has proved itself, as the desktop sends
+  /// them. In them PROOF stands for the proof that the desktop would send, and SERVICE_PROOF for the one
+  /// that the service sent.
   std::string refusal_of(std::string_view bytes, bool then_close = true) {
     TcpStream stream = TcpStream::connect(loopback_address, options.port, {30s});
+    const std::string challenge = ipc::new_challenge();
+    stream.write(ipc::write_challenge(challenge) + "\n", {30s});
+    const auto reply = parse_record<ipc::ServiceProof>(stream.read_line(ipc::max_line_size, {30s}));
+    EXPECT_EQ(reply.proof, ipc::proof_of(ipc::Prover::service, token, challenge, reply.challenge));
+    const std::string proof = ipc::proof_of(ipc::Prover::desktop, token, challenge, reply.challenge);
+    const std::string line = replace_all(replace_all(bytes, "SERVICE_PROOF", reply.proof), "PROOF", proof);
+    return answer_to(stream, line, then_close);
+  }
+
+  static std::string answer_to(TcpStream& stream, std::string_view bytes, bool then_close) {
     stream.write(bytes, {30s});
     if (then_close) stream.finish_writing();
     return parse_record<ipc::Response>(stream.read_line(ipc::max_line_size, {30s}))
@@ -125,7 +199,7 @@ class ServerTest : public testing::Test {
 TEST_F(ServerTest, StartsReportsAndStopsTheCore) {
   EXPECT_EQ(
       compact(encode(call({Cmd::version}))),
-      fmt::format(R"({{"ok":true,"version":"1.1.1","protocol":2,"singbox_version":"1.13.2","log_path":{}}})",
+      fmt::format(R"({{"ok":true,"version":"1.1.1","protocol":3,"singbox_version":"1.13.2","log_path":{}}})",
                   compact(encode(dir.core_log()))));
 
   ASSERT_EQ(call(start_request).error, std::nullopt);
@@ -150,27 +224,47 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
   ASSERT_TRUE(call(start_request).ok);
   const auto pid = call({Cmd::status}).pid;
   const std::string config = platform::read_file(dir.config());
-  auto silent = std::async(std::launch::async, [&] { return refusal_of("", false); });
+  auto silent = std::async(std::launch::async, [&] { return refusal_of_opening("", false); });
+  auto silent_after_proof = std::async(std::launch::async, [&] { return refusal_of("", false); });
+
+  // Nothing opens the door but a challenge, and then a proof for it: not even the token itself.
+  const std::string challenge = ipc::new_challenge();
+  std::string upper_case = challenge;
+  std::ranges::transform(upper_case, upper_case.begin(), [](char c) { return c >= 'a' ? c - 'a' + 'A' : c; });
+  const std::string openings[] = {
+      "",
+      "POST / HTTP/1.1\r\n\r\n" + ipc::write_challenge(challenge) + "\n",
+      fmt::format(R"({{"token":"{}","req":{{"cmd":"stop"}}}})", token),
+      ipc::write_challenge(upper_case) + "\n",
+      ipc::write_challenge(challenge.substr(1)) + "\n",
+      fmt::format(R"({{"challenge":"{}","req":{{"cmd":"stop"}}}})", challenge),
+      std::string(ipc::max_line_size + 100'000, '['),
+      "\xFF\n",
+  };
+  for (const std::string& opening : openings)
+    EXPECT_EQ(refusal_of_opening(opening), "token 不匹配") << opening.substr(0, 99);
 
   const auto with_token = [&](std::string_view req) {
-    return fmt::format(R"({{"token":"{}","req":{}}})", token, req);
+    return fmt::format(R"({{"proof":"PROOF","req":{}}})", req);
   };
   const auto with_file = [&](std::string_view name, std::string_view data) {
     return with_token(fmt::format(
         R"({{"cmd":"start","config":{{}},"rulesets":[{{"name":"{}","data_b64":"{}"}}]}})", name, data));
   };
   const std::pair<std::string, std::string> cases[] = {
-      // Whoever does not open with the token is told so, whatever follows.
-      {fmt::format(R"({{"token":"{} ","req":{{"cmd":"stop"}}}})", token), "token 不匹配"},
-      {fmt::format(R"({{"token":"{}\u0030","req":{{"cmd":"stop"}}}})", token.substr(0, 31)), "token 不匹配"},
-      {R"({"token":"","req":{"cmd":"stop"}})", "token 不匹配"},
-      {fmt::format(R"({{"req":{{"cmd":"stop"}},"token":"{}"}})", token), "token 不匹配"},
+      // Whoever does not open with the proof is told so, whatever follows.
+      {R"({"proof":"PROOF ","req":{"cmd":"stop"}})", "token 不匹配"},
+      {R"({"proof":"PROOF\u0030","req":{"cmd":"stop"}})", "token 不匹配"},
+      {R"({"proof":"","req":{"cmd":"stop"}})", "token 不匹配"},
+      {R"({"req":{"cmd":"stop"},"proof":"PROOF"})", "token 不匹配"},
+      {fmt::format(R"({{"proof":"{}","req":{{"cmd":"stop"}}}})", token), "token 不匹配"},
+      {fmt::format(R"({{"token":"{}","req":{{"cmd":"stop"}}}})", token), "token 不匹配"},
+      {R"({"proof":"SERVICE_PROOF","req":{"cmd":"stop"}})", "token 不匹配"},
       {"", "token 不匹配"},
       {"POST / HTTP/1.1\r\n\r\n" + with_token(R"({"cmd":"stop"})"), "token 不匹配"},
       {std::string(ipc::max_line_size + 100'000, '['), "token 不匹配"},
-      {R"({"token":"0123456789abcdef0123456789abcdef","req":{"cmd":"halt"}})", "token 不匹配"},
       {"\xFF\n", "token 不匹配"},
-      {fmt::format(" {{ \"token\" :\t\"{}\" , \"req\":{{\"cmd\":\"version\"}}}}", token), "(accepted)"},
+      {" { \"proof\" :\t\"PROOF\" , \"req\":{\"cmd\":\"version\"}}", "(accepted)"},
       {with_token(std::string(ipc::max_line_size, '[')), "请求格式错误: recursion limit exceeded"},
       {with_token(R"({"cmd":"stop","x":")"
                   "\xFF"
@@ -235,8 +329,10 @@ TEST_F(ServerTest, HostileInputGetsItsAnswerAndTheCoreKeepsRunningOnItsFiles) {
     EXPECT_THAT(refusal_of(line), StartsWith(text)) << line.substr(0, 99);
 
   EXPECT_EQ(silent.get(), "读取请求超时");
+  EXPECT_EQ(silent_after_proof.get(), "读取请求超时");
   EXPECT_EQ(
-      refusal_of(R"({"token":"0123456789abcdef0123456789abcdef","req":{"cmd":"start","config":[)", false),
+      refusal_of(fmt::format(R"({{"proof":"{}","req":{{"cmd":"start","config":[)", std::string(64, '0')),
+                 false),
       "token 不匹配")
       << "answered at once, without waiting for the rest";
   EXPECT_EQ(call({Cmd::status}).pid, pid);
@@ -258,17 +354,59 @@ TEST_F(ServerTest, StrangersWhoTakeEveryPlaceGiveWayToTheDesktop) {
       "1.1.1");
 }
 
+// Through the desktop's own request path, which reads the token from the service's folder.
 TEST_F(ServerTest, TheDesktopIsAnsweredAtOnceBesideACrowdThatComesBackAsSoonAsItIsSentAway) {
+  const ipc::ScopedServiceDir service_dir{dir.root};
+  const ipc::CallOptions desktop{.port = options.port,
+                                 .service_process = platform::current_process_id,
+                                 .limit = options.request_read_time / 2};
+  using enum Crowd::Manner;
+  for (const Crowd::Manner manner :
+       {silent, trickling, holding_a_token_opening, holding_a_challenge, challenging, resetting}) {
+    SCOPED_TRACE(static_cast<int>(manner));
+    const Crowd crowd{options.port, 3 * max_connections, manner};
+    ASSERT_TRUE(eventually([&] { return crowd.returns() >= max_connections; }));
+    const int returned_before = crowd.returns();
+    for (int count = 0; count < 10; ++count) {
+      EXPECT_EQ(error_of([&] { ipc::service_request({Cmd::status}, desktop); }), "(no error)");
+    }
+    EXPECT_GT(crowd.returns(), returned_before) << "the crowd was sent away while the desktop was answered";
+  }
+}
+
+// A desktop on a busy machine may take a while to send its proof, while the crowd takes a place every few
+// microseconds: only strangers that have not even sent a challenge go first.
+TEST_F(ServerTest, AClientThatHasSentItsChallengeKeepsItsPlaceWhileTheCrowdComesAndGoes) {
   const Crowd crowd{options.port, 3 * max_connections};
   ASSERT_TRUE(eventually([&] { return crowd.returns() >= max_connections; }));
-  const int returned_before = crowd.returns();
-  for (int count = 0; count < 20; ++count) {
-    const Duration less_than_the_read_time = options.request_read_time / 2;
+  for (int count = 0; count < 3; ++count) {
+    TcpStream stream = TcpStream::connect(loopback_address, options.port, {30s});
+    const std::string challenge = ipc::new_challenge();
+    stream.write(ipc::write_challenge(challenge) + "\n", {30s});
+    const auto reply = parse_record<ipc::ServiceProof>(stream.read_line(ipc::max_line_size, {30s}));
+    const int returned = crowd.returns();
+    ASSERT_TRUE(eventually([&] { return crowd.returns() > returned + 4 * max_connections; }));
+    const std::string proof = ipc::proof_of(ipc::Prover::desktop, token, challenge, reply.challenge);
     EXPECT_EQ(
-        ipc::ipc_call(token, {Cmd::status}, {.port = options.port, .limit = less_than_the_read_time}).running,
-        false);
+        answer_to(stream, fmt::format(R"({{"proof":"{}","req":{{"cmd":"status"}}}})", proof) + "\n", false),
+        "(accepted)");
   }
-  EXPECT_GT(crowd.returns(), returned_before) << "the crowd was sent away while the desktop was answered";
+}
+
+// Connections to 127.0.0.1 never reach it, so it holds nothing of the service's.
+TEST_F(ServerTest, AListenerForIpv6AloneOnThePortDoesNotKeepTheDesktopFromTheService) {
+  platform::Child squatter{
+      {platform::current_program().parent_path() / platform::program_file_name("test-child"),
+       {"listen-ipv6", std::to_string(options.port)}}};
+  char ready = 0;
+  ASSERT_EQ(squatter.output->read({&ready, 1}), 1u);
+
+  const ipc::ScopedServiceDir service_dir{dir.root};
+  EXPECT_EQ(error_of([&] {
+              ipc::service_request({Cmd::status},
+                                   {.port = options.port, .service_process = platform::current_process_id});
+            }),
+            "(no error)");
 }
 
 TEST_F(ServerTest, AnAbandonedCoreStopsWhenItsLeaseEnds) {
@@ -316,7 +454,9 @@ TEST_F(ServerTest, ASecondInstanceLeavesTheFirstAloneUntilItCanTakeOver) {
 
   server = {};
   let_pass(5s);
-  EXPECT_EQ(call({Cmd::status}).error, "token 不匹配");
+  EXPECT_THAT(error_of([&] { call({Cmd::status}); }), StartsWith("另一个程序占用了系统服务的端口"))
+      << "it cannot prove that it holds the old token";
+  EXPECT_NE(platform::read_file(dir.token()), token);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ ServiceStatus query_service_status(const Machine& machine) {
   } catch (const ipc::TokenDenied&) {
     // Another user installed it. Updating is what lets this one in.
     return {.installed = true, .needs_update = true};
+  } catch (const ipc::OutdatedService&) {
+    return {.installed = true, .running = true, .needs_update = true};
   } catch (const std::exception&) {
     return {.installed = true};
   }
@@ -76,6 +78,9 @@ ipc::Response require_current_service(const Machine& machine) {
     answer = machine.service_request({Cmd::version});
   } catch (const ipc::PortTaken&) {
     throw;  // Says what is wrong, and what helps.
+  } catch (const ipc::OutdatedService&) {
+    log::warn("service protocol below v{} required: it refused the handshake", ipc::PROTOCOL_VERSION);
+    throw;
   } catch (const std::exception& cause) {
     throw Error{"系统服务未响应，请重新安装系统服务或关闭 TUN 模式", cause};
   }

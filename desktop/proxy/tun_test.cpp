@@ -138,6 +138,9 @@ TEST_F(TunTest, OnlyACurrentServiceIsAskedToStartAndOnlyThenToStop) {
   EXPECT_EQ(connect_error(), "系统服务需要更新，请到设置里重新安装");
   refused = Cmd::version;
   EXPECT_EQ(connect_error(), "系统服务未响应，请重新安装系统服务或关闭 TUN 模式");
+  machine.service_request = [](const ipc::Request&) -> ipc::Response { throw ipc::OutdatedService{}; };
+  EXPECT_EQ(connect_error(), "系统服务需要更新，请到设置里重新安装");
+  EXPECT_THAT(logged.lines(), Contains("service protocol below v3 required: it refused the handshake"));
   machine.service_request = [](const ipc::Request&) -> ipc::Response { throw ipc::PortTaken{"另一个程序"}; };
   EXPECT_EQ(connect_error(), "另一个程序");
   fs::remove(ipc::token_path());
@@ -180,6 +183,9 @@ TEST_F(TunTest, TheStatusTellsAnOldOrClosedServiceFromASilentOne) {
   EXPECT_EQ(query_service_status(machine), (ServiceStatus{.installed = true}));
   machine.service_request = [](const ipc::Request&) -> ipc::Response { throw ipc::TokenDenied{"denied"}; };
   EXPECT_EQ(query_service_status(machine), (ServiceStatus{.installed = true, .needs_update = true}));
+  machine.service_request = [](const ipc::Request&) -> ipc::Response { throw ipc::OutdatedService{}; };
+  EXPECT_EQ(query_service_status(machine),
+            (ServiceStatus{.installed = true, .running = true, .needs_update = true}));
   fs::remove(ipc::token_path());
   EXPECT_EQ(query_service_status(machine), ServiceStatus{});
 }

@@ -134,6 +134,8 @@ Child::~Child() {
 
 std::uint32_t Child::id() const { return native_->id; }
 
+std::uint32_t current_process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
 std::optional<int> Child::wait_for(Duration limit) {
   return ends_within(native_->watch, limit) ? std::optional{wait()} : std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/error.h"
+#include "base/guarded.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "platform/environment.h"
@@ -18,6 +19,8 @@ namespace zelvik::platform {
 namespace {
 
 constexpr Duration stop_limit = 30s;
+
+Guarded<std::optional<std::string>> cause_of_stop;
 
 fs::path pid_file_of(const std::string& name, const fs::path& program) {
   return program.parent_path() / (name + ".pid");
@@ -38,6 +41,7 @@ int run_as_service(const std::string& name, const std::function<int(std::stop_to
   std::thread{[stop, endings]() mutable {
     int signal = 0;
     ::sigwait(&endings, &signal);
+    cause_of_stop.set(signal == SIGTERM ? "SIGTERM" : "SIGINT");
     stop.request_stop();
   }}.detach();
 
@@ -46,6 +50,8 @@ int run_as_service(const std::string& name, const std::function<int(std::stop_to
   const ScopeExit gone{[&] { remove_file(pid_file); }};
   return body(stop.get_token());
 }
+
+std::optional<std::string> stop_cause() { return cause_of_stop.get(); }
 
 std::optional<std::uint32_t> service_process(const SystemService& service) {
   const auto pid = parse_integer<std::uint32_t>(

@@ -1,6 +1,10 @@
 // The child of the process tests. Its first argument says what it does.
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -35,6 +39,16 @@ int main() {
   if (role == "copy") {
     for (int byte = 0; (byte = std::getchar()) != EOF;) std::putchar(byte);
     return 0;
+  }
+  // Another program on a port: one that only IPv6 connections reach.
+  std::optional<boost::asio::ip::tcp::acceptor> listener;
+  boost::asio::io_context io;
+  if (role == "listen-ipv6") {
+    namespace ip = boost::asio::ip;
+    listener.emplace(io, ip::tcp::v6());
+    listener->set_option(ip::v6_only{true});
+    listener->bind({ip::address_v6::any(), static_cast<std::uint16_t>(std::stoi(arguments.at(1)))});
+    listener->listen();
   }
   print("ready");
   std::fflush(stdout);

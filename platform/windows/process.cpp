@@ -219,6 +219,8 @@ Child::~Child() { kill(); }
 
 std::uint32_t Child::id() const { return ::GetProcessId(native_->process.get()); }
 
+std::uint32_t current_process_id() { return ::GetCurrentProcessId(); }
+
 std::optional<int> Child::wait_for(Duration limit) {
   return native_->wait(static_cast<DWORD>(std::clamp<Duration::rep>(limit.count(), 0, INFINITE - 1)));
 }

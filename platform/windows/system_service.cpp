@@ -28,6 +28,8 @@ struct Host {
   std::function<int(std::stop_token)> body;
   std::stop_source stop;
   std::atomic<SERVICE_STATUS_HANDLE> status_handle = nullptr;
+  /// Set before the stop is requested.
+  std::atomic<const char*> stop_cause = nullptr;
   DWORD registration_error = NO_ERROR;
   int exit_code = 0;
 } host;
@@ -48,6 +50,8 @@ DWORD WINAPI control_handler(DWORD control, DWORD, void*, void*) {
   if (control != SERVICE_CONTROL_STOP && control != SERVICE_CONTROL_SHUTDOWN)
     return ERROR_CALL_NOT_IMPLEMENTED;
   set_service_status(SERVICE_STOP_PENDING);
+  host.stop_cause =
+      control == SERVICE_CONTROL_STOP ? "stop requested by the service manager" : "system shutdown";
   host.stop.request_stop();
   return NO_ERROR;
 }
@@ -109,6 +113,11 @@ int run_as_service(const std::string& name, const std::function<int(std::stop_to
   }
   if (host.registration_error != NO_ERROR) fail("RegisterServiceCtrlHandlerExW failed");
   return host.exit_code;
+}
+
+std::optional<std::string> stop_cause() {
+  if (const char* cause = host.stop_cause) return cause;
+  return std::nullopt;
 }
 
 std::optional<std::uint32_t> service_process(const SystemService& service) {

@@ -1,8 +1,11 @@
 // The real service under crowds of local programs that do not know its token, while the desktop goes on
-// asking for its status: one that sends the longest lines, and one, larger than the service's places, that
-// comes back as soon as it is sent away.
+// asking for its status through its own client: one that opens as the desktop does and then sends the
+// longest lines with a wrong proof, and one, larger than the service's places, that comes back as soon as
+// it is sent away.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
+import { once } from 'node:events';
+import { createInterface } from 'node:readline';
 import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { connect, type Socket } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -29,22 +32,30 @@ const RETURNING_MS = 30_000;
 /** Slower than this, an answer is no longer prompt: the desktop asks every five seconds. */
 const PROMPT_MS = 1000;
 
+const challengeLine = () => `{"challenge":"${randomBytes(32).toString('hex')}"}\n`;
+
 /** The largest request a client may send: a `start` whose configuration is a long list of empty objects. */
 function crowdLine(): Buffer {
-  const head = `{"token":"${randomBytes(16).toString('hex')}","req":{"cmd":"start","config":[`;
+  const head = `{"proof":"${randomBytes(32).toString('hex')}","req":{"cmd":"start","config":[`;
   const tail = '{}]}}\n';
   const body = '{},'.repeat(Math.floor((LINE_BYTES - head.length - tail.length) / 3));
   return Buffer.from(head + body + tail);
 }
 
-/** Sends one line and answers the line that comes back, or an error text. */
+/** Opens as the desktop does, sends one line once the service has answered, and answers what comes back
+ * then, or an error text. */
 function exchange(line: Buffer | string): Promise<string> {
   return new Promise((resolve) => {
     const socket = connect(PORT, '127.0.0.1');
     const chunks: Buffer[] = [];
+    let opened = false;
     const timer = setTimeout(() => socket.destroy(new Error('no answer in 30 s')), EXCHANGE_LIMIT_MS);
-    socket.on('connect', () => socket.write(line));
-    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('connect', () => socket.write(challengeLine()));
+    socket.on('data', (chunk) => {
+      if (opened) return chunks.push(chunk);
+      opened = true;
+      socket.write(line);
+    });
     socket.on('error', (error) => {
       clearTimeout(timer);
       resolve(`error: ${error.message}`);
@@ -71,15 +82,40 @@ function holdings(pid: number) {
 
 const mib = (kib: number) => `${Math.round(kib / 1024)} MiB`;
 
+type Ask = (request: object) => Promise<{ ok: boolean; error?: string; ms: number }>;
+
+/** The desktop's own client, which reads the token and proves itself as the desktop does. */
+function desktopClient(folder: string): Ask {
+  const client = spawn(join(buildFolder, 'tests/service-client'), [], {
+    env: { ...process.env, ZELVIK_SERVICE_DIR: folder },
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const exited = once(client, 'exit');
+  onCleanup(async () => {
+    client.stdin.end();
+    await exited;
+  });
+  const answers = createInterface({ input: client.stdout })[Symbol.asyncIterator]();
+  return async (request) => {
+    client.stdin.write(JSON.stringify(request) + '\n');
+    const answer = await answers.next();
+    if (!answer.done) return JSON.parse(answer.value);
+    fault('strangers', 'the desktop’s client ended');
+    return { ok: false, error: 'the desktop’s client ended', ms: 0 };
+  };
+}
+
 /** The desktop's status, asked for again and again until `done` says so. */
-async function desktopAsks(status: string, done: () => boolean) {
-  const answers = { answered: 0, refused: 0, slowestMs: 0 };
+async function desktopAsks(ask: Ask, done: () => boolean) {
+  const answers = { answered: 0, refused: 0, slowestMs: 0, errors: new Set<string>() };
   while (!done()) {
-    const asked = Date.now();
-    const answer = await exchange(status);
-    answers.slowestMs = Math.max(answers.slowestMs, Date.now() - asked);
-    if (answer.includes('"ok":true')) answers.answered++;
-    else answers.refused++;
+    const answer = await ask({ cmd: 'status' });
+    answers.slowestMs = Math.max(answers.slowestMs, Math.round(answer.ms));
+    if (answer.ok) answers.answered++;
+    else {
+      answers.refused++;
+      answers.errors.add(answer.error ?? '');
+    }
     await sleep(STATUS_PAUSE_MS);
   }
   return answers;
@@ -87,7 +123,10 @@ async function desktopAsks(status: string, done: () => boolean) {
 
 export async function strangers() {
   const folder = mkdtempSync(join(tmpdir(), 'zelvik-service-'));
-  onCleanup(() => rmSync(folder, { recursive: true, force: true }));
+  onCleanup(() => {
+    rmSync(folder, { recursive: true, force: true });
+    if (existsSync(folder)) fault('strangers', 'the service’s folder stayed behind');
+  });
   // Where an install puts it, so that its pid file lies in its own folder.
   const program = join(folder, 'zelvik-service');
   copyFileSync(join(buildFolder, 'bin/zelvik-service'), program);
@@ -95,14 +134,18 @@ export async function strangers() {
     env: { ...process.env, ZELVIK_SERVICE_DIR: folder },
     stdio: 'ignore',
   });
-  onCleanup(() => service.kill());
+  // Its folder goes only once it has ended: until then it writes its log there.
+  const exited = once(service, 'exit');
+  onCleanup(async () => {
+    service.kill();
+    await exited;
+  });
   await waitUntil('the service to listen', async () => {
     return existsSync(join(folder, 'token')) && (await exchange('\n')) !== '' && !service.exitCode;
   });
-  const token = readFileSync(join(folder, 'token'), 'utf8').trim();
-  const status = JSON.stringify({ token, req: { cmd: 'status' } }) + '\n';
-  if (!(await exchange(status)).includes('"ok":true'))
-    fault('strangers', 'the service refuses its own token');
+  const ask = desktopClient(folder);
+  const first = await ask({ cmd: 'status' });
+  if (!first.ok) fault('strangers', `the desktop's client was refused: ${first.error}`);
 
   const before = memory(service.pid!);
   let peak = before.peak;
@@ -125,20 +168,23 @@ export async function strangers() {
     crowdDone = true;
   });
 
-  const answers = await desktopAsks(status, () => crowdDone);
+  const answers = await desktopAsks(ask, () => crowdDone);
   const crowdAnswers = (await crowd).flat();
   await sampling;
   peak = Math.max(peak, memory(service.pid!).peak);
 
   const refusedCrowd = crowdAnswers.filter((answer) => answer.includes('token 不匹配')).length;
   if (answers.refused > 0)
-    fault('strangers', `${answers.refused} of the desktop's requests were not answered`);
+    fault(
+      'strangers',
+      `${answers.refused} of the desktop's requests were not answered: ${[...answers.errors]}`,
+    );
   if (service.exitCode !== null) fault('strangers', 'the service ended');
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
-  const returning = await returningCrowd(service.pid!, status);
+  const returning = await returningCrowd(service.pid!, ask);
   if (service.exitCode !== null) fault('strangers', 'the service ended');
   return (
-    `${returning}; ${CLIENTS} clients sent ${crowdAnswers.length} lines of ${LINE_BYTES / 1024 / 1024} MiB with a wrong token ` +
+    `${returning}; ${CLIENTS} clients sent ${crowdAnswers.length} lines of ${LINE_BYTES / 1024 / 1024} MiB with a wrong proof ` +
     `in ${seconds} s, ${refusedCrowd} told "token 不匹配"; the service held ${mib(before.now)} before and ${mib(peak)} at its peak; ` +
     `the desktop's status was answered ${answers.answered} times, refused ${answers.refused} times, ` +
     `slowest ${answers.slowestMs} ms`
@@ -146,7 +192,7 @@ export async function strangers() {
 }
 
 /** A crowd that only connects, and connects again as soon as the service closes a connection. */
-async function returningCrowd(pid: number, status: string) {
+async function returningCrowd(pid: number, ask: Ask) {
   let running = true;
   let returns = 0;
   const sockets = new Set<Socket>();
@@ -172,7 +218,7 @@ async function returningCrowd(pid: number, status: string) {
     }
   })();
   const started = Date.now();
-  const answers = await desktopAsks(status, () => Date.now() - started > RETURNING_MS);
+  const answers = await desktopAsks(ask, () => Date.now() - started > RETURNING_MS);
   running = false;
   await sampling;
   for (const socket of sockets) socket.destroy();
@@ -180,7 +226,7 @@ async function returningCrowd(pid: number, status: string) {
   if (answers.refused > 0)
     fault(
       'strangers',
-      `beside ${RETURNING} returning strangers, ${answers.refused} of the desktop's requests were not answered`,
+      `beside ${RETURNING} returning strangers, ${answers.refused} of the desktop's requests were not answered: ${[...answers.errors]}`,
     );
   if (answers.slowestMs > PROMPT_MS)
     fault('strangers', `beside ${RETURNING} returning strangers, the desktop waited ${answers.slowestMs} ms`);

@@ -21,10 +21,11 @@ function serviceIn(home: Home) {
   return { folder, run, starts };
 }
 
+/** Asks as the desktop does, through its own client. */
 function request(folder: string, req: object) {
-  const input = JSON.stringify({ token: fs.readFileSync(join(folder, 'token'), 'utf8'), req });
-  const exchange = 'exec 3<>/dev/tcp/127.0.0.1/17895; cat >&3; echo >&3; cat <&3';
-  return JSON.parse(spawnSync('bash', ['-c', exchange], { input, encoding: 'utf8' }).stdout);
+  const client = join(buildFolder, 'tests/service-client');
+  const env = { ...process.env, ZELVIK_SERVICE_DIR: folder };
+  return JSON.parse(spawnSync(client, { input: JSON.stringify(req) + '\n', env, encoding: 'utf8' }).stdout);
 }
 
 test.skipIf(!canBeOtherUsers)(
@@ -65,7 +66,7 @@ test('a reinstall waits while the old service ends a core that ignores its stop'
 
   expect(run(['install', core]).status).toBe(0);
   const log = fs.readFileSync(join(folder, 'service.log'), 'utf8');
-  expect(log).toContain(`core killed after timeout, pid ${pid}\n`);
+  expect(log).toMatch(new RegExp(` shutting down \\(SIGTERM\\)\n.* core killed after timeout, pid ${pid}\n`));
   await expect.poll(starts).toBe(2);
   expect(request(folder, { cmd: 'status' })).toMatchObject({ ok: true, running: false });
 });
@@ -95,7 +96,7 @@ test('uninstall, also from the installed copy, ends the core and deletes only wh
 test('a command that fails says why and exits with 1', () => {
   const home = new Home();
   const { folder, run } = serviceIn(home);
-  expect(run(['version']).stdout).toBe('zelvik-service 1.1.1 (protocol 2)\n');
+  expect(run(['version']).stdout).toBe('zelvik-service 1.1.1 (protocol 3)\n');
   const failures = [
     [['RUN'], '未知命令 RUN'],
     [['install'], '用法：zelvik-service install <sing-box 路径>'],

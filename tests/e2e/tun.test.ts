@@ -1,11 +1,13 @@
 // TUN mode through the real service. The stand-in core accepts the TUN inbound but makes no interface.
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { spawnSync } from 'node:child_process';
+import { once } from 'node:events';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { connect, createServer, type Socket } from 'node:net';
+import { join } from 'node:path';
 import { expect, onTestFinished, test } from 'vitest';
 import { App } from '../harness/app.ts';
+import { closing, onCleanup } from '../harness/cleanup.ts';
 import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
-import { closing } from '../harness/cleanup.ts';
 import { waitUntil } from '../harness/wait.ts';
 import { STAND_IN_CORE } from '../stand-ins/core/install.ts';
 import { emptyRuleSet, profileWith } from '../stand-ins/core/profile.ts';
@@ -140,4 +142,68 @@ test('a service that does not answer leaves a running core alone, and a core tha
   await page.waitForText('连接失败');
   expect(Date.now() - killed).toBeLessThan(10_000);
   process.kill(service, 'SIGCONT');
+});
+
+/** Local programs that connect to the service's port, say nothing, and come back as soon as they are sent
+ * away, as a crowd that would keep the desktop out does. */
+function crowdAtTheServicesPort(size: number) {
+  let coming = true;
+  const sockets = new Set<Socket>();
+  const come = () => {
+    if (!coming) return;
+    const socket = connect(17895, '127.0.0.1');
+    sockets.add(socket);
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      sockets.delete(socket);
+      come();
+    });
+  };
+  for (let count = 0; count < size; count++) come();
+  onCleanup(() => {
+    coming = false;
+    for (const socket of sockets) socket.destroy();
+  });
+}
+
+test('a crowd at the service’s port keeps neither the connect nor the status from the desktop', async () => {
+  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
+  await startInternet(home);
+  const app = await App.launch(home);
+  const { page } = app;
+  await page.waitForText('已连接');
+  await page.click('展开网络设置');
+  await page.click('TUN');
+  await page.waitForText('已连接 · TUN');
+  // Its port is free again for the next test.
+  onCleanup(() => spawnSync(join(home.installation, 'zelvik-service'), ['uninstall'], { env: home.env }));
+  await page.click('断开');
+  await page.waitForText('未连接');
+
+  crowdAtTheServicesPort(400);
+  await page.click('连接');
+  await page.waitForText('已连接 · TUN');
+  expect(await corePids()).toHaveLength(1);
+  await waitUntil('a status poll through the crowd', async () => {
+    const { service } = await statusOf(app);
+    return service.running && service.core_running;
+  });
+});
+
+test('a service of the older protocol, which refuses the challenge, is offered an update', async () => {
+  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { tun: true } });
+  home.write(join(home.env.ZELVIK_SERVICE_DIR!, 'token'), '0123456789abcdef0123456789abcdef');
+  // What a service of protocol 2 answers to a line that does not open with its token.
+  const refusal = '{"ok":false,"error":"token 不匹配"}\n';
+  const old = closing(createServer((socket) => socket.once('data', () => socket.end(refusal))));
+  old.listen(17895, '127.0.0.1');
+  await once(old, 'listening');
+
+  const { page } = await App.launch(home);
+  await page.click('连接');
+  await page.waitForText('系统服务需要更新，请到设置里重新安装');
+  await page.click('设置');
+  await page.click('线路');
+  await page.waitForText('应用已更新，系统服务还是旧版，TUN 模式要用新版才能启动');
+  await page.screenshot('tun-outdated-service.png');
 });

@@ -70,9 +70,12 @@ test("TUN mode runs the core through Windows' service manager, until the service
   expect(machine.has(machine.serviceFolder)).toBe(false);
 });
 
-test('while the service is stopped, a program on its port is sent neither the token nor the configuration', async () => {
+test('while the service is stopped, a program on its port is sent a challenge and nothing else', async () => {
   const { machine, page } = await signedInForTun();
   expect(await machine.run('sc', 'stop', 'ZelvikService')).toBe(0);
+  await expect
+    .poll(() => machine.read(machine.serviceFolder, 'service.log'))
+    .toContain('shutting down (stop requested by the service manager)\n');
 
   const received: Buffer[] = [];
   const stranger = closing(createServer((socket) => socket.on('data', (bytes) => received.push(bytes))));
@@ -83,5 +86,6 @@ test('while the service is stopped, a program on its port is sent neither the to
   });
   await expect(page.invoke('connect')).rejects.toThrow('另一个程序占用了系统服务的端口 17895');
   await expect.poll(() => statusOf(page)).toMatchObject({ service: { running: false } });
-  expect(Buffer.concat(received).toString()).toBe('');
+  // The connect's, and the status poll's.
+  expect(Buffer.concat(received).toString()).toMatch(/^(\{"challenge":"[0-9a-f]{64}"\}\n)+$/);
 });

@@ -10,8 +10,12 @@
 
 void zelvik::fuzz(std::string_view input) {
   // Strangers reach this part, which sees any bytes.
-  if (const auto token = ipc::token_at_opening(input.substr(0, ipc::max_opening_size))) {
-    require(token->find_first_of("\"\\") == token->npos, "a token is a plain string");
+  const std::string_view opening = input.substr(0, ipc::max_opening_size);
+  if (const auto proof = ipc::string_at_opening(opening, "proof")) {
+    require(proof->find_first_of("\"\\") == proof->npos, "a proof is a plain string");
+  }
+  if (const auto challenge = ipc::challenge_in(opening.substr(0, opening.find('\n')))) {
+    require(challenge->size() == 2 * ipc::challenge_size, "a challenge has its size");
   }
   if (!is_utf8(input)) return;
   ipc::Request request = ipc::parse_envelope(trim(input)).req;
