@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import type { Settings } from '../../frontend/src/bridge/app.ts';
 import { signedInHome } from '../harness/account.ts';
+import { assistantHome, sendMessage } from '../harness/assistant.ts';
 import { App } from '../harness/app.ts';
 import { onCleanup } from '../harness/cleanup.ts';
 import { Home } from '../harness/home.ts';
@@ -20,7 +21,12 @@ async function homeOnSmallDisk() {
   const ballast = join(home.path, 'ballast');
   const fill = () => {
     const { bavail, bsize } = statfsSync(home.path);
-    writeFileSync(ballast, Buffer.alloc(bavail * bsize));
+    try {
+      writeFileSync(ballast, Buffer.alloc(bavail * bsize));
+    } catch (error) {
+      // The program took some of the room meanwhile; what was written still fills the rest.
+      if ((error as NodeJS.ErrnoException).code !== 'ENOSPC') throw error;
+    }
   };
   return { home, fill, makeRoom: () => rmSync(ballast) };
 }
@@ -89,4 +95,28 @@ test('a start that cannot go on says why in a dialog, and then ends with code 10
   );
   await app.pressInWindow(title, 'key', 'Return');
   expect(await app.exited).toBe(101);
+});
+
+test('a conversation that the full disk cannot keep is told while its answer can still be copied', async () => {
+  const { home, fill } = await homeOnSmallDisk();
+  await assistantHome({ home });
+  const app = await App.launch(home);
+  const { page } = app;
+  await page.resize(860, 600);
+  await sendMessage(page, '你好');
+  await page.waitForText('收到：你好');
+  fill();
+  await sendMessage(page, '满了');
+  await page.waitForText('收到：满了');
+  await page.waitForText('磁盘满了，对话没能保存');
+  await page.click('技术细节');
+  await page.waitForText('No space left on device (os error 28)');
+  await page.screenshot('disk/unsaved-conversation.png');
+  expect(await page.shows('收到：满了')).toBe(true);
+
+  // An agent that starts again on the full disk needs to write nothing first.
+  await app.quit();
+  const again = await App.launch(home);
+  await sendMessage(again.page, '还在吗');
+  await again.page.waitForText('收到：还在吗');
 });

@@ -161,6 +161,7 @@ export const events = {
 
   'assistant://message': 'native',
   'assistant://exit': 'native',
+  'assistant://unsaved': 'native',
   'assistant://tick': 'native',
   'assistant://config': 'native',
   'assistant://engine-progress': 'native',
