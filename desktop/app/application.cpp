@@ -53,7 +53,7 @@ void Application::restore_reset_settings() {
                                                                      account::Takeover::unless_declined);
   state_.notices.lock()->push_back(
       fmt::format("设置文件坏了，读不出来，已换回默认设置{}。坏的文件另存为 settings.json.broken",
-                  restored ? "；账号提供的助手配置已经取回，其余的请重新设一次" : "，请重新设一次"));
+                  restored ? "；账号提供的助手配置已经取回，其他的请重新设一次" : "，请重新设一次"));
 }
 
 void Application::register_commands() {

@@ -34,12 +34,12 @@ fs::path create_data_dir() {
 /// dialog too. The system's own text is for whoever helps.
 void explain_start_failure(const std::exception& error) {
   const bool disk_full = dynamic_cast<const DiskFull*>(&error) != nullptr;
-  const std::string what = disk_full ? "磁盘满了，Zelvik 没能打开。请腾出一些空间，再打开 Zelvik。"
-                                     : "Zelvik 没能打开。请再打开一次；还是不行的话，请把下面的技术细节发给管理员。";
+  const std::string what =
+      disk_full ? "磁盘满了，Zelvik 没能打开。请清理出一些空间，再打开 Zelvik。"
+                : "Zelvik 没能打开。请再打开一次；还是不行的话，请把下面的技术细节发给管理员。";
   const std::string message = fmt::format("{}\n\n技术细节：{}", what, chain_of(error));
-  survive("start failure notice", [&] {
-    platform::ask(nullptr, {.title = product::name, .message = message, .buttons = {"退出"}});
-  });
+  survive("start failure notice",
+          [&] { platform::ask(nullptr, {.title = product::name, .message = message, .buttons = {"退出"}}); });
 }
 
 /// Returns only when another instance is running and has been given the arguments.

@@ -135,7 +135,7 @@ void write_codex_config(const Places& places, const AssistantConfig& assistant,
     platform::write_atomic(file, text);
   } catch (const DiskFull& error) {
     log::warn("the agent's configuration was not written: {}", error.chain());
-    throw DiskFull{"磁盘满了，请腾出一些空间后再点「重新启动」", error};
+    throw DiskFull{"磁盘满了，请清理出一些空间后再点「重新启动」", error};
   }
 }
 

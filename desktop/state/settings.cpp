@@ -18,7 +18,8 @@ void write_settings(const fs::path& path, Settings settings) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(fs::path path) : SettingsStore{path, load_record_keeping_broken<Settings>(path)} {}
+SettingsStore::SettingsStore(fs::path path)
+    : SettingsStore{path, load_record_keeping_broken<Settings>(path)} {}
 
 SettingsStore::SettingsStore(fs::path path, LoadedRecord<Settings> loaded)
     : path_{std::move(path)},
@@ -34,7 +35,7 @@ void SettingsStore::update(const std::function<void(Settings&)>& change) {
     write_settings(path_, next);
   } catch (const DiskFull& error) {
     log::warn("settings not saved: {}", error.chain());
-    throw DiskFull{"磁盘满了，设置没能保存。请腾出一些空间后再试", error};
+    throw DiskFull{"磁盘满了，设置没能保存。请清理出一些空间后再试", error};
   }
   current_.set(std::move(next));
 }

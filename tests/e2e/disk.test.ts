@@ -41,7 +41,11 @@ test('a broken settings file is kept beside, told of once, and the account gives
   await app.page.screenshot('disk/broken-settings.png');
   expect(home.readData('settings.json.broken')).toBe(broken);
   const { assistant } = await app.page.invoke<Settings>('get_settings');
-  expect([assistant.base_url, assistant.model, assistant.managed]).toEqual([OFFER.base_url, OFFER.model, true]);
+  expect([assistant.base_url, assistant.model, assistant.managed]).toEqual([
+    OFFER.base_url,
+    OFFER.model,
+    true,
+  ]);
   await expect.poll(() => app.page.shows('助手还没配好')).toBe(false);
 
   await app.page.click('知道了');
@@ -69,7 +73,7 @@ test('on a full disk the program still opens, and says in words what it could no
   const app = await App.launch(home);
   await app.page.resize(860, 600);
 
-  const words = '磁盘满了，设置没能保存。请腾出一些空间后再试';
+  const words = '磁盘满了，设置没能保存。请清理出一些空间后再试';
   await expect(app.page.invoke('set_mode', { mode: 'global' })).rejects.toThrow(words);
   await app.page.click('设置');
   await app.page.click('常规');

@@ -13,7 +13,7 @@ export function UnsavedNotice() {
   const close = <IconButton icon={X} size="small" label="知道了" onClick={store.dismissUnsaved} />;
   return (
     <Notice banner tone="danger" actions={close}>
-      磁盘满了，对话没能保存：关掉 Zelvik 后，刚才的对话会找不回来。请先复制要留下的回答，再腾出一些空间。
+      磁盘满了，对话没能保存：关掉 Zelvik 后，刚才的对话会找不回来。请先复制要留下的回答，再清理出一些空间。
       <Disclosure summary="技术细节">
         <RawText>{line}</RawText>
       </Disclosure>
