@@ -68,10 +68,12 @@ test('a broken account file signs the user out with a word, and is kept beside',
 
 test('on a full disk the program still opens, and says in words what it could not save', async () => {
   const { home, fill, makeRoom } = await homeOnSmallDisk();
-  await signedInHome({ home });
+  await assistantHome({ home });
   fill();
   const app = await App.launch(home);
   await app.page.resize(860, 600);
+  await app.page.waitForText('助手未运行：磁盘满了，请清理出一些空间后再点「重新启动」');
+  await app.page.screenshot('disk/full-disk-start.png');
 
   const words = '磁盘满了，设置没能保存。请清理出一些空间后再试';
   await expect(app.page.invoke('set_mode', { mode: 'global' })).rejects.toThrow(words);
@@ -88,6 +90,10 @@ test('on a full disk the program still opens, and says in words what it could no
   makeRoom();
   await app.page.click('启动后自动连接');
   await expect.poll(() => JSON.parse(home.readData('settings.json')).auto_connect).toBe(true);
+  await app.page.press('Escape');
+  await app.page.click('重新启动');
+  await sendMessage(app.page, '有地方了');
+  await app.page.waitForText('收到：有地方了');
 });
 
 test('a start that cannot go on says why in a dialog, and then ends with code 101', async () => {
