@@ -206,6 +206,10 @@ TEST_F(SyncTest, AnUnchangedProfileGivesBackTheEndpointThatTheSettingsLost) {
   EXPECT_EQ(std::tie(restored.base_url, restored.api_key, restored.managed),
             std::tuple("https://model.example/v1", "sk-account", true));
 
+  state.settings.update([](Settings& settings) { settings.assistant.model = "chosen"; });
+  refresh_with(not_modified);
+  EXPECT_EQ(state.settings.snapshot().assistant.model, "chosen");
+
   state.settings.update([](Settings& settings) { settings.assistant = {.opt_out = true}; });
   refresh_with(not_modified);
   EXPECT_FALSE(state.settings.snapshot().assistant.managed);

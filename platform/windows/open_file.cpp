@@ -83,12 +83,12 @@ std::uint64_t File::size() const {
 
 void File::flush() { checked(::FlushFileBuffers(native(handle_))); }
 
-// Windows will not replace a file that is open, and virus scanners open every new file for a moment.
 bool names_full_disk(std::string_view message) {
   return message.find(fmt::format("(os error {})", ERROR_DISK_FULL)) != message.npos ||
          message.find(fmt::format("(os error {})", ERROR_HANDLE_DISK_FULL)) != message.npos;
 }
 
+// Windows will not replace a file that is open, and virus scanners open every new file for a moment.
 void replace_file(const fs::path& from, const fs::path& to) {
   for (int tries = 1;
        !::MoveFileExW(system_name(from), system_name(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
