@@ -35,6 +35,13 @@ class AccessDenied : public Error {
   using Error::Error;
 };
 
+/// The disk had no room for what was being written. A context added around it keeps this kind, so
+/// that whoever tells the user can say so.
+class DiskFull : public Error {
+ public:
+  using Error::Error;
+};
+
 /// The whole chain of an Error; the text of any other exception.
 std::string chain_of(const std::exception& error);
 /// The causes of an Error; none for any other exception.
@@ -50,6 +57,8 @@ template <class Action>
 decltype(auto) with_context(std::string text, Action&& action) {
   try {
     return std::forward<Action>(action)();
+  } catch (const DiskFull& cause) {
+    throw DiskFull{std::move(text), cause};
   } catch (const std::exception& cause) {
     throw Error{std::move(text), cause};
   }

@@ -54,6 +54,7 @@ void copy_file(const fs::path& from, const fs::path& to) {
 void create_folder(const fs::path& path) {
   std::error_code error;
   fs::create_directories(path, error);
+  if (error == std::errc::no_space_on_device) throw DiskFull{error.message()};
   if (error) throw Error{error.message()};
 }
 

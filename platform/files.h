@@ -31,4 +31,8 @@ bool path_exists(const fs::path& path);
 /// Deletes a file, and says whether it is gone; one that never existed is.
 bool remove_file(const fs::path& path);
 
+/// Whether another program's message gives the system's reason for a disk without room, by its
+/// number as programs print it: "(os error 28)", say.
+bool names_full_disk(std::string_view message);
+
 }  // namespace zelvik::platform

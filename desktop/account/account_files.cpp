@@ -87,7 +87,13 @@ std::optional<CachedProfile> load_profile(const fs::path& data_dir, const Accoun
 
 void load_account(AppState& state) {
   settle_interrupted_replacement(state.data_dir);
-  std::optional<Account> account = load_record<Account>(state.data_dir / account_file);
+  LoadedRecord<Account> loaded = load_record_keeping_broken<Account>(state.data_dir / account_file);
+  if (loaded.broken) {
+    state.notices.lock()->push_back(
+        "账号文件坏了，读不出来，所以这台电脑退出了登录。请重新导入激活码或用邮箱登录；"
+        "坏的文件另存为 account.json.broken");
+  }
+  std::optional<Account>& account = loaded.value;
   if (!account) return;
   account->token = platform::unprotect_secret(account->token);
   state.profile.set(load_profile(state.data_dir, *account));

@@ -113,6 +113,11 @@ ProfileMeta ProfileSync::record_verdict(const Account& account, const Blocked* b
   profile->meta.blocked_reason = blocked ? blocked->reason : blocked_reason(profile->document);
   attempt([&] { write_profile_meta(state_.data_dir, profile->meta); });
   state_.profile.set(profile);
+  // The settings may have lost the endpoint since the document came, as when their file broke. One
+  // that they still hold is left as the user may have changed it.
+  if (!blocked && !state_.settings.snapshot().assistant.managed) {
+    apply_assistant_endpoint(state_, events_, *profile, Takeover::unless_declined);
+  }
   return profile->meta;
 }
 

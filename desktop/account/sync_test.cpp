@@ -194,6 +194,27 @@ TEST_F(SyncTest, ARefreshReconnectsOnlyForANewTextAndFollowsBlocks) {
   EXPECT_THAT(connection.calls(), ElementsAre("reconnect", "reconnect", "stop", "stop"));
 }
 
+TEST_F(SyncTest, AnUnchangedProfileGivesBackTheEndpointThatTheSettingsLost) {
+  const Json offer = {{"base_url", "https://model.example/v1"}, {"api_key", "sk-account"}};
+  reply.set(profile_reply({{"assistant", offer}}));
+  sync.sync_profile(access_code({server.url()}, "token"));
+  ASSERT_TRUE(state.settings.snapshot().assistant.managed);
+  state.settings.update([](Settings& settings) { settings.assistant = {}; });
+
+  refresh_with(not_modified);
+  const AssistantConfig restored = state.settings.snapshot().assistant;
+  EXPECT_EQ(std::tie(restored.base_url, restored.api_key, restored.managed),
+            std::tuple("https://model.example/v1", "sk-account", true));
+
+  state.settings.update([](Settings& settings) { settings.assistant.model = "chosen"; });
+  refresh_with(not_modified);
+  EXPECT_EQ(state.settings.snapshot().assistant.model, "chosen");
+
+  state.settings.update([](Settings& settings) { settings.assistant = {.opt_out = true}; });
+  refresh_with(not_modified);
+  EXPECT_FALSE(state.settings.snapshot().assistant.managed);
+}
+
 TEST_F(SyncTest, WhileConnectedAFailedFetchIsTriedThroughTheProxy) {
   sign_in("甲");
   TestHttpServer proxy{{profile_named("经代理")}};
@@ -255,6 +276,17 @@ TEST_F(SyncTest, AStartReadsPlainFilesAndSurvivesDamagedOnes) {
   platform::write_file(dir / "profile.json", "{}");
   EXPECT_EQ(after_restart(), "no profile");
   EXPECT_THAT(logged.lines(), Contains("cached profile is invalid, ignoring"));
+}
+
+TEST_F(SyncTest, ABrokenAccountFileIsKeptBesideAndTheUserIsTold) {
+  sign_in("甲");
+  platform::write_file(dir / "account.json", R"({"token": )");
+  AppState next{dir.path(), recent_log};
+  load_account(next);
+  EXPECT_EQ(next.account.get(), std::nullopt);
+  EXPECT_EQ(platform::read_file(dir / "account.json.broken"), R"({"token": )");
+  EXPECT_FALSE(platform::path_exists(dir / "account.json"));
+  EXPECT_THAT(next.notices.get(), ElementsAre(testing::HasSubstr("账号文件坏了")));
 }
 
 TEST_F(SyncTest, LogoutForgetsTheAccountAndKeepsTheSettings) {

@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "desktop/account/account_files.h"
+#include "desktop/account/profile.h"
 #include "desktop/assistant/timers.h"
 #include "desktop/commands/commands.h"
 #include "desktop/proxy/service.h"
@@ -37,10 +38,22 @@ void Application::setup_app(const std::vector<std::string>& arguments) {
   shell::create_main_window(shell_);
 
   account::load_account(state_);
+  restore_reset_settings();
   connection_.clean_up_previous_run();
   shell::create_tray(shell_, state_, connection_, tasks_);
   show_first_window(arguments);
   start_background_tasks();
+}
+
+/// Settings that were reset get back at once what the account provides, as a sync would give it.
+void Application::restore_reset_settings() {
+  if (!state_.settings.was_reset()) return;
+  const std::optional<CachedProfile> profile = state_.profile.get();
+  const bool restored = profile && account::apply_assistant_endpoint(state_, shell_.events(), *profile,
+                                                                     account::Takeover::unless_declined);
+  state_.notices.lock()->push_back(
+      fmt::format("设置文件坏了，读不出来，已换回默认设置{}。坏的文件另存为 settings.json.broken",
+                  restored ? "；账号提供的助手配置已经取回，其他的请重新设一次" : "，请重新设一次"));
 }
 
 void Application::register_commands() {

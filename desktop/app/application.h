@@ -35,6 +35,7 @@ class Application {
 
  private:
   void register_commands();
+  void restore_reset_settings();
   void show_first_window(const std::vector<std::string>& arguments);
   /// False when the arguments name no session.
   bool open_named_session(const std::vector<std::string>& arguments);

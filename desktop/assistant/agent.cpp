@@ -46,9 +46,18 @@ platform::Command agent_command(const Places& places, const AssistantConfig& con
   return command;
 }
 
-void codex_stderr_reader(platform::Pipe& errors) {
-  platform::read_lines(errors, [](const std::string& line) {
-    if (!trim(line).empty()) log::warn("codex: {}", without_ansi_colours(line));
+/// The agent stores its conversations as it goes, and says only here that the disk refused one. The
+/// window is told at once, while the answer is still on screen to be copied.
+bool tells_of_unstored_conversation(std::string_view line) {
+  return platform::names_full_disk(line) || line.find("database or disk is full") != line.npos;
+}
+
+void codex_stderr_reader(platform::Pipe& errors, webshell::EventSink& events) {
+  platform::read_lines(errors, [&](const std::string& line) {
+    if (trim(line).empty()) return;
+    const std::string text = without_ansi_colours(line);
+    log::warn("codex: {}", text);
+    if (tells_of_unstored_conversation(text)) events.emit(event_name::assistant_unsaved, text);
   });
 }
 
@@ -85,7 +94,7 @@ void AssistantState::start() {
             command.working_folder);
   child_.set(child);
   tasks_.spawn("assistant output", [this, child] { codex_reader(child); });
-  tasks_.spawn("assistant errors", [child] { codex_stderr_reader(*child->process.errors); });
+  tasks_.spawn("assistant errors", [this, child] { codex_stderr_reader(*child->process.errors, events_); });
 }
 
 void AssistantState::stop_assistant() {

@@ -5,6 +5,7 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "platform/files.h"
 
@@ -125,9 +126,17 @@ void write_codex_config(const Places& places, const AssistantConfig& assistant,
   std::string text = provider_section(assistant);
   if (node) text += tool_server_sections(places, computer, *node);
 
+  // Written only when it changes, so that a full disk does not keep the agent from starting.
   const fs::path home = places.codex_home();
-  with_context(fmt::format("create {}", home), [&] { platform::create_folder(home); });
-  platform::write_atomic(home / "config.toml", text);
+  const fs::path file = home / "config.toml";
+  if (platform::try_read_file(file) == text) return;
+  try {
+    with_context(fmt::format("create {}", home), [&] { platform::create_folder(home); });
+    platform::write_atomic(file, text);
+  } catch (const DiskFull& error) {
+    log::warn("the agent's configuration was not written: {}", error.chain());
+    throw DiskFull{"磁盘满了，请清理出一些空间后再点「重新启动」", error};
+  }
 }
 
 }  // namespace zelvik::assistant

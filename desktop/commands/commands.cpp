@@ -60,6 +60,7 @@ void add_general(CommandTable& table) {
   table.sync("get_settings", &shell::get_settings);
   table.async("set_settings", &shell::set_settings, "settings");
   table.sync("get_logs", &get_logs);
+  table.sync("take_notices", &take_notices);
   table.async("open_url", &open_url, "url");
   table.async("reveal_logs", &reveal_logs);
 }

@@ -20,4 +20,6 @@ void open_url(webshell::SystemUi& ui, const std::string& url) {
 
 void reveal_logs(const AppState& state, webshell::SystemUi& ui) { ui.open_path(state.data_dir); }
 
+std::vector<std::string> take_notices(AppState& state) { return std::exchange(*state.notices.lock(), {}); }
+
 }  // namespace zelvik::commands

@@ -10,5 +10,7 @@ namespace zelvik::commands {
 std::vector<std::string> get_logs(const AppState& state);
 void open_url(webshell::SystemUi& ui, const std::string& url);
 void reveal_logs(const AppState& state, webshell::SystemUi& ui);
+/// Each notice is answered once.
+std::vector<std::string> take_notices(AppState& state);
 
 }  // namespace zelvik::commands

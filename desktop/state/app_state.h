@@ -20,6 +20,8 @@ struct AppState {
   Guarded<std::optional<Account>> account;
   Guarded<std::optional<CachedProfile>> profile;
   Guarded<RuntimeState> runtime;
+  /// What the user is to be told once, such as a file that was found broken at start.
+  Guarded<std::vector<std::string>> notices;
 };
 
 struct CoreApiEndpoint {

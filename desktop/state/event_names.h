@@ -12,6 +12,8 @@ inline constexpr char assistant_exit[] = "assistant://exit";
 inline constexpr char assistant_tick[] = "assistant://tick";
 inline constexpr char assistant_config[] = "assistant://config";
 inline constexpr char assistant_engine_progress[] = "assistant://engine-progress";
+/// The agent could not store a conversation; the payload is its own line.
+inline constexpr char assistant_unsaved[] = "assistant://unsaved";
 inline constexpr char assistant_live_frame[] = "assistant-live-frame";
 inline constexpr char assistant_distill_progress[] = "assistant-distill-progress";
 

@@ -101,19 +101,27 @@ struct Settings {
   }
 };
 
+template <class T>
+struct LoadedRecord;
+
 class SettingsStore {
  public:
-  /// A missing or corrupt file gives the defaults.
+  /// A missing or corrupt file gives the defaults; a corrupt one is set aside as settings.json.broken.
   explicit SettingsStore(fs::path path);
 
   Settings snapshot() const { return current_.get(); }
+  /// The file was corrupt at start, so these are the defaults.
+  bool was_reset() const { return was_reset_; }
 
   /// Reads, changes and writes as one step that no other writer can come between. When `change` or
   /// the write fails, the settings stay as they were.
   void update(const std::function<void(Settings&)>& change);
 
  private:
+  SettingsStore(fs::path path, LoadedRecord<Settings> loaded);
+
   const fs::path path_;
+  const bool was_reset_;
   std::mutex writer_;
   Guarded<Settings> current_;
 };

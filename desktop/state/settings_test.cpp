@@ -27,8 +27,20 @@ TEST_F(SettingsTest, AMissingKeyTakesItsDefaultButABrokenFileIsRejectedWhole) {
   EXPECT_THAT(logged.lines(), testing::IsEmpty());
 
   EXPECT_EQ(load(R"({"tun":true,"computer":{"enabled":false}})"), Settings{});
-  EXPECT_THAT(logged.lines(), testing::ElementsAre(HasSubstr("settings.json: missing field `full_tools`")));
+  EXPECT_THAT(logged.lines(), testing::ElementsAre(HasSubstr("missing field `full_tools`")));
   EXPECT_EQ(load(std::string(1'000'000, '[')), Settings{});
+}
+
+TEST_F(SettingsTest, ABrokenFileIsKeptBesideAndTheStoreSaysThatItStartedAfresh) {
+  platform::write_file(path, R"({"tun": tru)");
+  const SettingsStore store{path};
+  EXPECT_TRUE(store.was_reset());
+  EXPECT_EQ(platform::read_file(dir / "settings.json.broken"), R"({"tun": tru)");
+  EXPECT_FALSE(platform::path_exists(path));
+
+  platform::write_file(path, "{}");
+  EXPECT_FALSE(SettingsStore{path}.was_reset());
+  EXPECT_EQ(platform::read_file(dir / "settings.json.broken"), R"({"tun": tru)");
 }
 
 TEST_F(SettingsTest, APlainKeyIsReadAndWrittenProtected) {

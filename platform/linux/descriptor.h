@@ -16,6 +16,7 @@ namespace zelvik::platform {
 [[noreturn]] inline void fail_with_errno(int code = errno) {
   std::string text = fmt::format("{} (os error {})", std::generic_category().message(code), code);
   if (code == EACCES || code == EPERM) throw AccessDenied{std::move(text)};
+  if (code == ENOSPC || code == EDQUOT) throw DiskFull{std::move(text)};
   throw Error{std::move(text)};
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/files.h"
 #include "platform/linux/descriptor.h"
 
 namespace zelvik::platform {
@@ -60,6 +61,11 @@ std::uint64_t File::size() const { return status_of(handle_).st_size; }
 
 void File::flush() {
   checked([&] { return ::fsync(handle_); });
+}
+
+bool names_full_disk(std::string_view message) {
+  return message.find(fmt::format("(os error {})", ENOSPC)) != message.npos ||
+         message.find(fmt::format("(os error {})", EDQUOT)) != message.npos;
 }
 
 void replace_file(const fs::path& from, const fs::path& to) {

@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "platform/file_rights.h"
+#include "platform/files.h"
 #include "platform/windows/security.h"
 
 namespace zelvik::platform {
@@ -81,6 +82,11 @@ std::uint64_t File::size() const {
 }
 
 void File::flush() { checked(::FlushFileBuffers(native(handle_))); }
+
+bool names_full_disk(std::string_view message) {
+  return message.find(fmt::format("(os error {})", ERROR_DISK_FULL)) != message.npos ||
+         message.find(fmt::format("(os error {})", ERROR_HANDLE_DISK_FULL)) != message.npos;
+}
 
 // Windows will not replace a file that is open, and virus scanners open every new file for a moment.
 void replace_file(const fs::path& from, const fs::path& to) {

@@ -33,6 +33,7 @@ std::string error_text(DWORD code) {
 
 void fail_with_last_error(DWORD code) {
   if (code == ERROR_ACCESS_DENIED) throw AccessDenied{error_text(code)};
+  if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) throw DiskFull{error_text(code)};
   throw Error{error_text(code)};
 }
 

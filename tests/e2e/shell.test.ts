@@ -16,7 +16,7 @@ test('settings survive a restart, with the key protected and the login item in s
   const home = new Home();
   home.writeData('settings.json', '{"mode": "glo');
   const first = await App.launch(home);
-  expect(first.log()).toMatch(/WARN {2}ignoring corrupt .*settings\.json: .* at line 1 column \d+/);
+  expect(first.log()).toMatch(/WARN {2}.*settings\.json is corrupt \(.* at line 1 column \d+\); set aside/);
 
   const settings = await first.page.invoke<Settings>('get_settings');
   const wanted = { ...settings, autostart: true, mode: 'global', mixed_port: 2080 };

@@ -153,10 +153,12 @@ test('without the runtime or its loader the user is told what to install and the
   await expectNotice('缺少文件 WebView2Loader.dll');
 });
 
-test('a start that cannot make its data folder ends with code 101 and says why', async () => {
+test('a start that cannot make its data folder says why in a message box, then ends with code 101', async () => {
   const machine = await Machine.withZelvik();
   machine.write(machine.dataDir, 'a file where the folder should be');
-  const { code, stderr } = await machine.runToEnd(machine.program);
+  const ended = machine.runToEnd(machine.program);
+  await closeWith('Zelvik', 'Return');
+  const { code, stderr } = await ended;
   expect(stderr).toContain(`Failed to setup app: create ${machine.dataDir}: `);
   expect(code).toBe(101);
 });

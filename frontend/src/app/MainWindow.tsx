@@ -9,6 +9,7 @@ import { watchReach } from '../network/reach';
 import { FailedState } from '../ui/ListState';
 import { Toast } from '../ui/Toast';
 import styles from './MainWindow.module.css';
+import { StartNotices } from './StartNotices';
 import { Workspace } from './Workspace';
 
 function Screen() {
@@ -42,9 +43,12 @@ function Screen() {
 export function MainWindow() {
   useEffect(watchReach, []);
   return (
-    <>
-      <Screen />
+    <div className={styles.window}>
+      <StartNotices />
+      <div className={styles.screen}>
+        <Screen />
+      </div>
       <Toast />
-    </>
+    </div>
   );
 }

@@ -131,6 +131,7 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
   core.on('opened', () => {
     workspaceOpen = true;
     core.untilClosing(events.assistantConfig.listen(() => void initAfresh()));
+    core.untilClosing(events.assistantUnsaved.listen((line) => core.patch({ unsaved: line })));
     void initAfresh();
   });
   core.on('closed', () => {
@@ -161,5 +162,6 @@ export function createConnection(core: Core): ConnectionOperations & ConnectionI
       core.patch({ status: await native.assistantSetComputer(config) });
       await restartForSettings();
     },
+    dismissUnsaved: () => core.patch({ unsaved: null }),
   };
 }

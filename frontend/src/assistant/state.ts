@@ -87,6 +87,8 @@ export const EMPTY_THREAD: ThreadState = {
 export interface StoreState {
   phase: AssistantPhase;
   error: string | null;
+  /** The agent's own line when it last failed to store a conversation; null once the user has read it. */
+  unsaved: string | null;
   status: AssistantStatus | null;
   /** Tool server → its last startup status. */
   mcp: Record<string, string>;
@@ -131,6 +133,7 @@ export type FeatureState = Omit<AssistantState, keyof StoreState>;
 export const initialState = (features: FeatureState): AssistantState => ({
   phase: 'loading',
   error: null,
+  unsaved: null,
   status: null,
   mcp: {},
   threads: [],

@@ -23,6 +23,8 @@ export interface ConnectionOperations {
   saveConfig(config: AssistantConfigChange): Promise<SettingsEffect>;
   /** Rejects when nothing was stored. */
   saveComputer(config: ComputerConfig): Promise<void>;
+  /** The user has read that a conversation was not stored. */
+  dismissUnsaved(): void;
 }
 
 export interface ThreadOperations {

@@ -117,6 +117,8 @@ export const appCommands = {
   getSettings: (): Promise<Settings> => invoke('get_settings'),
   setSettings: (settings: Settings) => invoke('set_settings', { settings }),
   getLogs: (): Promise<string[]> => invoke('get_logs'),
+  /** What the program found at start and tells once, such as a broken settings file. */
+  takeNotices: (): Promise<string[]> => invoke('take_notices'),
   openUrl: (url: string) => invoke('open_url', { url }),
   revealLogs: () => invoke('reveal_logs'),
   sessionShowMain: () => invoke('session_show_main'),

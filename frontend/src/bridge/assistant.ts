@@ -129,6 +129,8 @@ export const assistantEvents = {
   /** One line of the agent's output. */
   assistantMessage: event<string>('assistant://message'),
   assistantExit: event<number | null>('assistant://exit'),
+  /** The agent could not store a conversation, in its own words. */
+  assistantUnsaved: event<string>('assistant://unsaved'),
   assistantConfig: event('assistant://config'),
   assistantTick: event('assistant://tick'),
   assistantEngineProgress: event<DownloadProgress>('assistant://engine-progress'),

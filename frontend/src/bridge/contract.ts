@@ -18,6 +18,7 @@ export const commands = {
   get_settings: { kind: 'sync', keys: [] },
   set_settings: { kind: 'async', keys: ['settings'] },
   get_logs: { kind: 'sync', keys: [] },
+  take_notices: { kind: 'sync', keys: [] },
   open_url: { kind: 'async', keys: ['url'] },
   reveal_logs: { kind: 'async', keys: [] },
 
@@ -160,6 +161,7 @@ export const events = {
 
   'assistant://message': 'native',
   'assistant://exit': 'native',
+  'assistant://unsaved': 'native',
   'assistant://tick': 'native',
   'assistant://config': 'native',
   'assistant://engine-progress': 'native',

@@ -2,6 +2,8 @@
 
 #include <libayatana-appindicator/app-indicator.h>
 
+#include "base/log.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/linux/ui/gtk.h"
 #include "product.h"
@@ -11,14 +13,22 @@ namespace {
 
 constexpr char entry_id_key[] = "zelvik-entry";
 
-/// An indicator takes its picture from a file.
-fs::path store_icon(std::string_view png) {
-  const fs::path path = fs::path{g_get_user_cache_dir()} / product::identifier / "tray.png";
-  if (try_read_file(path) != png) {
-    create_folder(path.parent_path());
-    write_atomic(path, png);
+/// An indicator takes its picture from a file: the installation's, or else a copy in the cache. On a
+/// full disk the tray goes without one until the next start, rather than the program not starting.
+fs::path icon_file(std::string_view png) {
+  const fs::path installed = current_program().parent_path() / "zelvik.png";
+  if (try_read_file(installed) == png) return installed;
+  const fs::path copy = fs::path{g_get_user_cache_dir()} / product::identifier / "tray.png";
+  try {
+    if (try_read_file(copy) != png) {
+      create_folder(copy.parent_path());
+      write_atomic(copy, png);
+    }
+    return copy;
+  } catch (const Error& error) {
+    log::warn("the tray has no picture: {}", error.chain());
+    return {};
   }
-  return path;
 }
 
 GtkWidget* make_item(const MenuEntry& entry) {
@@ -34,7 +44,7 @@ class IndicatorTray final : public Tray {
  public:
   IndicatorTray(std::string_view icon_png, TrayCallbacks callbacks)
       : callbacks_{std::move(callbacks)},
-        icon_{store_icon(icon_png)},
+        icon_{icon_file(icon_png)},
         indicator_{app_indicator_new("main", icon_.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS)} {
     app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
   }
