@@ -4,15 +4,21 @@ import { once } from 'node:events';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { connect, createServer, type Socket } from 'node:net';
 import { join } from 'node:path';
-import { expect, onTestFinished, test } from 'vitest';
+import { expect, test } from 'vitest';
 import { App } from '../harness/app.ts';
 import { closing, onCleanup } from '../harness/cleanup.ts';
+import type { Home } from '../harness/home.ts';
 import { corePids, fetchThrough, proxyHome, statusOf, systemProxy } from '../harness/network.ts';
 import { waitUntil } from '../harness/wait.ts';
 import { STAND_IN_CORE } from '../stand-ins/core/install.ts';
 import { emptyRuleSet, profileWith } from '../stand-ins/core/profile.ts';
 import { startInternet } from '../stand-ins/internet/server.ts';
 import { StandIn } from '../stand-ins/lib/server.ts';
+
+/** Has the service that a test installs taken away at its clean-up, so that its port is free for the next. */
+function uninstallingTheService(home: Home) {
+  onCleanup(() => spawnSync(join(home.installation, 'zelvik-service'), ['uninstall'], { env: home.env }));
+}
 
 test('the panel’s switch installs the service, whose core outlives a killed desktop', async () => {
   const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
@@ -57,6 +63,7 @@ test('each mode connects with the rule-set copy that its own core reads', async 
   const profile = profileWith({ ruleSets: { 'geosite-cn': `${rules.url}/geosite-cn.srs` } });
   Object.assign(profile.singbox.route.rule_set[0]!, { update_interval: '0s' });
   const { home } = await proxyHome({ core: STAND_IN_CORE, profile });
+  uninstallingTheService(home);
   writeFileSync(join(home.installation, 'sing-box.version'), '1.12.24');
   // What the official builds of 1.13 load beside the core goes with it into the service.
   writeFileSync(join(home.installation, 'libcronet.dll'), 'library');
@@ -92,6 +99,7 @@ test('each mode connects with the rule-set copy that its own core reads', async 
 
 test('a tunnel whose service and core are both gone is shown as gone within seconds, tray and all', async () => {
   const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
+  uninstallingTheService(home);
   await startInternet(home);
   const app = await App.launch(home);
   const { page } = app;
@@ -118,6 +126,7 @@ test('a tunnel whose service and core are both gone is shown as gone within seco
 
 test('a service that does not answer leaves a running core alone, and a core that dies meanwhile is still found', async () => {
   const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
+  uninstallingTheService(home);
   await startInternet(home);
   const app = await App.launch(home);
   const { page } = app;
@@ -130,7 +139,7 @@ test('a service that does not answer leaves a running core alone, and a core tha
 
   // Stopped, it takes connections and answers none, as when strangers keep it busy.
   process.kill(service, 'SIGSTOP');
-  onTestFinished(() => void spawnSync('kill', ['-CONT', String(service)]));
+  onCleanup(() => spawnSync('kill', ['-CONT', String(service)]));
   await waitUntil('the watchdog to find the service silent', () =>
     app.log().includes("the service did not answer; the core's own API tells"),
   );
@@ -168,6 +177,7 @@ function crowdAtTheServicesPort(size: number) {
 
 test('a crowd at the service’s port keeps neither the connect nor the status from the desktop', async () => {
   const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
+  uninstallingTheService(home);
   await startInternet(home);
   const app = await App.launch(home);
   const { page } = app;
@@ -175,8 +185,6 @@ test('a crowd at the service’s port keeps neither the connect nor the status f
   await page.click('展开网络设置');
   await page.click('TUN');
   await page.waitForText('已连接 · TUN');
-  // Its port is free again for the next test.
-  onCleanup(() => spawnSync(join(home.installation, 'zelvik-service'), ['uninstall'], { env: home.env }));
   await page.click('断开');
   await page.waitForText('未连接');
 
