@@ -66,8 +66,13 @@ export function ReachBlock({ phase, canConnect, stalled }: ReachBlockProps) {
         {title}
       </p>
       <div className={styles.sites}>
+        {/* While the core is silent, an earlier check's green would say what is no longer so. */}
         {FOREIGN_SITES.map(({ id, name }) => (
-          <SiteChip key={id} name={name} item={summary?.sites.find((site) => site.id === id)} />
+          <SiteChip
+            key={id}
+            name={name}
+            item={stalled ? undefined : summary?.sites.find((site) => site.id === id)}
+          />
         ))}
       </div>
       {summary?.domestic && !stalled && (

@@ -9,7 +9,7 @@ import { toastStore } from '../lib/toast';
 import { ConnectionPill } from './ConnectionPill';
 import { ModeControl, NodeControl } from './LineControls';
 import { NetworkPage } from './NetworkPage';
-import { reachStore } from './reach';
+import { FOREIGN_SITES, reachStore } from './reach';
 import { reachReport, signedIn } from './testing';
 import { UpdateBanner } from './UpdateBanner';
 
@@ -226,4 +226,16 @@ test('a core that does not answer is named as the reason, not this computer’s 
   await screen.findByText('内核没有响应，网站暂时都打不开');
   expect(screen.getByText('内核没有响应')).toBeTruthy();
   expect(screen.queryByText(/这台电脑/)).toBeNull();
+});
+
+test('while the core is silent, no site is shown as opening on the strength of an earlier check', async () => {
+  const opened = Object.fromEntries(FOREIGN_SITES.map(({ id }) => [id, 40]));
+  reachStore.patch({ report: reachReport('line', { baidu: 5, ...opened }) });
+  show(<ConnectionPill />, signedIn({ phase: 'connected', core_silent: true }), {
+    probe_reach: () => new Promise(() => {}),
+  });
+  fireEvent.click(screen.getByTitle('展开网络设置'));
+  await screen.findByText('内核没有响应，网站暂时都打不开');
+  const chips = FOREIGN_SITES.map(({ name }) => screen.getByText(name).closest('[data-tone]'));
+  expect(chips.map((chip) => chip?.getAttribute('data-tone'))).toEqual(FOREIGN_SITES.map(() => 'neutral'));
 });
