@@ -208,7 +208,7 @@ void Connection::on_core_gone(std::uint64_t generation) {
   if (state_.runtime.lock()->generation != generation) return;
   log::error("core exited unexpectedly");
   teardown();
-  set_phase(ConnectionPhase::error, "内核意外退出，请查看日志");
+  set_phase(ConnectionPhase::error, "内核意外退出了，网络已断开。点「连接」再连一次；总是这样就联系管理员");
 }
 
 void Connection::teardown() {

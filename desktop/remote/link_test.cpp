@@ -9,7 +9,7 @@
 #include "base/testing/helpers.h"
 #include "desktop/account/testing/http_server.h"
 #include "desktop/remote/link_target.h"
-#include "desktop/remote/trouble.h"
+#include "base/trouble.h"
 
 namespace zelvik::remote {
 namespace {

@@ -6,7 +6,7 @@
 #include "base/guarded.h"
 #include "base/record.h"
 #include "desktop/remote/identity.h"
-#include "desktop/remote/trouble.h"
+#include "base/trouble.h"
 
 namespace zelvik::remote {
 

@@ -221,7 +221,7 @@ TEST_F(VoiceTest, AnInstallIsRefusedWhenTheManifestLacksAFileThatTheRecognizerNe
 
 TEST_F(VoiceTest, TheStatusCountsWhatIsMissingOrOfAnotherSize) {
   EXPECT_EQ(compact(encode(voice_status(state, voice))),
-            R"({"installed":true,"platform":"x86_64-pc-windows-msvc","download_bytes":0,"error":null,)"
+            R"({"installed":true,"platform":"x86_64-pc-windows-msvc","download_bytes":0,"error":null,"cause":"",)"
             R"("listening":false,"available":null,"missing":[]})");
 
   platform::write_file(folder / "tokens.txt", "12345");

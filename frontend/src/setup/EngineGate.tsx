@@ -9,6 +9,7 @@ import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
 import { Card, CardText } from '../ui/Card';
 import { ProgressBar } from '../ui/Progress';
+import { TechnicalDetail } from '../ui/TechnicalDetail';
 import { checkEngine, engineStore, installEngine, type EngineState } from './engine';
 
 type Status = NonNullable<EngineState['status']>;
@@ -79,6 +80,8 @@ export function EngineGate() {
           重试
         </Button>
       }
-    />
+    >
+      <TechnicalDetail cause={status.error && status.cause} />
+    </Card>
   );
 }

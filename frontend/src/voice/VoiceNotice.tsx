@@ -5,6 +5,7 @@ import { useStore } from '../lib/store';
 import { Button } from '../ui/Button';
 import { Card, CardText } from '../ui/Card';
 import { ProgressBar } from '../ui/Progress';
+import { TechnicalDetail } from '../ui/TechnicalDetail';
 import type { Gate, Offer } from './gate';
 import { useDictation } from './useDictation';
 
@@ -48,7 +49,9 @@ function GateCard({ gate }: { gate: Gate }) {
           <Button onClick={gate.open}>重试</Button>
         </>
       }
-    />
+    >
+      <TechnicalDetail cause={status?.error && status.cause} />
+    </Card>
   );
 }
 
