@@ -107,7 +107,8 @@ TEST_F(ComponentTest, AcceptsOnlyASignedManifest) {
       {tampered, "语音组件清单的签名对不上，已拒绝。请联系管理员: 配置签名校验失败，已拒绝（可能被篡改）"},
       {signed_reply(R"({"platform": ""})"),
        "服务端发布的语音组件清单读不懂，没有下载。请联系管理员: missing field `version` at line 1 column 16"},
-      {signed_reply(compact(encode(Manifest{}))), "服务端发布的语音组件清单读不懂，没有下载。请联系管理员: 引擎清单是空的"},
+      {signed_reply(compact(encode(Manifest{}))),
+       "服务端发布的语音组件清单读不懂，没有下载。请联系管理员: 引擎清单是空的"},
       {{.status = 404}, "服务端还没有发布这台电脑能用的语音组件，请联系管理员"},
       {{.status = 500}, "服务器暂时出了点问题，稍后再试: HTTP 503"},
   };
@@ -128,8 +129,10 @@ TEST_F(ComponentTest, ResumesACutDownloadOrStartsOverWhenTheServerDoes) {
     TestHttpServer server{{cut, {.status = 416}, rest}, Security::trusted_tls};
     const EngineFile file = plain_entry(server.url(), "0123456789");
 
-    EXPECT_THAT(install(file), StartsWith("下载 工具.dll 失败：下载中断：服务器没有回完话就断开了，稍后再试: "));
-    EXPECT_EQ(install(file), "下载 工具.dll 失败：服务器没有接受这个请求。稍后再试；还不行就联系管理员: HTTP 416");
+    EXPECT_THAT(install(file),
+                StartsWith("下载 工具.dll 失败：下载中断：服务器没有回完话就断开了，稍后再试: "));
+    EXPECT_EQ(install(file),
+              "下载 工具.dll 失败：服务器没有接受这个请求。稍后再试；还不行就联系管理员: HTTP 416");
     EXPECT_THAT(installed(), ElementsAre("工具.dll.84d89877.part=0123"));
 
     const std::size_t reported = progress().size();

@@ -102,14 +102,14 @@ void download_component_file(const std::string& url, const ExpectedFile& file,
 
   HttpExchange exchange = in_words([&] {
     return HttpExchange{{
-      .url = url,
-      .headers = tally.count > 0 ? Headers{{"Range", fmt::format("bytes={}-", tally.count)}} : Headers{},
-      .proxy = proxy,
-      .rule = AddressRule::https_only,
-      .max_redirects = max_redirects,
-      .connect_limit = connect_limit,
-      .head_limit = silence_limit,
-      .stop = std::move(stop),
+        .url = url,
+        .headers = tally.count > 0 ? Headers{{"Range", fmt::format("bytes={}-", tally.count)}} : Headers{},
+        .proxy = proxy,
+        .rule = AddressRule::https_only,
+        .max_redirects = max_redirects,
+        .connect_limit = connect_limit,
+        .head_limit = silence_limit,
+        .stop = std::move(stop),
     }};
   });
   if (!exchange.succeeded()) throw status_error(exchange.status());
@@ -118,8 +118,9 @@ void download_component_file(const std::string& url, const ExpectedFile& file,
 
   File output = open_file(partial, resumed ? File::Mode::append : File::Mode::write);
   progress(tally.count);
-  fill(std::move(output), file, tally, progress,
-       [&] { return with_reason("下载中断", [&] { return in_words([&] { return exchange.read(silence_limit); }); }); });
+  fill(std::move(output), file, tally, progress, [&] {
+    return with_reason("下载中断", [&] { return in_words([&] { return exchange.read(silence_limit); }); });
+  });
 
   ScopeExit discard{[&] { platform::remove_file(partial); }};
   if (!tally.has_hash_of(file)) fail("文件校验不通过（内容与清单不符），已丢弃");

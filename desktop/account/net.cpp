@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "base/log.h"
+
 namespace zelvik::account {
 namespace {
 
 constexpr Duration connect_limit = 10s;
 constexpr Duration shortest_timeout = 5s;
 constexpr int max_redirects = 3;
+constexpr int first_server_failure = 500;
 
 TransportRequest transport_request(RequestSpec spec) {
   TransportRequest request{
@@ -57,6 +60,11 @@ HttpReply http_request(RequestSpec spec) {
   try {
     return {exchange.status(), tidied(exchange.headers()), exchange.read_all()};
   } catch (const TransportError& error) {
+    // A server that said it failed has failed, whatever became of the rest of its answer.
+    if (exchange.status() >= first_server_failure) {
+      log::warn("the body of a {} answer was cut short: {}", exchange.status(), error.what());
+      return {exchange.status(), tidied(exchange.headers()), ""};
+    }
     throw RequestFailed{transport_words(error), error};
   }
 }
@@ -84,7 +92,7 @@ std::string transport_words(const TransportError& error) {
 
 Error status_error(int status) {
   Error cause{fmt::format("HTTP {}", status)};
-  if (status >= 500) return Error{"服务器暂时出了点问题，稍后再试", cause};
+  if (status >= first_server_failure) return Error{"服务器暂时出了点问题，稍后再试", cause};
   if (status >= 400) return Error{"服务器没有接受这个请求。稍后再试；还不行就联系管理员", cause};
   return Error{"服务器的回答看不懂。稍后再试；还不行就联系管理员", cause};
 }

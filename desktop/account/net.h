@@ -40,7 +40,8 @@ struct HttpReply {
 /// text is its cause.
 class RequestFailed : public Error {
  public:
-  RequestFailed(std::string text, const TransportError& cause) : Error{std::move(text), cause}, fault{cause.fault} {}
+  RequestFailed(std::string text, const TransportError& cause)
+      : Error{std::move(text), cause}, fault{cause.fault} {}
 
   TransportFault fault;
 };

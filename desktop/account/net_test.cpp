@@ -1,8 +1,8 @@
 #include "desktop/account/net.h"
 
 #include "base/scope_exit.h"
-#include "base/trouble.h"
 #include "base/testing/helpers.h"
+#include "base/trouble.h"
 #include "desktop/account/testing/http_server.h"
 #include "platform/environment.h"
 

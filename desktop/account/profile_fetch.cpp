@@ -46,7 +46,8 @@ Fetched accept_profile(const HttpReply& reply, const Account& account, const Clo
   if (account.public_key) {
     const std::optional<std::string> signature = header_value(reply.headers, "X-Zelvik-Signature");
     if (!signature) throw Error{unsigned_text, Error{"服务器响应缺少签名"}};
-    with_context(unsigned_text, [&] { verify_profile_signature(*account.public_key, reply.body, *signature); });
+    with_context(unsigned_text,
+                 [&] { verify_profile_signature(*account.public_key, reply.body, *signature); });
   }
   // Without the reader's error as a cause: it is logged, and may quote a key.
   const std::optional<Json> document = try_parse_json(reply.body);

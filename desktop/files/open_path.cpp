@@ -118,7 +118,8 @@ void open_folder(const fs::path& path, webshell::SystemUi& ui) {
   try {
     ui.open_path(path);
   } catch (const platform::NoOpener& error) {
-    throw Error{fmt::format("这台电脑上没有找到能打开文件夹的程序。「{}」在 {}，可以自己去找", name, path), error};
+    throw Error{fmt::format("这台电脑上没有找到能打开文件夹的程序。「{}」在 {}，可以自己去找", name, path),
+                error};
   } catch (const std::exception& error) {
     log::warn("opening {}: {}", to_utf8(path), chain_of(error));
     throw Error{fmt::format("没能打开文件夹「{}」。它在 {}，可以自己去找", name, path), error};

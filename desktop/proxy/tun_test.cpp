@@ -171,10 +171,14 @@ TEST_F(TunTest, AFailedElevationChangesNothing) {
     EXPECT_EQ(error_of([&] { uninstall_service(state, machine, connection); }), text);
   }
   // What the service program said is a detail behind the words, never the words themselves.
-  machine.run_elevated = [](auto&&...) { return platform::CommandResult{.exit_code = 1, .errors = " 错误：创建服务目录失败: Not a directory\r\n"}; };
+  machine.run_elevated = [](auto&&...) {
+    return platform::CommandResult{.exit_code = 1, .errors = " 错误：创建服务目录失败: Not a directory\r\n"};
+  };
   EXPECT_EQ(chain_of_failure([&] { install_service(state, machine); }),
-            "系统服务没有装好。重启电脑后再试一次；还不行就重新安装 Zelvik: 退出码 1：错误：创建服务目录失败: Not a directory");
-  EXPECT_EQ(error_of([&] { uninstall_service(state, machine, connection); }), "系统服务没有卸载掉。重启电脑后再试一次");
+            "系统服务没有装好。重启电脑后再试一次；还不行就重新安装 Zelvik: 退出码 "
+            "1：错误：创建服务目录失败: Not a directory");
+  EXPECT_EQ(error_of([&] { uninstall_service(state, machine, connection); }),
+            "系统服务没有卸载掉。重启电脑后再试一次");
   EXPECT_TRUE(state.settings.snapshot().tun);
   EXPECT_FALSE(runtime().service.installed);
 

@@ -25,10 +25,15 @@ test('a sign-in that the server fails or refuses is not blamed on the network', 
   await page.resize(860, 600);
   await page.fill('你的邮箱', 'li@mail.example');
 
-  server.failNext('POST /v1/auth/email/start', { status: 500 });
+  // A server that fails often ends its connection before its answer is whole.
+  const cutShort = { 'Content-Length': '1000', Connection: 'close' };
+  server.failNext('POST /v1/auth/email/start', { status: 500, body: '<html>', headers: cutShort });
   await page.click('发送验证码');
   await page.waitForText('服务器暂时出了点问题，稍后再试');
   await page.screenshot('words/sign-in-500.png');
+  server.failNext('POST /v1/auth/email/start', { status: 502 });
+  await page.click('发送验证码');
+  await page.waitForText('服务器暂时出了点问题，稍后再试');
   server.failNext('POST /v1/auth/email/start', { status: 403, json: { message: '这个邮箱不能注册' } });
   await page.click('发送验证码');
   await page.waitForText('这个邮箱不能注册');
@@ -52,7 +57,7 @@ test('a sync that fails says why in words, and the library keeps its own text in
   server.failNext('GET /v1/profile', { status: 500 });
   await page.click('立即同步');
   await page.waitForText('同步失败：服务器暂时出了点问题，稍后再试');
-  server.signature = 'missing';
+  server.failNext('GET /v1/profile', { json: { singbox: {} } });
   await page.click('立即同步');
   await page.waitForText('同步失败：服务器发来的配置没通过签名校验，没有采用。稍后再试；还不行就联系管理员');
   expect(await bodyText(page)).not.toMatch(RAW);
@@ -78,7 +83,7 @@ test('the engine card and the voice card say in words why nothing can be downloa
   server.failNext(MANIFEST_PATH, { status: 500 });
   await page.click('重试');
   await page.waitForText('服务器暂时出了点问题，稍后再试');
-  await page.click('技术细节');
+  // The detail that was opened stays open.
   await page.waitForText('HTTP 500');
 
   // The voice component's row, and a download asked for while its manifest is broken.
@@ -107,4 +112,19 @@ test('运行日志 → 打开目录 opens the folder with the opener that files 
   expect(opened()).toEqual([home.dataDir]);
   expect(await bodyText(page)).not.toMatch(RAW);
   expect(app.log()).toContain('xdg-open found no program for it');
+});
+
+test('a login item that the system does not take leaves 开机自动启动 off, and says so in words', async () => {
+  const { home } = await signedInHome();
+  home.write('.config/autostart', 'a file where the folder should be');
+  const app = await App.launch(home);
+  const { page } = app;
+  await page.resize(860, 600);
+  await openSettingsPage(page, '常规');
+  await page.click('开机自动启动');
+  await page.waitForText('没能打开开机启动：系统没让 Zelvik 加进启动项，这个设置没有改。稍后再试一次');
+  await page.screenshot('words/autostart.png');
+  expect(await bodyText(page)).not.toMatch(/Not a directory/);
+  expect(app.log()).toContain('Not a directory');
+  expect(JSON.parse(home.readData('settings.json')).autostart ?? false).toBe(false);
 });
