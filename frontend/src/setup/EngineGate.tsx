@@ -74,13 +74,14 @@ export function EngineGate() {
     <Card
       icon={CloudOff}
       title="助手组件暂时下载不了"
-      aside={status.error ?? '联系管理员确认是否已为本平台发布引擎'}
       actions={
         <Button disabled={retrying} onClick={retry}>
           重试
         </Button>
       }
     >
+      {/* The words come first, and the detail below them. */}
+      <CardText>{status.error ?? '联系管理员确认是否已为本平台发布引擎'}</CardText>
       <TechnicalDetail cause={status.error && status.cause} />
     </Card>
   );

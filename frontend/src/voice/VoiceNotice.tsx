@@ -42,7 +42,6 @@ function GateCard({ gate }: { gate: Gate }) {
     <Card
       icon={CloudOff}
       title="语音组件暂时下载不了"
-      aside={error || '稍后再试'}
       actions={
         <>
           <Button onClick={gate.close}>关闭</Button>
@@ -50,6 +49,7 @@ function GateCard({ gate }: { gate: Gate }) {
         </>
       }
     >
+      <CardText>{error || '稍后再试'}</CardText>
       <TechnicalDetail cause={status?.error && status.cause} />
     </Card>
   );
