@@ -10,8 +10,8 @@ namespace {
 constexpr std::uint16_t lowest_mixed_port = 1024;
 
 void set_login_item(bool on) {
-  with_context(on ? "没能打开开机启动：系统没让 Zelvik 加进启动项，这个设置没有改。稍后再试一次"
-                  : "没能关掉开机启动：系统没让 Zelvik 移出启动项，这个设置没有改。稍后再试一次",
+  with_context(on ? "没能开启开机启动：系统没让 Zelvik 加进启动项，这个设置没有改。稍后再试一次"
+                  : "没能关闭开机启动：系统没让 Zelvik 移出启动项，这个设置没有改。稍后再试一次",
                [on] { on ? platform::add_login_item({minimized_flag}) : platform::remove_login_item(); });
 }
 

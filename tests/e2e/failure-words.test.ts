@@ -5,7 +5,9 @@ import { signedInHome, signedOutHome } from '../harness/account.ts';
 import { App } from '../harness/app.ts';
 import { assistantHome } from '../harness/assistant.ts';
 import type { Page } from '../harness/page.ts';
+import { publishVoice } from '../stand-ins/voice/component.ts';
 
+const MICROPHONE = '语音输入：点一下开始说，说完会自己停';
 const MANIFEST_PATH = 'GET /v1/assistant/engine/:platform';
 const VOICE_MANIFEST_PATH = 'GET /v1/voice/engine/:platform';
 /** A manifest whose version is a number, as a server that was set up by hand may well publish it. */
@@ -65,7 +67,7 @@ test('a sync that fails says why in words, and the library keeps its own text in
   expect(app.log()).toMatch(/HTTP 500/);
 });
 
-test('the engine card and the voice card say in words why nothing can be downloaded, with the detail folded away', async () => {
+test('the engine card says in words why nothing can be downloaded, with the detail folded away', async () => {
   const { home, server } = await assistantHome({ agent: 'none' });
   const app = await App.launch(home);
   const { page } = app;
@@ -85,18 +87,47 @@ test('the engine card and the voice card say in words why nothing can be downloa
   await page.waitForText('服务器暂时出了点问题，稍后再试');
   // The detail that was opened stays open.
   await page.waitForText('HTTP 500');
+});
 
-  // The voice component's row, and a download asked for while its manifest is broken.
+test('the voice card and the voice toast say in words that the manifest is broken', async () => {
+  const { home, server } = await assistantHome();
+  const app = await App.launch(home);
+  const { page } = app;
+  await page.resize(860, 600);
+
+  // The voice card above the composer, when the microphone is pressed.
   server.failNext(VOICE_MANIFEST_PATH, server.signed(mistyped));
-  await openSettingsPage(page, '助手');
-  await page.waitForText('暂时下载不了：服务端发布的语音组件清单读不懂，没有下载。请联系管理员');
+  await page.click(MICROPHONE);
+  await page.waitForText('语音组件暂时下载不了');
+  await page.waitForText('服务端发布的语音组件清单读不懂，没有下载。请联系管理员');
   expect(await bodyText(page)).not.toMatch(RAW);
-  await page.screenshot('words/voice-row.png');
+  await page.click('技术细节');
+  await page.waitForText('invalid type: integer `3`, expected a string');
+  await page.screenshot('words/voice-card.png');
+  await page.click('关闭');
+
+  // The settings' row offers the download, and the manifest breaks before it is taken: a toast.
+  await publishVoice(server);
+  await openSettingsPage(page, '助手');
+  await page.waitForText(/没下载（约 \d+ MB）/);
   server.failNext(VOICE_MANIFEST_PATH, server.signed(mistyped));
-  await expect(page.invoke('voice_install')).rejects.toThrow(
-    /^服务端发布的语音组件清单读不懂，没有下载。请联系管理员$/,
-  );
+  await page.click({ name: '下载', within: '语音输入' });
+  await page.waitForText('服务端发布的语音组件清单读不懂，没有下载。请联系管理员');
+  await page.screenshot('words/voice-toast.png');
+  expect(await bodyText(page)).not.toMatch(RAW);
   expect(app.log()).toMatch(/voice_install: .*invalid type: integer `3`/);
+});
+
+test('an expert import that the server fails says so in words', async () => {
+  const { home, server } = await assistantHome({ agent: 'none' });
+  const { page } = await App.launch(home);
+  await page.resize(860, 600);
+  server.failNext('GET /v1/experts/code/:code', { status: 502 });
+  await page.click('导入专家（输入朋友给的分享码）');
+  await page.fill('第 1 位', '7K2QMX');
+  await page.waitForText('服务器暂时出了点问题，稍后再试');
+  await page.screenshot('words/expert-import-502.png');
+  expect(await bodyText(page)).not.toMatch(/502/);
 });
 
 test('运行日志 → 打开目录 opens the folder with the opener that files use, and says so in words when there is none', async () => {
@@ -122,7 +153,7 @@ test('a login item that the system does not take leaves 开机自动启动 off, 
   await page.resize(860, 600);
   await openSettingsPage(page, '常规');
   await page.click('开机自动启动');
-  await page.waitForText('没能打开开机启动：系统没让 Zelvik 加进启动项，这个设置没有改。稍后再试一次');
+  await page.waitForText('没能开启开机启动：系统没让 Zelvik 加进启动项，这个设置没有改。稍后再试一次');
   await page.screenshot('words/autostart.png');
   expect(await bodyText(page)).not.toMatch(/Not a directory/);
   expect(app.log()).toContain('Not a directory');
