@@ -15,6 +15,8 @@ class Error : public std::exception {
  public:
   explicit Error(std::string text);
   Error(std::string text, const std::exception& cause);
+  /// The causes, outermost first, without the exceptions that gave them.
+  Error(std::string text, std::vector<std::string> causes);
 
   /// The outermost text alone.
   const char* what() const noexcept override { return text_.c_str(); }

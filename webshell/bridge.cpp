@@ -1,6 +1,7 @@
 #include "webshell/bridge.h"
 
 #include "base/clock.h"
+#include "base/log.h"
 #include "base/text.h"
 
 namespace zelvik::embedded {
@@ -53,6 +54,8 @@ Outcome run(const Command* command, const Call& call, const Caller& caller) {
     return {true, compact(command->body(parse_arguments(call), caller))};
   } catch (const std::exception& error) {
     const bool whole_chain = command && command->reports_causes;
+    // The page shows the words; the system's own text behind them is kept for whoever reads the log.
+    if (!whole_chain && !causes_of(error).empty()) log::warn("{}: {}", call.name, chain_of(error));
     return {false,
             fmt::format(R"(["reject",{},{}])", call.id, quote(whole_chain ? chain_of(error) : error.what()))};
   }

@@ -43,6 +43,16 @@ std::string error_of(auto&& action) {
   return "(no error)";
 }
 
+/// The whole chain of causes that `action` fails with: the words and what stands behind them.
+std::string chain_of_failure(auto&& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    return chain_of(error);
+  }
+  return "(no error)";
+}
+
 /// Runs `action`, and fails the test with the whole chain of causes of a failure: an exception that
 /// leaves the test shows only its outermost text.
 void succeeds(auto&& action) {

@@ -32,7 +32,7 @@ HttpReply send(const ControlRequest& request, const std::string& url,
   try {
     return request.body ? post_json(std::move(spec), *request.body) : http_request(std::move(spec));
   } catch (const Error& error) {
-    log::warn("request {} failed: {}", url, error.what());
+    log::warn("request {} failed: {}", url, error.chain());
     throw;
   }
 }
@@ -47,7 +47,7 @@ ControlOutcome outcome_of(const HttpReply& reply, const std::string& url) {
 
 }  // namespace
 
-std::string Refusal::text() const { return message.value_or(fmt::format("服务器返回 {}", status)); }
+Error Refusal::error() const { return message ? Error{*message} : status_error(status); }
 
 NoAnswer::NoAnswer(std::string_view path) : Error{unconfirmed_text(path)} {}
 
@@ -77,7 +77,7 @@ Json control_call(const AppState& state, std::string path, std::optional<std::st
   if (!account) fail("还没有导入激活码");
   ControlOutcome outcome =
       control_request(state, {account->endpoints, std::move(path), std::move(body), account, repeat});
-  if (const auto* refusal = std::get_if<Refusal>(&outcome)) throw Error{refusal->text()};
+  if (const auto* refusal = std::get_if<Refusal>(&outcome)) throw refusal->error();
   return std::get<Json>(std::move(outcome));
 }
 
@@ -90,11 +90,11 @@ Json account_request(const AppState& state, const std::string& path, const Order
     throw;
   } catch (const Error& error) {
     log::warn("{} unreachable: {}", path, error.chain());
-    fail("连不上服务器，检查一下网络再试");
+    throw Error{"连不上服务器，检查一下网络再试", causes_of(error)};
   }
   if (const auto* refusal = std::get_if<Refusal>(&outcome)) {
     log::warn("{} refused: {}", path, refusal->status);
-    throw Error{refusal->message.value_or("服务器暂时出了点问题，稍后再试")};
+    throw refusal->error();
   }
   return std::get<Json>(std::move(outcome));
 }

@@ -25,8 +25,8 @@ struct Refusal {
   int status = 0;
   std::optional<std::string> message;
 
-  /// The server's own message, or else the status.
-  std::string text() const;
+  /// The server's own message, or else the status in words.
+  Error error() const;
 };
 
 using ControlOutcome = std::variant<Json, Refusal>;

@@ -53,8 +53,10 @@ TEST_F(ControlTest, ARefusalEndsTheCallWithTheServersText) {
   platform::set_env("ZELVIK_API", first.url());
 
   EXPECT_EQ(error_of([&] { control_call(state, "/v1/x"); }), "没有");
-  EXPECT_EQ(error_of([&] { control_call(state, "/v1/x"); }), "服务器返回 204");
-  EXPECT_EQ(error_of([&] { account_request(state, "/v1/x", {}); }), "服务器暂时出了点问题，稍后再试");
+  EXPECT_EQ(error_of([&] { control_call(state, "/v1/x"); }),
+            "服务器的回答看不懂。稍后再试；还不行就联系管理员");
+  EXPECT_EQ(error_of([&] { account_request(state, "/v1/x", {}); }),
+            "服务器的回答看不懂。稍后再试；还不行就联系管理员");
   EXPECT_TRUE(second.requests().empty());
   EXPECT_EQ(first.requests().back().header("Authorization"), std::nullopt);
 }
@@ -76,8 +78,23 @@ TEST_F(ControlTest, ARequestThatMayHaveArrivedIsNeverSentAgain) {
 TEST_F(ControlTest, ARequestThatNeverLeftIsAPlainFailure) {
   sign_in_at({unreachable_url()});
   platform::set_env("ZELVIK_API", unreachable_url());
-  EXPECT_THAT(error_of([&] { account_email_start(state, "a@b.cn"); }), StartsWith("网络请求失败："));
-  EXPECT_EQ(error_of([&] { email_login_start(state, "a@b.cn"); }), "连不上服务器，检查一下网络再试");
+  EXPECT_EQ(error_of([&] { account_email_start(state, "a@b.cn"); }), "连不上服务器，检查一下网络再试");
+  EXPECT_THAT(chain_of_failure([&] { email_login_start(state, "a@b.cn"); }),
+              StartsWith("连不上服务器，检查一下网络再试: Failed to connect to 127.0.0.1"));
+}
+
+// The network, the server's refusal and the server's failure are three things, each in its own words.
+TEST_F(ControlTest, ASignInToldApartTheServersRefusalAndItsFailure) {
+  TestHttpServer server{{{.status = 500},
+                         {.status = 503, .body = "<html>", .delivery = Delivery::cut_short},
+                         {.status = 400, .body = R"({"message": "邮箱格式不对"})"},
+                         {.status = 429}}};
+  platform::set_env("ZELVIK_API", server.url());
+  // A failure whose answer is cut short is the server's failure still, and no lost answer.
+  for (const char* expected : {"服务器暂时出了点问题，稍后再试", "服务器暂时出了点问题，稍后再试",
+                               "邮箱格式不对", "服务器没有接受这个请求。稍后再试；还不行就联系管理员"}) {
+    EXPECT_EQ(error_of([&] { email_login_start(state, "a@b.cn"); }), expected);
+  }
 }
 
 TEST_F(ControlTest, SendingACodeIsUnconfirmedWithoutAClearYes) {
@@ -144,7 +161,8 @@ TEST_F(ControlTest, OnlyAWellFormedInviteCodeIsChecked) {
   EXPECT_TRUE(invite_check(state, "123456"));
   EXPECT_FALSE(invite_check(state, "123456"));
   EXPECT_FALSE(invite_check(state, "123456"));
-  EXPECT_EQ(error_of([&] { invite_check(state, "123456"); }), "服务器返回 500");
+  EXPECT_EQ(chain_of_failure([&] { invite_check(state, "123456"); }),
+            "服务器暂时出了点问题，稍后再试: HTTP 500");
 }
 
 TEST_F(ControlTest, ALostBindAnswerIsSettledByTheInviteData) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "base/log.h"
+#include "base/with_reason.h"
 #include "desktop/account/account_api.h"
 #include "desktop/account/download.h"
 #include "desktop/account/ed25519.h"
@@ -14,15 +15,18 @@ namespace {
 
 constexpr Duration manifest_limit = 20s;
 
+/// A manifest that is not what the server should publish is the administrator's to mend; why it was
+/// refused is the cause.
 Manifest accept_manifest(const HttpReply& reply, const std::string& public_key, std::string_view label) {
   const std::optional<std::string> signature = header_value(reply.headers, "x-zelvik-signature");
   if (!signature) fail("{}清单没有签名，已拒绝", label);
-  with_context(fmt::format("{}清单签名校验失败", label),
+  with_context(fmt::format("{}清单的签名对不上，已拒绝。请联系管理员", label),
                [&] { verify_profile_signature(public_key, reply.body, *signature); });
-  Manifest manifest =
-      with_context(fmt::format("{}清单格式不对", label), [&] { return parse_record<Manifest>(reply.body); });
-  validate_engine_manifest(manifest.files);
-  return manifest;
+  return with_context(fmt::format("服务端发布的{}清单读不懂，没有下载。请联系管理员", label), [&] {
+    Manifest manifest = parse_record<Manifest>(reply.body);
+    validate_engine_manifest(manifest.files);
+    return manifest;
+  });
 }
 
 /// Like the folder itself, its lock is shared by the whole process.
@@ -86,10 +90,10 @@ struct Install {
     if (is_in_place(target)) return log::info("{} {} already present, skipping", spec.dir, file.name);
 
     const ExpectedFile plan = plan_engine_file(file);
-    with_context(fmt::format("下载 {} 失败", file.name),
-                 [&] { download(file, plan, reporter(file.name, index, plan.size)); });
+    with_reason(fmt::format("下载 {} 失败", file.name),
+                [&] { download(file, plan, reporter(file.name, index, plan.size)); });
     if (file.compression) {
-      with_context(fmt::format("解压 {} 失败", file.name), [&] {
+      with_reason(fmt::format("解压 {} 失败", file.name), [&] {
         unpack_gzip(plan.path, target, reporter(file.name + "（解压中）", index, file.size));
       });
     }
@@ -121,7 +125,7 @@ Manifest fetch_component_manifest(const AppState& state, const ComponentSpec& sp
       log::warn("{}: nothing published for {}", spec.dir, platform_name);
       fail("服务端还没有发布这台电脑能用的{}，请联系管理员", spec.label);
     }
-    last = Error{fmt::format("HTTP {}", reply.status)};
+    last = status_error(reply.status);
   }
   throw last;
 }

@@ -47,7 +47,8 @@ struct DownloadProgress {
   }
 };
 
-// The failures of both functions are meant to be shown with their whole chain of causes.
+// The failures of both functions say in words what went wrong and what to do; the server's or the
+// system's own text is their cause.
 
 /// Accepts only a manifest that was signed with the key of the access code.
 Manifest fetch_component_manifest(const AppState& state, const ComponentSpec& spec);

@@ -104,12 +104,13 @@ TEST_F(ComponentTest, AcceptsOnlyASignedManifest) {
   const std::pair<TestReply, const char*> cases[] = {
       {signed_reply(manifest), ""},
       {{.body = manifest}, "语音组件清单没有签名，已拒绝"},
-      {tampered, "语音组件清单签名校验失败: 配置签名校验失败，已拒绝（可能被篡改）"},
+      {tampered, "语音组件清单的签名对不上，已拒绝。请联系管理员: 配置签名校验失败，已拒绝（可能被篡改）"},
       {signed_reply(R"({"platform": ""})"),
-       "语音组件清单格式不对: missing field `version` at line 1 column 16"},
-      {signed_reply(compact(encode(Manifest{}))), "引擎清单是空的"},
+       "服务端发布的语音组件清单读不懂，没有下载。请联系管理员: missing field `version` at line 1 column 16"},
+      {signed_reply(compact(encode(Manifest{}))),
+       "服务端发布的语音组件清单读不懂，没有下载。请联系管理员: 引擎清单是空的"},
       {{.status = 404}, "服务端还没有发布这台电脑能用的语音组件，请联系管理员"},
-      {{.status = 500}, "HTTP 503"},
+      {{.status = 500}, "服务器暂时出了点问题，稍后再试: HTTP 503"},
   };
   TestHttpServer busy{{{.status = 503}}};
   for (const auto& [reply, text] : cases) {
@@ -128,8 +129,10 @@ TEST_F(ComponentTest, ResumesACutDownloadOrStartsOverWhenTheServerDoes) {
     TestHttpServer server{{cut, {.status = 416}, rest}, Security::trusted_tls};
     const EngineFile file = plain_entry(server.url(), "0123456789");
 
-    EXPECT_THAT(install(file), StartsWith("下载 工具.dll 失败: 下载中断："));
-    EXPECT_EQ(install(file), "下载 工具.dll 失败: 下载失败：HTTP 416");
+    EXPECT_THAT(install(file),
+                StartsWith("下载 工具.dll 失败：下载中断：服务器没有回完话就断开了，稍后再试: "));
+    EXPECT_EQ(install(file),
+              "下载 工具.dll 失败：服务器没有接受这个请求。稍后再试；还不行就联系管理员: HTTP 416");
     EXPECT_THAT(installed(), ElementsAre("工具.dll.84d89877.part=0123"));
 
     const std::size_t reported = progress().size();
@@ -148,9 +151,9 @@ TEST_F(ComponentTest, SkipsAFileOnlyWhenItsHashIsRightAndKeepsItWhenAnUpdateIsTa
   EXPECT_EQ(server.requests().size(), 1u);
 
   EngineFile update = plain_entry(server.url(), "new");
-  EXPECT_EQ(install(update), "下载 工具.dll 失败: 文件校验不通过（内容与清单不符），已丢弃");
+  EXPECT_EQ(install(update), "下载 工具.dll 失败：文件校验不通过（内容与清单不符），已丢弃");
   update.size = 2;
-  EXPECT_EQ(install(update), "下载 工具.dll 失败: 文件大小不符：收到 3，清单说 2");
+  EXPECT_EQ(install(update), "下载 工具.dll 失败：文件大小不符：收到 3，清单说 2");
   EXPECT_THAT(installed(), ElementsAre("工具.dll=old"));
 
   EXPECT_EQ(install(plain_entry(server.url(), "new")), "");
@@ -161,14 +164,14 @@ TEST_F(ComponentTest, NeverFollowsARedirectOutOfHttps) {
   TestHttpServer plain{{{.body = "x"}}};
   TestHttpServer server{{{.status = 302, .headers = {{"Location", plain.url("/f")}}}}, Security::trusted_tls};
   EXPECT_EQ(install(plain_entry(server.url(), "x")),
-            "下载 工具.dll 失败: 只允许 https 地址：" + plain.url("/f"));
+            "下载 工具.dll 失败：只允许 https 地址：" + plain.url("/f"));
 }
 
 TEST_F(ComponentTest, TriesOnceMoreThroughTheProxyWhileConnected) {
   TestHttpServer server{{{.status = 500}}, Security::trusted_tls};
   TestHttpServer proxy{{{.status = 502}}};
   connect_through(proxy.port());
-  EXPECT_THAT(install(plain_entry(server.url(), "x")), StartsWith("下载 工具.dll 失败: "));
+  EXPECT_THAT(install(plain_entry(server.url(), "x")), StartsWith("下载 工具.dll 失败："));
   ASSERT_EQ(proxy.requests().size(), 1u);
   EXPECT_EQ(proxy.requests()[0].method, "CONNECT");
 }
@@ -200,7 +203,7 @@ TEST_F(ComponentTest, DiscardsWhatAnArchiveWronglyUnpacksTo) {
     TestHttpServer server{{{.body = archive}}, Security::trusted_tls};
     EngineFile file = gzip_entry(server.url(), "content", archive);
     file.size = size;
-    EXPECT_EQ(install(file), std::string{"解压 工具.dll 失败: "} + text);
+    EXPECT_EQ(install(file), std::string{"解压 工具.dll 失败："} + text);
     EXPECT_THAT(installed(), ElementsAre("工具.dll.gz=" + archive));
   }
 }

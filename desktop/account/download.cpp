@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "base/with_reason.h"
 #include "desktop/account/gzip_reader.h"
-#include "desktop/account/transport.h"
+#include "desktop/account/net.h"
 #include "platform/files.h"
 
 namespace zelvik::account {
@@ -59,6 +59,15 @@ File open_file(const fs::path& path, File::Mode mode) {
   return with_context(fmt::format("{} {} 失败", verb, path), [&] { return File{path, mode}; });
 }
 
+/// Runs `action`; a failure on the way comes out in words, with the library's text as its cause.
+decltype(auto) in_words(auto&& action) {
+  try {
+    return action();
+  } catch (const TransportError& error) {
+    throw Error{transport_words(error), error};
+  }
+}
+
 /// Writes all the pieces that `next` gives, up to the empty one, and closes the file.
 void fill(File output, const ExpectedFile& file, Tally& tally, const ByteProgress& progress, auto&& next) {
   for (std::string_view piece; !(piece = next()).empty();) {
@@ -91,24 +100,27 @@ void download_component_file(const std::string& url, const ExpectedFile& file,
   const fs::path partial = engine_partial_path(file);
   Tally tally = tally_of(partial, [&](std::uint64_t length) { return length < file.size; }).value_or(Tally{});
 
-  HttpExchange exchange{{
-      .url = url,
-      .headers = tally.count > 0 ? Headers{{"Range", fmt::format("bytes={}-", tally.count)}} : Headers{},
-      .proxy = proxy,
-      .rule = AddressRule::https_only,
-      .max_redirects = max_redirects,
-      .connect_limit = connect_limit,
-      .head_limit = silence_limit,
-      .stop = std::move(stop),
-  }};
-  if (!exchange.succeeded()) fail("下载失败：HTTP {}", exchange.status());
+  HttpExchange exchange = in_words([&] {
+    return HttpExchange{{
+        .url = url,
+        .headers = tally.count > 0 ? Headers{{"Range", fmt::format("bytes={}-", tally.count)}} : Headers{},
+        .proxy = proxy,
+        .rule = AddressRule::https_only,
+        .max_redirects = max_redirects,
+        .connect_limit = connect_limit,
+        .head_limit = silence_limit,
+        .stop = std::move(stop),
+    }};
+  });
+  if (!exchange.succeeded()) throw status_error(exchange.status());
   const bool resumed = tally.count > 0 && exchange.status() == partial_content;
   if (!resumed) tally = Tally{};
 
   File output = open_file(partial, resumed ? File::Mode::append : File::Mode::write);
   progress(tally.count);
-  fill(std::move(output), file, tally, progress,
-       [&] { return with_reason("下载中断", [&] { return exchange.read(silence_limit); }); });
+  fill(std::move(output), file, tally, progress, [&] {
+    return with_reason("下载中断", [&] { return in_words([&] { return exchange.read(silence_limit); }); });
+  });
 
   ScopeExit discard{[&] { platform::remove_file(partial); }};
   if (!tally.has_hash_of(file)) fail("文件校验不通过（内容与清单不符），已丢弃");

@@ -35,7 +35,7 @@ bool invite_check(const AppState& state, const std::string& code) {
   const auto* refusal = std::get_if<Refusal>(&outcome);
   if (!refusal) return bool_at(std::get<Json>(outcome), "ok") == true;
   if (refusal->status == 404) return false;
-  throw Error{refusal->text()};
+  throw refusal->error();
 }
 
 Json invite_info(const AppState& state) { return control_call(state, "/v1/invite"); }

@@ -36,10 +36,12 @@ struct HttpReply {
   bool succeeded() const { return status >= 200 && status < 300; }
 };
 
-/// The request failed on its way, and `fault` says how.
+/// The request failed on its way, and `fault` says how. The text says so in words; the library's own
+/// text is its cause.
 class RequestFailed : public Error {
  public:
-  RequestFailed(std::string text, TransportFault fault) : Error{std::move(text)}, fault{fault} {}
+  RequestFailed(std::string text, const TransportError& cause)
+      : Error{std::move(text), cause}, fault{cause.fault} {}
 
   TransportFault fault;
 };
@@ -49,6 +51,13 @@ class NotSent : public RequestFailed {
  public:
   using RequestFailed::RequestFailed;
 };
+
+/// What a failure on the way means to the user: the network, or a server that went quiet.
+std::string transport_words(const TransportError& error);
+
+/// A status that the caller has no words of its own for, told as the server's failure (5xx) or its
+/// refusal; "HTTP 500" and the like is the cause.
+Error status_error(int status);
 
 /// Answers whatever status the server gives, and never tries twice.
 HttpReply http_request(RequestSpec spec);

@@ -2,6 +2,7 @@
 
 #include "base/scope_exit.h"
 #include "base/testing/helpers.h"
+#include "base/trouble.h"
 #include "desktop/account/testing/http_server.h"
 #include "platform/environment.h"
 
@@ -22,7 +23,7 @@ bool is_not_sent(const RequestSpec& spec) {
   try {
     http_request(spec);
   } catch (const Error& error) {
-    EXPECT_THAT(error.what(), StartsWith("网络请求失败："));
+    EXPECT_FALSE(error.causes().empty()) << error.what();
     return dynamic_cast<const NotSent*>(&error) != nullptr;
   }
   return false;
@@ -69,7 +70,7 @@ TEST(HttpRequest, RefusesABadProxyMethodOrHeaderBeforeSending) {
   EXPECT_EQ(refusal_of({.url = server.url(), .proxy = "not a proxy"}), "代理地址无效");
   EXPECT_EQ(refusal_of({.url = server.url(), .method = "GET /x"}), "不认识的请求方法：GET /x");
   EXPECT_EQ(refusal_of({.url = server.url(), .headers = {{"Authorization", "secret\r\nX: 1"}}}),
-            "网络请求失败：invalid header Authorization");
+            "和服务器的通信出了问题，稍后再试");
   EXPECT_TRUE(server.requests().empty());
 }
 
@@ -93,7 +94,8 @@ TEST(HttpRequest, FollowsThreeRedirectsAndNoneWithABody) {
     return left == 0 ? TestReply{.body = "there"} : redirect_to(std::to_string(left - 1));
   }};
   EXPECT_EQ(http_request({.url = server.url("/3")}).body, "there");
-  EXPECT_EQ(refusal_of({.url = server.url("/4")}), "网络请求失败：too many redirects");
+  EXPECT_EQ(chain_of_failure([&] { http_request({.url = server.url("/4")}); }),
+            "和服务器的通信出了问题，稍后再试: too many redirects");
   EXPECT_EQ(post_json({.url = server.url("/1")}, "{}").status, 302);
 }
 
@@ -120,9 +122,37 @@ TEST(HttpRequest, SaysNotSentOnlyWhenNoConnectionCameAbout) {
   EXPECT_EQ(trusted.requests().size(), 1u);
 }
 
-TEST(HttpRequest, FailsOnABodyThatEndsEarly) {
-  TestHttpServer server{{{.body = "half", .delivery = Delivery::cut_short}}};
-  EXPECT_THAT(refusal_of({.url = server.url()}), StartsWith("读取响应失败："));
+// The network, or a server that goes quiet, is told in words; the library's text stays behind them.
+TEST(HttpRequest, TellsAFailureOnTheWayInWordsWithTheLibrarysText) {
+  TestHttpServer server{{{.body = "half", .delivery = Delivery::cut_short}, {.delivery = Delivery::dropped}}};
+  const auto failure = [](const RequestSpec& spec) {
+    try {
+      http_request(spec);
+    } catch (const RequestFailed& error) {
+      return trouble_of(error);
+    }
+    return Trouble{};
+  };
+  const std::pair<RequestSpec, Trouble> cases[] = {
+      {{.url = unreachable_url()}, {"连不上服务器，检查一下网络再试", "Couldn't connect to server"}},
+      {{.url = server.url()}, {"服务器没有回完话就断开了，稍后再试", "transfer closed"}},
+      {{.url = server.url()}, {"服务器没有回完话就断开了，稍后再试", "Empty reply from server"}},
+  };
+  for (const auto& [spec, expected] : cases) {
+    const Trouble trouble = failure(spec);
+    EXPECT_EQ(trouble.text, expected.text);
+    EXPECT_THAT(trouble.cause, testing::HasSubstr(expected.cause));
+  }
+}
+
+TEST(HttpRequest, TellsAStatusAsTheServersFailureOrItsRefusal) {
+  const std::pair<int, Trouble> cases[] = {
+      {500, {"服务器暂时出了点问题，稍后再试", "HTTP 500"}},
+      {502, {"服务器暂时出了点问题，稍后再试", "HTTP 502"}},
+      {404, {"服务器没有接受这个请求。稍后再试；还不行就联系管理员", "HTTP 404"}},
+      {204, {"服务器的回答看不懂。稍后再试；还不行就联系管理员", "HTTP 204"}},
+  };
+  for (const auto& [status, expected] : cases) EXPECT_EQ(trouble_of(status_error(status)), expected);
 }
 
 TEST(HttpRequest, RefusesABodyOverItsLimitWhetherOrNotItWasAnnounced) {

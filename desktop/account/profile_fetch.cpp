@@ -32,18 +32,22 @@ HttpReply first_answer(const Account& account, const std::optional<std::string>&
                            .timeout = request_limit,
                            .max_body_bytes = max_answer_bytes});
     } catch (const Error& error) {
-      log::warn("fetch {} failed: {}", url, error.what());
+      log::warn("fetch {} failed: {}", url, error.chain());
       last = error;
     }
   }
   throw last;
 }
 
+/// A profile that does not come from the account's own server is not taken, whoever sent it.
+constexpr char unsigned_text[] = "服务器发来的配置没通过签名校验，没有采用。稍后再试；还不行就联系管理员";
+
 Fetched accept_profile(const HttpReply& reply, const Account& account, const Clock& clock) {
   if (account.public_key) {
     const std::optional<std::string> signature = header_value(reply.headers, "X-Zelvik-Signature");
-    if (!signature) fail("服务器响应缺少签名");
-    verify_profile_signature(*account.public_key, reply.body, *signature);
+    if (!signature) throw Error{unsigned_text, Error{"服务器响应缺少签名"}};
+    with_context(unsigned_text,
+                 [&] { verify_profile_signature(*account.public_key, reply.body, *signature); });
   }
   // Without the reader's error as a cause: it is logged, and may quote a key.
   const std::optional<Json> document = try_parse_json(reply.body);
@@ -63,7 +67,7 @@ FetchOutcome fetch_profile(const Account& account, const std::optional<std::stri
     case 403:
       return Blocked{text_at(try_parse_json(reply.body).value_or(Json()), "error").value_or("disabled")};
     case 429: fail("请求过于频繁，请稍后再试");
-    default: fail("服务器返回了意外的状态码 {}", reply.status);
+    default: throw status_error(reply.status);
   }
 }
 
@@ -75,7 +79,7 @@ FetchOutcome request_profile(const AppState& state, const Account& account, cons
     return fetch_profile(account, std::nullopt, clock);
   } catch (const Error& error) {
     if (!port) throw;
-    log::warn("direct fetch failed ({}); retrying through local proxy :{}", error.what(), *port);
+    log::warn("direct fetch failed ({}); retrying through local proxy :{}", error.chain(), *port);
   }
   return fetch_profile(account, local_proxy_address(*port), clock);
 }

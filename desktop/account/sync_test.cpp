@@ -87,12 +87,13 @@ TEST_F(SyncTest, AnImportIsStoredWithoutASecretInTheClearAndConnects) {
 }
 
 TEST_F(SyncTest, ARefusedImportChangesNothing) {
+  constexpr char unsigned_text[] = "服务器发来的配置没通过签名校验，没有采用。稍后再试；还不行就联系管理员";
   sign_in("甲");
   TestReply tampered = profile_named("乙");
   tampered.body += ' ';
   const std::pair<TestReply, const char*> cases[] = {
-      {tampered, "配置签名校验失败，已拒绝（可能被篡改）"},
-      {{.body = tampered.body}, "服务器响应缺少签名"},
+      {tampered, unsigned_text},
+      {{.body = tampered.body}, unsigned_text},
       {signed_reply("{"), "服务器返回的配置不是有效 JSON"},
       {signed_reply("{}"), "配置缺少 singbox 段"},
       {not_modified, "服务器返回了空响应（304）"},
@@ -100,7 +101,9 @@ TEST_F(SyncTest, ARefusedImportChangesNothing) {
       {{.status = 403, .body = R"({"error": "no_nodes"})"}, "当前账号没有可用线路，请联系管理员"},
       {{.status = 403, .body = "<html>"}, "账号已被停用，请联系管理员"},
       {{.status = 429}, "请求过于频繁，请稍后再试"},
-      {{.status = 500}, "服务器返回了意外的状态码 500"},
+      {{.status = 500}, "服务器暂时出了点问题，稍后再试"},
+      {{.status = 502}, "服务器暂时出了点问题，稍后再试"},
+      {{.status = 404}, "服务器没有接受这个请求。稍后再试；还不行就联系管理员"},
   };
   for (const auto& [answer, text] : cases) {
     reply.set(answer);

@@ -164,7 +164,9 @@ TransportFault Transfer::fault_of(CURLcode code) const {
       return contains(to_lower_ascii(error_text_.data()), "reset") ? TransportFault::reset
                                                                    : TransportFault::tls;
     case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR: return TransportFault::reset;
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: return TransportFault::reset;
     default: return TransportFault::other;
   }
 }

@@ -1,5 +1,6 @@
 #include "desktop/assistant/engine.h"
 
+#include "base/trouble.h"
 #include "platform/file_status.h"
 
 namespace zelvik::assistant {
@@ -12,7 +13,9 @@ EngineStatus assistant_engine_status(const AppState& state, const Places& places
   try {
     status.available = account::fetch_component_manifest(state, account::engine_component);
   } catch (const Error& error) {
-    status.error = error.chain();
+    const Trouble trouble = trouble_of(error);
+    status.error = trouble.text;
+    status.cause = trouble.cause;
     return status;
   }
   for (const account::EngineFile& file : status.available->files) {

@@ -13,8 +13,10 @@ struct EngineStatus {
   bool complete = false;
   std::string platform{account::platform_name};
   std::optional<account::Manifest> available;
-  /// Why there is no manifest.
+  /// Why there is no manifest, in words.
   std::optional<std::string> error;
+  /// The system's or the server's own text behind `error`; may be empty.
+  std::string cause;
   std::uint64_t download_bytes = 0;
   std::vector<std::string> missing;
 
@@ -26,6 +28,7 @@ struct EngineStatus {
                   field("platform", &R::platform),
                   field("available", &R::available),
                   field("error", &R::error),
+                  field("cause", &R::cause),
                   field("download_bytes", &R::download_bytes),
                   field("missing", &R::missing)};
   }

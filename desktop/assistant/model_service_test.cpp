@@ -59,7 +59,7 @@ TEST_F(ModelServiceTest, SaysWhyThereIsNoTitle) {
   EXPECT_EQ(failure(), "起标题失败：HTTP 429");
   EXPECT_EQ(failure(), "回的不是 JSON");
   EXPECT_EQ(failure(), "没起出标题");
-  EXPECT_THAT(failure(), StartsWith("起标题失败：网络请求失败："));
+  EXPECT_THAT(failure(), StartsWith("起标题失败：服务器没有回完话就断开了，稍后再试"));
 }
 
 TEST_F(ModelServiceTest, PassesThePriceListThrough) {

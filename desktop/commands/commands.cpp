@@ -118,7 +118,7 @@ void add_assistant(CommandTable& table) {
   table.async("assistant_list_apps", &assistant_list_apps);
   table.async("assistant_check_computer_use", &assistant_check_computer_use);
   table.async("assistant_engine_status", &assistant_engine_status);
-  table.async("assistant_engine_install", &assistant_engine_install).with_causes();
+  table.async("assistant_engine_install", &assistant_engine_install);
 
   table.async("assistant_title", &assistant_title, "text");
   table.async("assistant_pricing", &assistant_pricing);
@@ -193,7 +193,7 @@ void add_files(CommandTable& table) {
 void add_voice(CommandTable& table) {
   using namespace voice;
   table.async("voice_status", &voice_status);
-  table.async("voice_install", &voice_install).with_causes();
+  table.async("voice_install", &voice_install);
   table.async("voice_remove", &VoiceState::voice_remove);
   table.async("voice_start", &VoiceState::voice_start);
   table.async("voice_stop", &VoiceState::voice_stop);

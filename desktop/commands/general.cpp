@@ -1,5 +1,6 @@
 #include "desktop/commands/general.h"
 
+#include "desktop/files/open_path.h"
 #include "desktop/proxy/core.h"
 
 namespace zelvik::commands {
@@ -18,7 +19,9 @@ void open_url(webshell::SystemUi& ui, const std::string& url) {
   ui.open_url(url);
 }
 
-void reveal_logs(const AppState& state, webshell::SystemUi& ui) { ui.open_path(state.data_dir); }
+void reveal_logs(const AppState& state, webshell::SystemUi& ui, const webshell::Caller& caller) {
+  files::open_path_safely(ui, caller, to_utf8(state.data_dir));
+}
 
 std::vector<std::string> take_notices(AppState& state) { return std::exchange(*state.notices.lock(), {}); }
 

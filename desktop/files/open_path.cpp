@@ -112,6 +112,20 @@ platform::Warning warning_for(const fs::path& path, FileType type) {
           .buttons = {"打开", "在资源管理器中显示", "取消"}};
 }
 
+/// A folder is opened in the file manager, which the user can also open by hand at that place.
+void open_folder(const fs::path& path, webshell::SystemUi& ui) {
+  const std::string name = last_component(path).value_or(to_utf8(path));
+  try {
+    ui.open_path(path);
+  } catch (const platform::NoOpener& error) {
+    throw Error{fmt::format("这台电脑上没有找到能打开文件夹的程序。「{}」在 {}，可以自己去找", name, path),
+                error};
+  } catch (const std::exception& error) {
+    log::warn("opening {}: {}", to_utf8(path), chain_of(error));
+    throw Error{fmt::format("没能打开文件夹「{}」。它在 {}，可以自己去找", name, path), error};
+  }
+}
+
 /// The system's own text stays behind the user's words, as the cause, and goes to the log.
 void hand_over(const fs::path& path, bool reveal, webshell::SystemUi& ui) {
   const std::string name = last_component(path).value_or(to_utf8(path));
@@ -143,7 +157,7 @@ void open_path_safely(webshell::SystemUi& ui, const webshell::Caller& caller, co
   if (!status) fail("文件不存在：{}", expanded);
   if (reveal.value_or(false)) return hand_over(expanded, true, ui);
   if (status->kind == platform::FileKind::special) fail("不是普通的文件，打不开：{}", expanded);
-  if (status->kind == platform::FileKind::folder) return hand_over(expanded, false, ui);
+  if (status->kind == platform::FileKind::folder) return open_folder(expanded, ui);
   const FileType type = type_to_open(expanded);
   if (type == FileType::plain) return hand_over(expanded, false, ui);
 

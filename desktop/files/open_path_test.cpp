@@ -105,6 +105,12 @@ TEST_F(OpenPath, AnOpenerThatIsMissingOrFailsIsReportedInWords) {
             "没能打开「报告.docx」：打开它的程序没有成功。可以在文件夹中找到它，换一个程序打开");
   EXPECT_EQ(failure(std::make_exception_ptr(Error{"Access is denied."}), true),
             "没能在文件夹中显示「报告.docx」。可以自己打开它所在的文件夹找到它");
+
+  // A folder has no program of its own: the file manager opens it, or the user goes there by hand.
+  put("日志/x");
+  desktop.open_failure = std::make_exception_ptr(platform::NoOpener{"xdg-open found no program for it"});
+  EXPECT_EQ(error_of([&] { open_path_safely(desktop, {"main"}, path("日志"), false); }),
+            fmt::format("这台电脑上没有找到能打开文件夹的程序。「日志」在 {}，可以自己去找", path("日志")));
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ void Connection::on_core_gone(std::uint64_t generation) {
   log::error("core exited unexpectedly");
   // Told first: a service that does not answer can hold the teardown for as long as a request may take,
   // and until then the screen would say connected while nothing carries the traffic.
-  set_phase(ConnectionPhase::error, "内核意外退出，请查看日志");
+  set_phase(ConnectionPhase::error, "内核意外退出了，网络已断开。点「连接」再连一次；总是这样就联系管理员");
   teardown();
   on_change_();
 }

@@ -171,7 +171,7 @@ TEST_F(ConnectionTest, ACoreThatDiesTakesTheSystemProxyWithIt) {
   connection.start_connection();
   ASSERT_EQ(kill_cores(), 1u);
   ASSERT_TRUE(ticks_until([&] { return runtime().phase == error; }));
-  EXPECT_EQ(runtime().error, "内核意外退出，请查看日志");
+  EXPECT_EQ(runtime().error, "内核意外退出了，网络已断开。点「连接」再连一次；总是这样就联系管理员");
   ASSERT_TRUE(eventually([&] { return system_proxy == 0 && !has_file("sysproxy.on"); }));
   expect_nothing_left(error);
 }

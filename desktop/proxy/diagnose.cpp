@@ -4,6 +4,7 @@
 
 #include "base/name_lookup.h"
 #include "base/text.h"
+#include "base/trouble.h"
 #include "desktop/account/net.h"
 #include "desktop/proxy/health_items.h"
 #include "product.h"
@@ -67,7 +68,7 @@ class HealthCheck {
       return {
           .status = reply.status, .body = std::move(reply.body), .ms = (machine_.clock.now() - start) / 1ms};
     } catch (const account::RequestFailed& error) {
-      return {.error = transport_failure_text(error.fault), .cause = error.what()};
+      return {.error = transport_failure_text(error.fault), .cause = trouble_of(error).cause};
     } catch (const std::exception& error) {
       return {.error = error.what()};
     }

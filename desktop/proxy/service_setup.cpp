@@ -19,8 +19,9 @@ fs::path locate_beside_program(const Machine& machine, std::string_view name) {
   return program;
 }
 
+/// `failed` says in words what did not happen; the program's exit code and its own text are the cause.
 void run_service_program(const Machine& machine, const fs::path& program,
-                         const std::vector<std::string>& arguments) {
+                         const std::vector<std::string>& arguments, const char* failed) {
   const platform::CommandResult result = machine.run_elevated(program, arguments);
   if (result.exit_code == 0) return;
   const std::string reason{trim(to_utf8_lossy(result.errors))};
@@ -28,7 +29,7 @@ void run_service_program(const Machine& machine, const fs::path& program,
       contains(reason, "取消")) {
     fail("已取消授权");
   }
-  fail("安装系统服务失败（退出码 {}）：{}", result.exit_code, reason);
+  throw Error{failed, Error{fmt::format("退出码 {}：{}", result.exit_code, reason)}};
 }
 
 void await_service(const Machine& machine) {
@@ -45,7 +46,8 @@ ServiceStatus install_service(AppState& state, const Machine& machine) {
   const fs::path service = locate_beside_program(machine, service_program_name);
   const fs::path core = locate_beside_program(machine, core_program_name);
   // The elevated run may be an administrator's, so it is told who will need the service.
-  run_service_program(machine, service, {"install", to_utf8(core), platform::current_user_id()});
+  run_service_program(machine, service, {"install", to_utf8(core), platform::current_user_id()},
+                      "系统服务没有装好。重启电脑后再试一次；还不行就重新安装 Zelvik");
   await_service(machine);
   log::info("helper service installed and responding");
   const ServiceStatus status = query_service_status(machine);
@@ -57,7 +59,7 @@ void uninstall_service(AppState& state, const Machine& machine, ConnectionContro
   if (state.runtime.get().tun_active) connection.stop_connection();
   const fs::path shipped = machine.program(service_program_name);
   run_service_program(machine, platform::path_exists(shipped) ? shipped : installed_service_program(),
-                      {"uninstall"});
+                      {"uninstall"}, "系统服务没有卸载掉。重启电脑后再试一次");
   log::info("helper service uninstalled");
   state.settings.update([](Settings& settings) { settings.tun = false; });
   state.runtime.lock()->service = {};

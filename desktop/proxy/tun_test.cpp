@@ -194,13 +194,21 @@ TEST_F(TunTest, AFailedElevationChangesNothing) {
   const std::pair<platform::CommandResult, const char*> cases[] = {
       {{.exit_code = 1223}, "已取消授权"},
       {{.exit_code = 1, .errors = "操作已被用户取消。"}, "已取消授权"},
-      {{.exit_code = -5, .errors = " no room\r\n"}, "安装系统服务失败（退出码 -5）：no room"},
   };
   for (const auto& [result, text] : cases) {
     machine.run_elevated = [result = result](auto&&...) { return result; };
     EXPECT_EQ(error_of([&] { install_service(state, machine); }), text);
     EXPECT_EQ(error_of([&] { uninstall_service(state, machine, connection); }), text);
   }
+  // What the service program said is a detail behind the words, never the words themselves.
+  machine.run_elevated = [](auto&&...) {
+    return platform::CommandResult{.exit_code = 1, .errors = " 错误：创建服务目录失败: Not a directory\r\n"};
+  };
+  EXPECT_EQ(chain_of_failure([&] { install_service(state, machine); }),
+            "系统服务没有装好。重启电脑后再试一次；还不行就重新安装 Zelvik: 退出码 "
+            "1：错误：创建服务目录失败: Not a directory");
+  EXPECT_EQ(error_of([&] { uninstall_service(state, machine, connection); }),
+            "系统服务没有卸载掉。重启电脑后再试一次");
   EXPECT_TRUE(state.settings.snapshot().tun);
   EXPECT_FALSE(runtime().service.installed);
 

@@ -7,9 +7,9 @@
 #include "base/encoding.h"
 #include "base/openssl.h"
 #include "base/testing/helpers.h"
+#include "base/trouble.h"
 #include "desktop/account/testing/http_server.h"
 #include "desktop/remote/link_target.h"
-#include "desktop/remote/trouble.h"
 
 namespace zelvik::remote {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "base/guarded.h"
 #include "base/record.h"
+#include "base/trouble.h"
 #include "desktop/remote/identity.h"
-#include "desktop/remote/trouble.h"
 
 namespace zelvik::remote {
 

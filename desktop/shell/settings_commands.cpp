@@ -1,7 +1,6 @@
 #include "desktop/shell/settings_commands.h"
 
 #include "base/log.h"
-#include "base/with_reason.h"
 #include "desktop/state/model_address.h"
 #include "platform/login_item.h"
 
@@ -11,8 +10,9 @@ namespace {
 constexpr std::uint16_t lowest_mixed_port = 1024;
 
 void set_login_item(bool on) {
-  with_reason("设置开机启动失败",
-              [on] { on ? platform::add_login_item({minimized_flag}) : platform::remove_login_item(); });
+  with_context(on ? "没能开启开机启动：系统没让 Zelvik 加进启动项，这个设置没有改。稍后再试一次"
+                  : "没能关闭开机启动：系统没让 Zelvik 移出启动项，这个设置没有改。稍后再试一次",
+               [on] { on ? platform::add_login_item({minimized_flag}) : platform::remove_login_item(); });
 }
 
 void apply_to_connection(const AppState& state, ConnectionControl& connection, const Settings& old,

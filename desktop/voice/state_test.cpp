@@ -220,9 +220,10 @@ TEST_F(VoiceTest, AnInstallIsRefusedWhenTheManifestLacksAFileThatTheRecognizerNe
 }
 
 TEST_F(VoiceTest, TheStatusCountsWhatIsMissingOrOfAnotherSize) {
-  EXPECT_EQ(compact(encode(voice_status(state, voice))),
-            R"({"installed":true,"platform":"x86_64-pc-windows-msvc","download_bytes":0,"error":null,)"
-            R"("listening":false,"available":null,"missing":[]})");
+  EXPECT_EQ(
+      compact(encode(voice_status(state, voice))),
+      R"({"installed":true,"platform":"x86_64-pc-windows-msvc","download_bytes":0,"error":null,"cause":"",)"
+      R"("listening":false,"available":null,"missing":[]})");
 
   platform::write_file(folder / "tokens.txt", "12345");
   const VoiceStatus unsigned_in = voice_status(state, voice);

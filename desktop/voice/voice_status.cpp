@@ -1,5 +1,6 @@
 #include "desktop/voice/voice_status.h"
 
+#include "base/trouble.h"
 #include "desktop/voice/voice_files.h"
 
 namespace zelvik::voice {
@@ -15,7 +16,9 @@ VoiceStatus voice_status(const AppState& state, const VoiceState& voice) {
     status.missing = std::move(missing.names);
     status.available = std::move(manifest);
   } catch (const Error& error) {
-    status.error = error.chain();
+    const Trouble trouble = trouble_of(error);
+    status.error = trouble.text;
+    status.cause = trouble.cause;
   }
   return status;
 }

@@ -62,7 +62,7 @@ test('an access code signs in, lasts over a restart, and is forgotten at logout'
   await first.page.click('用激活码登录');
   await first.page.fill('激活码', server.accessCode(user));
   await first.page.press('Enter');
-  await first.page.waitForText('配置签名校验失败，已拒绝（可能被篡改）');
+  await first.page.waitForText('服务器发来的配置没通过签名校验，没有采用');
   expect(existsSync(join(home.dataDir, 'account.json'))).toBe(false);
 
   server.signature = 'good';

@@ -21,7 +21,7 @@ test('a download that was cut is resumed, and a tampered update leaves it in pla
   ]);
 
   server.downloads.cutNextAt = CUT_AT;
-  await expect(install()).rejects.toThrow('下载 model.onnx 失败: 下载中断：');
+  await expect(install()).rejects.toThrow('下载 model.onnx 失败：下载中断：');
   const progress = (await install()).split('\n').map((line) => JSON.parse(line) as DownloadProgress);
   expect(progress[0]).toMatchObject({ name: 'model.onnx', index: 0, total: 2, done_bytes: CUT_AT });
   expect(server.calls('GET /downloads/voice/model.onnx')[1]?.headers.range).toBe(`bytes=${CUT_AT}-`);
@@ -47,7 +47,7 @@ test('a download that fills the disk fails, puts nothing in place, and goes on o
   await output('mount', ['-t', 'tmpfs', '-o', 'size=1m', 'tmpfs', folder]);
   onCleanup(() => output('umount', ['--lazy', folder]));
 
-  await expect(install()).rejects.toThrow('下载 model.onnx 失败: 写入失败：No space left on device');
+  await expect(install()).rejects.toThrow('下载 model.onnx 失败：写入失败：No space left on device');
   expect(readdirSync(folder)).toEqual([expect.stringMatching(/^model\.onnx\.[0-9a-f]{8}\.part$/)]);
 
   await output('mount', ['-o', 'remount,size=8m', folder]);

@@ -293,7 +293,7 @@ test('a core that dies, or a desktop that is killed, leaves no proxy behind', as
   process.kill((await corePids())[0]!, 'SIGKILL');
   await first.page.waitForText('连接失败');
   await first.page.click('展开网络设置');
-  await first.page.waitForText('内核意外退出，请查看日志');
+  await first.page.waitForText('内核意外退出了，网络已断开。点「连接」再连一次');
   expect(await systemProxy(home)).toBeNull();
 
   await first.page.invoke('connect');

@@ -42,7 +42,9 @@ export interface EngineStatus {
   complete: boolean;
   platform: string;
   available: { platform: string; version: string; files: EngineFile[] } | null;
+  /** Why there is no manifest, in words; the system's own text is `cause`. */
   error: string | null;
+  cause: string;
   download_bytes: number;
   /** File names, such as "node.exe". */
   missing: string[];

@@ -7,8 +7,9 @@ export interface VoiceStatus {
   installed: boolean;
   platform: string;
   download_bytes: number;
-  /** Why the component cannot be downloaded now. */
+  /** Why the component cannot be downloaded now, in words; the system's own text is `cause`. */
   error: string | null;
+  cause: string;
   listening: boolean;
   /** With the names of its files still to download, this tells a download's progress as one. */
   available: EngineStatus['available'];

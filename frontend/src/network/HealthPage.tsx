@@ -5,9 +5,8 @@ import { copyText } from '../lib/clipboard';
 import { showToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button, IconButton } from '../ui/Button';
-import { Disclosure } from '../ui/Disclosure';
+import { TechnicalDetail } from '../ui/TechnicalDetail';
 import { FailedState, LoadingState } from '../ui/ListState';
-import { RawText } from '../ui/RawText';
 import { SettingsGroup, SettingsRow, StatusMark } from '../ui/SettingsRows';
 import styles from './HealthPage.module.css';
 import { effortText, itemGroups, reportText, routeLevel, routeOutcome } from './healthText';
@@ -32,11 +31,7 @@ function Findings({ report }: { report: HealthReport }) {
                 <>
                   {detail}
                   {hint && <span className={styles.hint}>{hint}</span>}
-                  {cause && (
-                    <Disclosure summary="技术细节">
-                      <RawText>{cause}</RawText>
-                    </Disclosure>
-                  )}
+                  <TechnicalDetail cause={cause} />
                 </>
               }
             />

@@ -3,10 +3,9 @@ import type { PairedPhone, RemoteStatus } from '../bridge';
 import { toastError } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
-import { Disclosure } from '../ui/Disclosure';
+import { TechnicalDetail } from '../ui/TechnicalDetail';
 import { Form } from '../ui/Form';
 import { TextInput } from '../ui/Input';
-import { RawText } from '../ui/RawText';
 import { SettingsGroup, SettingsRow } from '../ui/SettingsRows';
 import { Switch } from '../ui/Switch';
 import { PairingDialog } from './PairingDialog';
@@ -71,11 +70,7 @@ function RemoteGroup({ status }: { status: RemoteStatus }) {
         description={
           <>
             {switchLine(status)}
-            {status.error && status.cause && (
-              <Disclosure summary="技术细节">
-                <RawText>{status.cause}</RawText>
-              </Disclosure>
-            )}
+            {status.error && <TechnicalDetail cause={status.cause} />}
           </>
         }
       >

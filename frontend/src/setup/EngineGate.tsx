@@ -9,6 +9,7 @@ import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
 import { Card, CardText } from '../ui/Card';
 import { ProgressBar } from '../ui/Progress';
+import { TechnicalDetail } from '../ui/TechnicalDetail';
 import { checkEngine, engineStore, installEngine, type EngineState } from './engine';
 
 type Status = NonNullable<EngineState['status']>;
@@ -73,12 +74,15 @@ export function EngineGate() {
     <Card
       icon={CloudOff}
       title="助手组件暂时下载不了"
-      aside={status.error ?? '联系管理员确认是否已为本平台发布引擎'}
       actions={
         <Button disabled={retrying} onClick={retry}>
           重试
         </Button>
       }
-    />
+    >
+      {/* The words come first, and the detail below them. */}
+      <CardText>{status.error ?? '联系管理员确认是否已为本平台发布引擎'}</CardText>
+      <TechnicalDetail cause={status.error && status.cause} />
+    </Card>
   );
 }

@@ -9,7 +9,7 @@ export interface EngineState {
   /** Null until the first answer. */
   status: Pick<
     EngineStatus,
-    'installed' | 'complete' | 'available' | 'missing' | 'download_bytes' | 'error'
+    'installed' | 'complete' | 'available' | 'missing' | 'download_bytes' | 'error' | 'cause'
   > | null;
   installing: boolean;
   progress: WholeProgress | null;
@@ -41,6 +41,7 @@ export const checkEngine = singleFlight(async () => {
     missing: [],
     download_bytes: 0,
     error: errorText(error),
+    cause: '',
   }));
   engineStore.patch({ status });
 });

@@ -90,6 +90,24 @@ test.each([
   },
 );
 
+test("an engine that cannot be had is told in words, with the server's own text under 技术细节", async () => {
+  await showWithAssistant(<Composer threadId={null} />, {
+    assistant_status: () => ({ ...READY_STATUS, binary_version: null }),
+    assistant_engine_status: () => ({
+      installed: false,
+      complete: false,
+      missing: ['codex'],
+      available: null,
+      error: '服务端发布的引擎清单读不懂，没有下载。请联系管理员',
+      cause: 'invalid type: integer `3`, expected a string at line 1 column 48',
+    }),
+  });
+  await screen.findByText('服务端发布的引擎清单读不懂，没有下载。请联系管理员');
+  expect(document.body.textContent).not.toMatch(/invalid type/);
+  await press('技术细节');
+  screen.getByText(/invalid type: integer `3`/);
+});
+
 test('a packed file counts once as it comes and once as it is unpacked; one in place counts for nothing', () => {
   const files = [manifestFile('codex', 5 * MIB), manifestFile('node.exe', 30 * MIB, 10 * MIB)];
   const at = (name: string, done: number) =>

@@ -7,6 +7,7 @@ import { useAction } from '../lib/useAction';
 import { useLoad } from '../lib/useLoad';
 import { Button } from '../ui/Button';
 import { SettingsRow, StatusMark } from '../ui/SettingsRows';
+import { TechnicalDetail } from '../ui/TechnicalDetail';
 import { installVoice } from './gate';
 import { useDictation } from './useDictation';
 
@@ -60,7 +61,12 @@ export function VoiceComponentRow() {
     <SettingsRow
       leading={<StatusMark status={status?.installed ? 'ok' : error ? 'failure' : 'absent'} />}
       title="语音输入"
-      description={describe(status, error)}
+      description={
+        <>
+          {describe(status, error)}
+          <TechnicalDetail cause={!unread && status?.error && status.cause} />
+        </>
+      }
     >
       {error ? (
         <Button onClick={reload}>重试</Button>

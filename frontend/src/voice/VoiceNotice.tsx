@@ -5,6 +5,7 @@ import { useStore } from '../lib/store';
 import { Button } from '../ui/Button';
 import { Card, CardText } from '../ui/Card';
 import { ProgressBar } from '../ui/Progress';
+import { TechnicalDetail } from '../ui/TechnicalDetail';
 import type { Gate, Offer } from './gate';
 import { useDictation } from './useDictation';
 
@@ -41,14 +42,16 @@ function GateCard({ gate }: { gate: Gate }) {
     <Card
       icon={CloudOff}
       title="语音组件暂时下载不了"
-      aside={error || '稍后再试'}
       actions={
         <>
           <Button onClick={gate.close}>关闭</Button>
           <Button onClick={gate.open}>重试</Button>
         </>
       }
-    />
+    >
+      <CardText>{error || '稍后再试'}</CardText>
+      <TechnicalDetail cause={status?.error && status.cause} />
+    </Card>
   );
 }
 

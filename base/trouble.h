@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-namespace zelvik::remote {
+namespace zelvik {
 
 struct Trouble {
   std::string text;
@@ -19,4 +19,4 @@ struct Trouble {
 /// An Error gives its outermost text and the causes behind it; any other exception was not foreseen.
 Trouble trouble_of(const std::exception& error);
 
-}  // namespace zelvik::remote
+}  // namespace zelvik
