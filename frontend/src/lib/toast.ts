@@ -13,6 +13,13 @@ export function showToast(text: string) {
   timer = setTimeout(() => toastStore.set(null), SHOWN_MS);
 }
 
+/** Takes the toast away early if it still shows `text`, once what it said is no longer so. */
+export function withdrawToast(text: string) {
+  if (toastStore.get() !== text) return;
+  clearTimeout(timer);
+  toastStore.set(null);
+}
+
 /** For `.catch(toastError)`. */
 export function toastError(error: unknown) {
   showToast(errorText(error));

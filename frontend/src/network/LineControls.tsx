@@ -5,7 +5,7 @@ import { errorText } from '../lib/errors';
 import { changeSettings } from '../lib/settings';
 import { createStore, useStore } from '../lib/store';
 import { refresh, statusStore } from '../lib/status';
-import { showToast, toastFailure } from '../lib/toast';
+import { showToast, toastFailure, withdrawToast } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { Button } from '../ui/Button';
 import { Select } from '../ui/Input';
@@ -107,13 +107,22 @@ export function ModeControl({ status }: { status: StatusSnapshot }) {
   );
 }
 
+const takeoverToast = (tun: boolean) => (tun ? '正在切换到 TUN 模式…' : '正在切换到系统代理模式…');
+
+// A connection that failed while its switch was told is not switching any more.
+statusStore.subscribe(() => {
+  if (statusStore.get().phase !== 'error') return;
+  withdrawToast(takeoverToast(true));
+  withdrawToast(takeoverToast(false));
+});
+
 export function TakeoverControl({ status }: { status: StatusSnapshot }) {
   const connected = status.phase === 'connected';
   const [switchTo, switching] = useAction(async (tun: boolean) => {
     if (tun === status.tun) return;
     if (tun) await ensureService();
     await changeSettings({ tun });
-    if (connected) showToast(tun ? '正在切换到 TUN 模式…' : '正在切换到系统代理模式…');
+    if (connected && statusStore.get().phase !== 'error') showToast(takeoverToast(tun));
     await refresh();
   });
   const options = [

@@ -7,7 +7,7 @@ import { initialStatus, statusStore } from '../lib/status';
 import { useStore } from '../lib/store';
 import { toastStore } from '../lib/toast';
 import { ConnectionPill } from './ConnectionPill';
-import { ModeControl, NodeControl } from './LineControls';
+import { ModeControl, NodeControl, TakeoverControl } from './LineControls';
 import { NetworkPage } from './NetworkPage';
 import { FOREIGN_SITES, reachStore } from './reach';
 import { reachReport, signedIn } from './testing';
@@ -238,4 +238,13 @@ test('while the core is silent, no site is shown as opening on the strength of a
   await screen.findByText('内核没有响应，网站暂时都打不开');
   const chips = FOREIGN_SITES.map(({ name }) => screen.getByText(name).closest('[data-tone]'));
   expect(chips.map((chip) => chip?.getAttribute('data-tone'))).toEqual(FOREIGN_SITES.map(() => 'neutral'));
+});
+
+test('a tunnel that fails while its switch of takeover is told no longer says that it is switching', async () => {
+  const connected = signedIn({ phase: 'connected', service: { ...initialStatus.service, installed: true } });
+  show(<TakeoverControl status={connected} />, connected);
+  fireEvent.click(screen.getByText('TUN'));
+  await waitFor(() => expect(toastStore.get()).toBe('正在切换到 TUN 模式…'));
+  act(() => statusStore.patch({ phase: 'error', error: '内核意外退出了，网络已断开' }));
+  expect(toastStore.get()).toBeNull();
 });
