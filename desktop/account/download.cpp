@@ -59,15 +59,6 @@ File open_file(const fs::path& path, File::Mode mode) {
   return with_context(fmt::format("{} {} 失败", verb, path), [&] { return File{path, mode}; });
 }
 
-/// Runs `action`; a failure on the way comes out in words, with the library's text as its cause.
-decltype(auto) in_words(auto&& action) {
-  try {
-    return action();
-  } catch (const TransportError& error) {
-    throw Error{transport_words(error), error};
-  }
-}
-
 /// Writes all the pieces that `next` gives, up to the empty one, and closes the file.
 void fill(File output, const ExpectedFile& file, Tally& tally, const ByteProgress& progress, auto&& next) {
   for (std::string_view piece; !(piece = next()).empty();) {

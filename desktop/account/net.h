@@ -55,6 +55,15 @@ class NotSent : public RequestFailed {
 /// What a failure on the way means to the user: the network, or a server that went quiet.
 std::string transport_words(const TransportError& error);
 
+/// Runs `action`; a failure on the way comes out in words, with the library's text as its cause.
+decltype(auto) in_words(auto&& action) {
+  try {
+    return action();
+  } catch (const TransportError& error) {
+    throw Error{transport_words(error), error};
+  }
+}
+
 /// A status that the caller has no words of its own for, told as the server's failure (5xx) or its
 /// refusal; "HTTP 500" and the like is the cause.
 Error status_error(int status);

@@ -26,14 +26,6 @@ UpdateStatus status_of(const std::optional<Release>& release) {
 
 }  // namespace
 
-std::string check_failure_message(const std::exception& error) {
-  std::string message = error.what();
-  for (const std::string& cause : causes_of(error)) {
-    if (message.find(cause) == std::string::npos) message += "：" + cause;
-  }
-  return message;
-}
-
 Updater::Updater(AppState& state, ConnectionControl& connection, webshell::SystemUi& ui,
                  std::string public_key)
     : state_{state}, connection_{connection}, ui_{ui}, public_key_{std::move(public_key)} {}
@@ -45,8 +37,9 @@ UpdateStatus Updater::check_for_update(std::stop_token stop) const {
     try {
       return status_of(feed.check());
     } catch (const std::exception& error) {
-      message = check_failure_message(error);
-      log::warn("update check failed (via_tunnel={}): {}", proxy.has_value(), message);
+      // The user reads the words; what the system or the server said stays in the log.
+      message = error.what();
+      log::warn("update check failed (via_tunnel={}): {}", proxy.has_value(), chain_of(error));
     }
   }
   fail("检查更新失败：{}", message);

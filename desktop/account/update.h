@@ -7,9 +7,6 @@
 
 namespace zelvik::account {
 
-/// What a failed check says: the error's text, then each cause that the message so far does not quote.
-std::string check_failure_message(const std::exception& error);
-
 class Updater {
  public:
   /// `public_key` is the base64 of a minisign public key file. While it is empty nothing is installed.

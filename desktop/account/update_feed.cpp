@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "base/version.h"
 #include "desktop/account/account_api.h"
+#include "desktop/account/net.h"
 #include "desktop/account/url.h"
 
 namespace zelvik::account {
@@ -65,20 +66,23 @@ std::string UpdateFeed::download(const Release& release, const Progress& on_prog
 
 std::optional<std::string> UpdateFeed::fetch(const std::string& url, std::size_t max_size,
                                              const Progress& on_progress) const {
-  HttpExchange exchange{{.url = url,
+  HttpExchange exchange = in_words([&] {
+    return HttpExchange{{.url = url,
                          .headers = {{"User-Agent", product::user_agent}},
                          .proxy = proxy_,
                          .max_redirects = max_redirects,
                          .total_limit = limit_,
                          .max_body_bytes = max_size,
                          .stop = stop_}};
+  });
   if (exchange.status() == no_content) return std::nullopt;
-  if (!exchange.succeeded()) fail("服务器返回 HTTP {}", exchange.status());
+  if (!exchange.succeeded()) throw status_error(exchange.status());
 
   const auto total =
       parse_integer<std::uint64_t>(header_value(exchange.headers(), "content-length").value_or(""));
   std::string body;
-  for (std::string_view piece = exchange.read(); !piece.empty(); piece = exchange.read()) {
+  const auto next = [&] { return in_words([&] { return exchange.read(); }); };
+  for (std::string_view piece = next(); !piece.empty(); piece = next()) {
     body += piece;
     on_progress(body.size(), total);
   }

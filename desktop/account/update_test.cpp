@@ -60,7 +60,7 @@ TEST_F(UpdateTest, TheBackgroundCheckTriesBothRoutesAndItsErrorGoesWithTheNextSu
   };
 
   let_pass(20s);
-  EXPECT_EQ(stored().error, "检查更新失败：服务器返回 HTTP 502");
+  EXPECT_EQ(stored().error, "检查更新失败：服务器暂时出了点问题，稍后再试");
   EXPECT_THAT(logged.lines(), Contains(StartsWith("update check failed (via_tunnel=false)")));
   let_pass(6h);
   EXPECT_EQ(stored().error, std::nullopt);
@@ -90,21 +90,22 @@ TEST_F(UpdateTest, OneInstallRunsAtATimeAndACheckLeavesItsStatusAlone) {
   EXPECT_THAT(ui.requests(), IsEmpty());
 }
 
-TEST(CheckFailureMessage, AddsEachCauseThatItDoesNotAlreadyQuote) {
+TEST_F(UpdateTest, AFailedCheckIsToldInWordsWithWhatTheServerOrTheSystemSaidInTheLog) {
+  TestHttpServer server{{{.status = 502}, {.body = R"({"notes": 3})"}}};
   const struct {
-    Error error;
-    std::string message;
+    std::vector<std::string> endpoints;
+    std::string told;
+    std::string logged;
   } cases[] = {
-      {Error{"服务器返回 HTTP 502"}, "服务器返回 HTTP 502"},
-      {Error{"更新信息的格式不对", Error{"missing field `version`"}},
-       "更新信息的格式不对：missing field `version`"},
-      {Error{"读取响应失败：timed out", Error{"timed out", Error{"curl: (28)"}}},
-       "读取响应失败：timed out：curl: (28)"},
-      {Error{"A", Error{"B: C", Error{"C"}}}, "A：B: C"},
-      {Error{"A", Error{"B", Error{"B"}}}, "A：B"},
+      {{unreachable_url()}, "检查更新失败：连不上服务器，检查一下网络再试", "Could"},
+      {{server.url("/")}, "检查更新失败：服务器暂时出了点问题，稍后再试", "HTTP 502"},
+      {{server.url("/")}, "检查更新失败：更新信息的格式不对", "missing field `version`"},
   };
-  for (const auto& [error, message] : cases) EXPECT_EQ(check_failure_message(error), message);
-  EXPECT_EQ(check_failure_message(std::runtime_error{"bad"}), "bad");
+  for (const auto& [endpoints, told, raw] : cases) {
+    sign_in_at(endpoints);
+    EXPECT_EQ(error_of([&] { updater.check_update(); }), told);
+    EXPECT_THAT(logged.lines().back(), testing::HasSubstr(raw));
+  }
 }
 
 TEST(DisplayDate, DropsLeadingAndTrailingZeros) {
