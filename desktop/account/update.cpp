@@ -97,7 +97,10 @@ void Updater::install_update() {
   try {
     start_installer(installer);
   } catch (const std::exception& error) {
-    give_up(fmt::format("安装更新失败：{}", error.what()));
+    log::warn("update install failed: {}", chain_of(error));
+    give_up(dynamic_cast<const DiskFull*>(&error) != nullptr
+                ? "安装更新失败：磁盘满了，安装包没能存下。请清理出一些空间后再试"
+                : "安装更新失败：安装包没能存下或没能启动。稍后再试；还不行就联系管理员");
   }
   ui_.exit_now(0);
 }

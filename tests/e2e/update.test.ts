@@ -59,3 +59,18 @@ test('without a public key nothing is installed', async () => {
   server.updates.offer('1.2.0', installer, signWithFreshKey(installer).signature);
   await expect(page.invoke('install_update')).rejects.toThrow('没有配置更新公钥');
 });
+
+test('an installer that cannot be stored is told in words, with the system’s own text in the log', async () => {
+  const { publicKey, signature } = signWithFreshKey(installer);
+  const { home, server, app, page, trace } = await openTrusting(publicKey);
+  server.updates.offer('1.2.0', installer, signature);
+  home.writeData('update', 'a file where the installer’s folder belongs');
+
+  await expect(page.invoke('install_update')).rejects.toThrow(
+    /^安装更新失败：安装包没能存下或没能启动。稍后再试；还不行就联系管理员$/,
+  );
+  expect(await statusOf(app)).toMatchObject({ update: { installing: false } });
+  const log = (await page.invoke<string[]>('get_logs')).join('\n');
+  expect(log).toMatch(/update install failed: Not a directory/);
+  expect(existsSync(trace)).toBe(false);
+});
