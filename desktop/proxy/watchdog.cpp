@@ -88,7 +88,7 @@ bool Watchdog::core_api_gone(CoreApi core_api) const {
 Watchdog::CoreApi Watchdog::sample_traffic(std::stop_token stop) {
   Json totals;
   const auto silent = [&](CoreApi outcome) {
-    publish([](RuntimeState& runtime) { runtime.core_silent = true; });
+    set_core_silent(true);
     return outcome;
   };
   try {
@@ -104,8 +104,8 @@ Watchdog::CoreApi Watchdog::sample_traffic(std::stop_token stop) {
   const TrafficSample sample{unsigned_at(totals, "uploadTotal").value_or(0),
                              unsigned_at(totals, "downloadTotal").value_or(0), core_answered_};
   const auto before = std::exchange(previous_, sample);
+  set_core_silent(false);
   publish([&](RuntimeState& runtime) {
-    runtime.core_silent = false;
     if (!before) return;
     runtime.up_speed = speed(sample.uploaded, before->uploaded, sample.taken - before->taken);
     runtime.down_speed = speed(sample.downloaded, before->downloaded, sample.taken - before->taken);
@@ -122,7 +122,13 @@ void Watchdog::refresh_groups(std::stop_token stop) {
     changed = runtime.node != groups.now || runtime.auto_now != groups.auto_now;
     show_groups(runtime, groups);
   });
-  if (changed) hooks_.on_node_change();
+  if (changed) hooks_.on_shown_change();
+}
+
+void Watchdog::set_core_silent(bool silent) {
+  bool changed = false;
+  publish([&](RuntimeState& runtime) { changed = std::exchange(runtime.core_silent, silent) != silent; });
+  if (changed) hooks_.on_shown_change();
 }
 
 void Watchdog::publish(const std::function<void(RuntimeState&)>& change) {

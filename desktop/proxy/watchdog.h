@@ -17,8 +17,8 @@ class Watchdog {
  public:
   struct Hooks {
     std::function<Liveness()> core_runs;
-    /// The chosen node, or the automatic choice, is another than before.
-    std::function<void()> on_node_change;
+    /// What the tray shows changed: the chosen node, the automatic choice, or whether the core answers.
+    std::function<void()> on_shown_change;
     /// Runs a task beside the watchdog. The service is asked there, so that a service that is slow to
     /// answer holds up no tick, while its answer still renews the lease whenever it comes.
     std::function<void(std::function<void()>)> beside;
@@ -50,6 +50,8 @@ class Watchdog {
   /// Whether the core's control API says that no core runs: it refuses, or has long been silent.
   bool core_api_gone(CoreApi core_api) const;
   CoreApi sample_traffic(std::stop_token stop);
+  /// Records whether the core's control API answered, and tells when that is news.
+  void set_core_silent(bool silent);
   void refresh_groups(std::stop_token stop);
   /// Drops a change that comes after the connection has ended.
   void publish(const std::function<void(RuntimeState&)>& change);

@@ -30,7 +30,7 @@ class WatchdogTest : public StateTest {
     const auto beside = [this](std::function<void()> task) {
       tasks.spawn("service status", std::move(task));
     };
-    Watchdog watchdog{state, clock, {liveness, [this] { ++node_changes; }, beside}};
+    Watchdog watchdog{state, clock, {liveness, [this] { ++shown_changes; }, beside}};
     core_gone =
         std::async(std::launch::async, [this, watchdog]() mutable { return watchdog.run(stop.get_token()); });
     clock.await_sleepers();
@@ -73,7 +73,7 @@ class WatchdogTest : public StateTest {
       }};
   Guarded<Liveness> answer{Liveness::runs};
   std::atomic<int> asked = 0;
-  int node_changes = 0;
+  std::atomic<int> shown_changes = 0;
   /// The service takes the connection and does not answer until this is false.
   std::atomic<bool> hangs = false;
   std::stop_source stop;
@@ -95,7 +95,7 @@ TEST_F(WatchdogTest, AsksTheServiceOnlyEveryFifthTick) {
   start();
   for (int count = 0; count < 10; ++count) tick();
   EXPECT_EQ(asked, 2);
-  EXPECT_EQ(node_changes, 1);
+  EXPECT_EQ(shown_changes, 1);
   answer.set(Liveness::gone);
   EXPECT_TRUE(ticks(1)) << "a service that runs no core is believed at once";
   EXPECT_TRUE(core_gone.get());
@@ -147,12 +147,15 @@ TEST_F(WatchdogTest, ACoreThatTakesConnectionsAndNeverAnswersIsSilentAndThenGone
   state.runtime.lock()->tun_active = true;
   start();
   EXPECT_FALSE(ticks(1));
+  const int shown_before = shown_changes;
   delivery.set(account::Delivery::silent);
   EXPECT_FALSE(ticks(1));
   EXPECT_TRUE(core_silent()) << "while the service says that its core runs, the pill is told";
+  EXPECT_EQ(shown_changes, shown_before + 1) << "and so is the tray";
   delivery.set(account::Delivery::whole);
   EXPECT_FALSE(ticks(1));
   EXPECT_FALSE(core_silent()) << "and told again once it answers";
+  EXPECT_EQ(shown_changes, shown_before + 2);
 
   answer.set(Liveness::unanswered);
   delivery.set(account::Delivery::silent);

@@ -19,6 +19,12 @@ std::optional<std::string> header_node(const RuntimeState& runtime) {
   return runtime.auto_now ? "自动 · " + *runtime.auto_now : "自动选择";
 }
 
+/// A connection whose core no longer answers carries nothing, so the tray names that instead.
+std::string shown_status(const RuntimeState& runtime, const std::optional<std::string>& node, bool tun) {
+  if (runtime.phase == ConnectionPhase::connected && runtime.core_silent) return "内核没有响应";
+  return tray_status_text(runtime.phase, node, tun);
+}
+
 }  // namespace
 
 std::string tray_status_text(ConnectionPhase phase, const std::optional<std::string>& node, bool tun) {
@@ -44,9 +50,7 @@ std::vector<MenuEntry> tray_entries(const RuntimeState& runtime, const Settings&
                      .checked = mode_in_use(runtime, settings.mode) == mode};
   };
   return {
-      {.id = "header",
-       .text = tray_status_text(runtime.phase, header_node(runtime), settings.tun),
-       .enabled = false},
+      {.id = "header", .text = shown_status(runtime, header_node(runtime), settings.tun), .enabled = false},
       separator,
       toggle_entry(runtime.phase),
       separator,
@@ -60,7 +64,7 @@ std::vector<MenuEntry> tray_entries(const RuntimeState& runtime, const Settings&
 
 std::string tray_tooltip(const RuntimeState& runtime, const Settings& settings) {
   const auto& node = runtime.node == auto_node ? runtime.auto_now : runtime.node;
-  return fmt::format("{} · {}", product::name, tray_status_text(runtime.phase, node, settings.tun));
+  return fmt::format("{} · {}", product::name, shown_status(runtime, node, settings.tun));
 }
 
 }  // namespace zelvik::shell

@@ -25,6 +25,11 @@ TEST(TrayMenu, HeaderToggleAndTooltipFollowTheState) {
        "已连接 · TUN · 自动 · A",
        "断开连接",
        "已连接 · TUN · A"},
+      {{.phase = connected, .node = "A", .core_silent = true},
+       false,
+       "内核没有响应",
+       "断开连接",
+       "内核没有响应"},
   };
   for (const auto& [runtime, tun, header, toggle, tooltip] : cases) {
     const auto entries = tray_entries(runtime, {.tun = tun});

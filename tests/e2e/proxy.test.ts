@@ -307,10 +307,11 @@ test('a core that dies, or a desktop that is killed, leaves no proxy behind', as
   expect((await statusOf(second)).phase).toBe('idle');
 });
 
-test('a core that stalls is named on the pill, which recovers by itself once the core runs again', async () => {
+test('a core that stalls is named on the pill and in the tray, which recover by themselves once it runs again', async () => {
   const { home } = await proxyHome({ core: STAND_IN_CORE });
   await startInternet(home);
-  const { page } = await App.launch(home);
+  const app = await App.launch(home);
+  const { page } = app;
   await page.resize(860, 600);
   await page.click('连接');
   await page.waitForText('已连接');
@@ -319,6 +320,7 @@ test('a core that stalls is named on the pill, which recovers by itself once the
   process.kill(core!, 'SIGSTOP');
   onTestFinished(() => void spawnSync('kill', ['-CONT', String(core)]));
   await page.waitForText('内核没有响应');
+  await trayShows(app, '内核没有响应');
   await page.click('展开网络设置');
   await page.click('重新检测');
   await page.waitForText('内核没有响应，网站暂时都打不开');
@@ -329,6 +331,9 @@ test('a core that stalls is named on the pill, which recovers by itself once the
   process.kill(core!, 'SIGCONT');
   await page.waitFor({ css: '[aria-label=网络连接] [data-tone=good]' });
   expect(await page.shows('内核没有响应')).toBe(false);
+  await waitUntil('the tray to say connected', async () =>
+    (await app.tray.entries()).some((entry) => entry.text.startsWith('已连接 · 系统代理')),
+  );
   await page.screenshot('core-stall-over-860x600.png');
 });
 
