@@ -17,16 +17,6 @@ struct SkippingClock final : Clock {
   Duration elapsed{};
 };
 
-/// The text for the user, and the core's own words behind it.
-std::string chain_of_failure(auto&& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return chain_of(error);
-  }
-  return "(no error)";
-}
-
 TEST(Readiness, ACoreHasFifteenSecondsAfterItsLastLineAndTwoMinutesInAll) {
   const std::tuple<Duration, const char*, std::int64_t> cases[] = {
       {0s, "内核启动超时（内核 15 秒无输出）: starting\n0", 15},

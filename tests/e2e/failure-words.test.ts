@@ -4,6 +4,7 @@ import { expect, test } from 'vitest';
 import { signedInHome, signedOutHome } from '../harness/account.ts';
 import { App } from '../harness/app.ts';
 import { assistantHome } from '../harness/assistant.ts';
+import type { Home } from '../harness/home.ts';
 import type { Page } from '../harness/page.ts';
 import { publishVoice } from '../stand-ins/voice/component.ts';
 
@@ -21,10 +22,16 @@ async function openSettingsPage(page: Page, label: string) {
 
 const bodyText = (page: Page) => page.evaluate(() => document.body.innerText);
 
+/** The program in a window of 860 x 600, where the words have the least room. */
+async function launchSmall(home: Home) {
+  const app = await App.launch(home);
+  await app.page.resize(860, 600);
+  return app;
+}
+
 test('a sign-in that the server fails or refuses is not blamed on the network', async () => {
   const { home, server } = await signedOutHome();
-  const { page } = await App.launch(home);
-  await page.resize(860, 600);
+  const { page } = await launchSmall(home);
   await page.fill('你的邮箱', 'li@mail.example');
 
   // A server that fails often ends its connection before its answer is whole.
@@ -47,9 +54,8 @@ test('a sign-in that the server fails or refuses is not blamed on the network', 
 
 test('a sync that fails says why in words, and the library keeps its own text in the log', async () => {
   const { home, server } = await signedInHome();
-  const app = await App.launch(home);
+  const app = await launchSmall(home);
   const { page } = app;
-  await page.resize(860, 600);
   await page.click('展开网络设置');
 
   server.failNext('GET /v1/profile', 'drop');
@@ -69,9 +75,8 @@ test('a sync that fails says why in words, and the library keeps its own text in
 
 test('the engine card says in words why nothing can be downloaded, with the detail folded away', async () => {
   const { home, server } = await assistantHome({ agent: 'none' });
-  const app = await App.launch(home);
+  const app = await launchSmall(home);
   const { page } = app;
-  await page.resize(860, 600);
   await page.waitForText('服务端还没有发布这台电脑能用的引擎');
 
   server.failNext(MANIFEST_PATH, server.signed(mistyped));
@@ -91,9 +96,8 @@ test('the engine card says in words why nothing can be downloaded, with the deta
 
 test('the voice card and the voice toast say in words that the manifest is broken', async () => {
   const { home, server } = await assistantHome();
-  const app = await App.launch(home);
+  const app = await launchSmall(home);
   const { page } = app;
-  await page.resize(860, 600);
 
   // The voice card above the composer, when the microphone is pressed.
   server.failNext(VOICE_MANIFEST_PATH, server.signed(mistyped));
@@ -120,8 +124,7 @@ test('the voice card and the voice toast say in words that the manifest is broke
 
 test('an expert import that the server fails says so in words', async () => {
   const { home, server } = await assistantHome({ agent: 'none' });
-  const { page } = await App.launch(home);
-  await page.resize(860, 600);
+  const { page } = await launchSmall(home);
   server.failNext('GET /v1/experts/code/:code', { status: 502 });
   await page.click('导入专家（输入朋友给的分享码）');
   await page.fill('第 1 位', '7K2QMX');
@@ -133,9 +136,8 @@ test('an expert import that the server fails says so in words', async () => {
 test('运行日志 → 打开目录 opens the folder with the opener that files use, and says so in words when there is none', async () => {
   const { home } = await signedInHome();
   const opened = home.recordOpened({ desktop: 3 });
-  const app = await App.launch(home);
+  const app = await launchSmall(home);
   const { page } = app;
-  await page.resize(860, 600);
   await openSettingsPage(page, '运行日志');
   await page.click('打开目录');
   await page.waitForText('这台电脑上没有找到能打开文件夹的程序。「com.zelvik.desktop」在');
@@ -148,9 +150,8 @@ test('运行日志 → 打开目录 opens the folder with the opener that files 
 test('a login item that the system does not take leaves 开机自动启动 off, and says so in words', async () => {
   const { home } = await signedInHome();
   home.write('.config/autostart', 'a file where the folder should be');
-  const app = await App.launch(home);
+  const app = await launchSmall(home);
   const { page } = app;
-  await page.resize(860, 600);
   await openSettingsPage(page, '常规');
   await page.click('开机自动启动');
   await page.waitForText('没能开启开机启动：系统没让 Zelvik 加进启动项，这个设置没有改。稍后再试一次');

@@ -20,6 +20,23 @@ function uninstallingTheService(home: Home) {
   onCleanup(() => spawnSync(join(home.installation, 'zelvik-service'), ['uninstall'], { env: home.env }));
 }
 
+/** A desktop that connects at its start and is then switched to TUN in the panel, which stays open. */
+async function connectedInTun() {
+  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
+  uninstallingTheService(home);
+  await startInternet(home);
+  const app = await App.launch(home);
+  const { page } = app;
+  await page.waitForText('已连接');
+  await page.click('展开网络设置');
+  await page.click('TUN');
+  await page.waitForText('已连接 · TUN');
+  return { home, app, page };
+}
+
+const servicePid = (home: Home) =>
+  Number(readFileSync(join(home.env.ZELVIK_SERVICE_DIR!, 'ZelvikService.pid'), 'utf8'));
+
 test('the panel’s switch installs the service, whose core outlives a killed desktop', async () => {
   const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
   await startInternet(home);
@@ -98,18 +115,10 @@ test('each mode connects with the rule-set copy that its own core reads', async 
 });
 
 test('a tunnel whose service and core are both gone is shown as gone within seconds, tray and all', async () => {
-  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
-  uninstallingTheService(home);
-  await startInternet(home);
-  const app = await App.launch(home);
-  const { page } = app;
+  const { home, app, page } = await connectedInTun();
   await page.resize(860, 600);
-  await page.waitForText('已连接');
-  await page.click('展开网络设置');
-  await page.click('TUN');
-  await page.waitForText('已连接 · TUN');
   await page.press('Escape');
-  const service = Number(readFileSync(join(home.env.ZELVIK_SERVICE_DIR!, 'ZelvikService.pid'), 'utf8'));
+  const service = servicePid(home);
   const [core] = await corePids();
 
   process.kill(service, 'SIGKILL');
@@ -125,16 +134,8 @@ test('a tunnel whose service and core are both gone is shown as gone within seco
 });
 
 test('a service that does not answer leaves a running core alone, and a core that dies meanwhile is still found', async () => {
-  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
-  uninstallingTheService(home);
-  await startInternet(home);
-  const app = await App.launch(home);
-  const { page } = app;
-  await page.waitForText('已连接');
-  await page.click('展开网络设置');
-  await page.click('TUN');
-  await page.waitForText('已连接 · TUN');
-  const service = Number(readFileSync(join(home.env.ZELVIK_SERVICE_DIR!, 'ZelvikService.pid'), 'utf8'));
+  const { home, app, page } = await connectedInTun();
+  const service = servicePid(home);
   const [core] = await corePids();
 
   // Stopped, it takes connections and answers none, as when strangers keep it busy.
@@ -176,15 +177,7 @@ function crowdAtTheServicesPort(size: number) {
 }
 
 test('a crowd at the service’s port keeps neither the connect nor the status from the desktop', async () => {
-  const { home } = await proxyHome({ core: STAND_IN_CORE, settings: { auto_connect: true } });
-  uninstallingTheService(home);
-  await startInternet(home);
-  const app = await App.launch(home);
-  const { page } = app;
-  await page.waitForText('已连接');
-  await page.click('展开网络设置');
-  await page.click('TUN');
-  await page.waitForText('已连接 · TUN');
+  const { app, page } = await connectedInTun();
   await page.click('断开');
   await page.waitForText('未连接');
 
