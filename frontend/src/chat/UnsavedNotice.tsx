@@ -2,9 +2,8 @@
 import { X } from 'lucide-react';
 import { useAssistant, useAssistantStore } from '../assistant/context';
 import { IconButton } from '../ui/Button';
-import { Disclosure } from '../ui/Disclosure';
 import { Notice } from '../ui/Notice';
-import { RawText } from '../ui/RawText';
+import { TechnicalDetail } from '../ui/TechnicalDetail';
 
 export function UnsavedNotice() {
   const store = useAssistantStore();
@@ -14,9 +13,7 @@ export function UnsavedNotice() {
   return (
     <Notice banner tone="danger" actions={close}>
       磁盘满了，对话没能保存：关掉 Zelvik 后，刚才的对话会找不回来。请先复制要留下的回答，再清理出一些空间。
-      <Disclosure summary="技术细节">
-        <RawText>{line}</RawText>
-      </Disclosure>
+      <TechnicalDetail cause={line} />
     </Notice>
   );
 }

@@ -6,10 +6,9 @@ import { showToast, toastFailure } from '../lib/toast';
 import { useAction } from '../lib/useAction';
 import { useNow } from '../lib/useNow';
 import { Button } from '../ui/Button';
-import { Disclosure } from '../ui/Disclosure';
 import { Notice } from '../ui/Notice';
 import { Popover } from '../ui/Popover';
-import { RawText } from '../ui/RawText';
+import { TechnicalDetail } from '../ui/TechnicalDetail';
 import { ModeControl, NodeControl, TakeoverControl } from './LineControls';
 import styles from './NetworkPanel.module.css';
 import { coreStalled } from './pill';
@@ -63,11 +62,7 @@ export function NetworkPanel({ anchor, onClose }: { anchor: HTMLElement; onClose
       {status.phase === 'error' && status.error && (
         <Notice tone="danger">
           {status.error}
-          {status.error_cause && (
-            <Disclosure summary="技术细节">
-              <RawText>{status.error_cause}</RawText>
-            </Disclosure>
-          )}
+          <TechnicalDetail cause={status.error_cause} />
         </Notice>
       )}
       {blockedReason && (
